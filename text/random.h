@@ -1,0 +1,18 @@
+#pragma once
+// The program's one pseudo-random generator. It serves the network's initial weights and the
+// evaluator's rnd(). Seeded from the clock by Randomize, unless the program fixed a seed with
+// SetRandomSeed: from then on Randomize keeps the seeded sequence, so that every random choice
+// of a run is reproducible.
+#include <cstdint>
+
+// Reseeds from the clock; does nothing while a fixed seed is in force.
+void Randomize();
+
+// Seeds the generator and keeps Randomize from reseeding it.
+void SetRandomSeed(uint64_t seed);
+
+// A uniform integer with lo <= value < hi; lo when hi <= lo.
+int32_t RandomRange(int32_t lo, int32_t hi);
+
+// A uniform non-negative 31-bit integer.
+int32_t Random31();

@@ -1,0 +1,154 @@
+#include "text/text.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+std::string GetField(std::string_view text, char separator, int index, char quote) {
+    if (index < 0) return {};
+    size_t start = 0;
+    if (index > 0) {
+        bool inside = false;
+        int count = 0;
+        start = text.size();
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == quote) {
+                inside = !inside;
+            } else if (text[i] == separator && !inside && ++count == index) {
+                start = i + 1;
+                break;
+            }
+        }
+    }
+    size_t end = start;
+    for (bool inside = false; end < text.size(); ++end) {
+        if (text[end] == quote) inside = !inside;
+        else if (text[end] == separator && !inside) break;
+    }
+    std::string_view field = text.substr(start, end - start);
+    if (field.size() >= 2 && field.front() == quote && field.back() == quote)
+        field = field.substr(1, field.size() - 2);
+    std::string result;
+    result.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        result += field[i];
+        if (field[i] == quote && i + 1 < field.size() && field[i + 1] == quote) ++i;
+    }
+    return result;
+}
+
+std::string QuoteField(std::string_view value, char separator, char quote) {
+    if (value.find(separator) == std::string_view::npos &&
+        value.find(quote) == std::string_view::npos)
+        return std::string(value);
+    std::string result(1, quote);
+    for (char c : value) {
+        result += c;
+        if (c == quote) result += quote;
+    }
+    result += quote;
+    return result;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText) {
+    if (oldText.empty()) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    size_t pos = 0;
+    for (size_t hit; (hit = text.find(oldText, pos)) != std::string_view::npos;
+         pos = hit + oldText.size()) {
+        result.append(text.substr(pos, hit - pos));
+        result.append(newText);
+    }
+    result.append(text.substr(pos));
+    return result;
+}
+
+int ReadLine(std::FILE* file, std::string& line) {
+    line.clear();
+    int count = 0;
+    for (;;) {
+        int c = getc_unlocked(file);
+        if (c == EOF) return count == 0 ? -1 : count;
+        if (c == 0) continue;
+        if (c == '\r' || c == '\n') {
+            int next = getc_unlocked(file);
+            int partner = c == '\r' ? '\n' : '\r';
+            if (next != EOF && next != partner) ungetc(next, file);
+            return count;
+        }
+        line += static_cast<char>(c);
+        ++count;
+    }
+}
+
+std::string FormatNumber(double v) {
+    if (!std::isfinite(v)) {
+        const char* word = std::isnan(v) ? "NAN" : "INF";
+        return std::string(std::signbit(v) ? "-" : "+") + word;
+    }
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+    return std::string(buf, r.ptr);
+}
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Beyond the double range std::from_chars leaves the value unset; the C library's conversion
+// gives the infinity or the underflowed value. Its decimal point follows the locale, so it is
+// asked in the "C" locale.
+double ConvertOutOfRange(std::string_view number) {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    std::string copy(number);
+    return strtod_l(copy.c_str(), nullptr, cLocale);
+}
+
+} // namespace
+
+double ParseNumber(std::string_view text) {
+    size_t i = 0, n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    size_t start = i, digits = 0;
+    while (i < n && IsDigit(text[i])) ++i, ++digits;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return 0.0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        size_t e = i + 1;
+        if (e < n && (text[e] == '+' || text[e] == '-')) ++e;
+        if (e < n && IsDigit(text[e])) {
+            while (e < n && IsDigit(text[e])) ++e;
+            i = e;
+        }
+    }
+    std::string_view number = text.substr(start, i - start);
+    double value = 0.0;
+    auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (r.ec == std::errc::result_out_of_range) value = ConvertOutOfRange(number);
+    return negative ? -value : value;
+}
+
+int32_t LeadingInt(std::string_view text) {
+    size_t i = 0, n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    const int64_t limit = int64_t(std::numeric_limits<int32_t>::max()) + 1;
+    for (; i < n && IsDigit(text[i]); ++i)
+        if (value < limit) value = value * 10 + (text[i] - '0');
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Text and number helpers shared by every layer. Texts are 8-bit (Windows-1250) byte strings.
+// None of these report errors: a missing field is an empty text, an unreadable number is 0.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+// Field `index` (0-based) of a text split at `separator`, honouring `quote` (a separator
+// between quotes does not split, a doubled quote reads as one, enclosing quotes are dropped).
+// A negative or missing index gives the empty text.
+std::string GetField(std::string_view text, char separator, int index, char quote);
+
+// The value, quoted so that GetField with the same separator and quote gives it back:
+// unchanged unless it holds the separator or the quote character.
+std::string QuoteField(std::string_view value, char separator, char quote);
+
+// Every occurrence of oldText replaced by newText, left to right; inserted text is not
+// searched again. An empty oldText changes nothing.
+std::string ReplaceAll(std::string_view text, std::string_view oldText, std::string_view newText);
+
+// Reads one line from a file opened without newline translation. CR, LF, CR LF and LF CR each
+// end one line; NUL bytes are dropped. Gives the number of bytes stored in `line` (0 for an
+// empty line), or -1 at the end of the file when nothing was read.
+int ReadLine(std::FILE* file, std::string& line);
+
+// "%.10g" with a full stop whatever the locale; non-finite values as "+INF", "-INF", "+NAN",
+// "-NAN".
+std::string FormatNumber(double v);
+
+// The longest leading decimal number of the text (leading white space skipped, optional sign,
+// digits with optional "." and fraction, optional exponent); 0 when there is none. Decimal
+// only: no hexadecimal, no "inf" or "nan" words. A magnitude beyond the double range reads as
+// an infinity, as the C library's conversion gives it.
+double ParseNumber(std::string_view text);
+
+// The standard leading-integer reading: leading white space skipped, optional sign, decimal
+// digits up to the first other character; 0 without digits ("7x" gives 7, "1,5" gives 1).
+// Values beyond the 32-bit range are clamped to it.
+int32_t LeadingInt(std::string_view text);

@@ -1,0 +1,138 @@
+#pragma once
+// The controls that the workbench's commands read and write, as a small interface of its own.
+// The Qt window implements it with widgets; HeadlessForm (headless_form.h) with plain fields
+// for the command-line front end and the tests. Every text here is Windows-1250 bytes, except
+// file names, which are file-system paths (UTF-8 bytes on Linux).
+#include <string>
+#include <vector>
+
+#include "text/error.h"
+
+// The object that started a command. Only its presence matters: the save command called
+// without a sender saves automatically, without a dialog.
+using Sender = const void*;
+
+class EditControl {
+public:
+    virtual ~EditControl() = default;
+    // The text the box shows.
+    virtual std::string Text() const = 0;
+    virtual void SetText(const std::string& text) = 0;
+};
+
+class LabelControl {
+public:
+    virtual ~LabelControl() = default;
+    virtual std::string Caption() const = 0;
+    // Shown at the next repaint (so during a training run only at its end).
+    virtual void SetCaption(const std::string& caption) = 0;
+};
+
+class CheckBoxControl {
+public:
+    virtual ~CheckBoxControl() = default;
+    virtual bool Checked() const = 0;
+    // Setting it starts no command.
+    virtual void SetChecked(bool checked) = 0;
+};
+
+class TrackBarControl {
+public:
+    static constexpr int Min = 0;
+    static constexpr int Max = 100;
+    virtual ~TrackBarControl() = default;
+    virtual int Position() const = 0;
+    // Clamps into Min..Max. When the position changes, the change event (the workbench's
+    // TrackBarProcChange) runs before this returns; setting the current position runs nothing.
+    virtual void SetPosition(int position) = 0;
+};
+
+class ProgressBarControl {
+public:
+    virtual ~ProgressBarControl() = default;
+    virtual int Position() const = 0;
+    virtual void SetPosition(int position) = 0;
+    virtual int Maximum() const = 0;
+    // A maximum below the minimum 0 is refused with the platform's range error, which ends
+    // the command that set it.
+    void SetMaximum(int maximum) {
+        if (maximum < 0) throw ZarnError("TProgressBar property out of range");
+        DoSetMaximum(maximum);
+    }
+    // Draws the bar at once, without running the event loop.
+    virtual void Repaint() = 0;
+
+protected:
+    virtual void DoSetMaximum(int maximum) = 0;
+};
+
+class FileDialogControl {
+public:
+    virtual ~FileDialogControl() = default;
+    // Modal. True when the user confirmed a file; the process's current folder is then that
+    // file's folder (the "file=" paths of the function box rely on it).
+    virtual bool Execute() = 0;
+    virtual std::string FileName() const = 0;
+    virtual void SetFileName(const std::string& fileName) = 0;
+    virtual void SetInitialDir(const std::string& dir) = 0;
+};
+
+struct ChartPoint {
+    double x;
+    double y;
+};
+
+class ChartSeriesControl {
+public:
+    virtual ~ChartSeriesControl() = default;
+    // Replaces every point of the series in one call; the points come in ascending order of
+    // x (points with equal x in the order in which they were added).
+    virtual void SetPoints(std::vector<ChartPoint> points) = 0;
+    virtual const std::vector<ChartPoint>& Points() const = 0;
+};
+
+// The window as the commands see it.
+class ZarnForm {
+public:
+    virtual ~ZarnForm() = default;
+
+    virtual EditControl& EditNet() = 0;
+    virtual EditControl& EditFce() = 0;
+    virtual EditControl& EditOd() = 0;
+    virtual EditControl& EditDo() = 0;
+    virtual EditControl& EditPo() = 0;
+    virtual EditControl& EditPocet() = 0;
+    virtual EditControl& EditProcent() = 0;
+
+    virtual LabelControl& LabelSynapse() = 0;
+    virtual LabelControl& LabelCelkem() = 0;
+    virtual LabelControl& LabelChyba() = 0;
+    virtual LabelControl& LabelChybaNW() = 0;
+
+    virtual CheckBoxControl& CheckBoxStart() = 0;
+    virtual CheckBoxControl& CheckBoxAuto() = 0;
+    virtual CheckBoxControl& CheckBoxSaveErr() = 0;
+
+    virtual TrackBarControl& TrackBarProc() = 0;
+    virtual ProgressBarControl& ProgressBar() = 0;
+
+    virtual FileDialogControl& OpenDialog() = 0;     // network files
+    virtual FileDialogControl& SaveDialog() = 0;     // network files
+    virtual FileDialogControl& OpenDialogData() = 0; // data files
+
+    // The chart's series by index: 0 "Y učená", 1 "Y neučená", 2 "Y out", 3 "Chyba".
+    virtual ChartSeriesControl& Series(int index) = 0;
+
+    // The modal message box: empty title, one OK button; returns when it is closed.
+    virtual void MessageBox(const std::string& text) = 0;
+    // Shows an error that escaped a command; the workbench then goes on.
+    virtual void ShowException(const std::string& text) = 0;
+    // The data table's cells, rows or columns changed: the grid shows them anew.
+    virtual void GridChanged() = 0;
+
+    // The window's outer size in pixels.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // Full path of the program's executable file.
+    virtual std::string ExeName() const = 0;
+};
