@@ -123,3 +123,17 @@ bool Utf8ToCp1250(std::string_view text, std::string& out, std::string* bad) {
     }
     return true;
 }
+
+std::string Win1250(std::string_view utf8) {
+    std::string out;
+    if (Utf8ToCp1250(utf8, out)) return out;
+    std::string fallback;
+    for (size_t i = 0; i < utf8.size();) {
+        auto b = static_cast<unsigned char>(utf8[i]);
+        size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
+        std::string piece;
+        fallback += Utf8ToCp1250(utf8.substr(i, len), piece) ? piece : "?";
+        i += len;
+    }
+    return fallback;
+}

@@ -12,3 +12,8 @@ std::string Cp1250ToUtf8(std::string_view text);
 // not valid UTF-8 or holds a character that Windows-1250 cannot represent; `bad` (when given)
 // then receives that character as UTF-8 (or the offending bytes).
 bool Utf8ToCp1250(std::string_view text, std::string& out, std::string* bad = nullptr);
+
+// A UTF-8 text that Windows-1250 can hold, converted to it: for the program's own Czech
+// captions and messages written in the (UTF-8) sources. A character outside Windows-1250 is a
+// programming error and becomes "?".
+std::string Win1250(std::string_view utf8);
