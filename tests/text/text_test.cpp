@@ -1,5 +1,204 @@
 #include "text/text.h"
 
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <vector>
 
-TEST(Smoke, Builds) { EXPECT_EQ(FormatNumber(0.1 + 0.2), "0.3"); }
+namespace {
+
+const char Q = '"';
+
+struct FieldCase {
+    std::string text;
+    char separator;
+    int index;
+    std::string expected;
+};
+
+TEST(GetField, SplitsQuotesAndUnquotes) {
+    const std::vector<FieldCase> cases = {
+        {"4-7-1", '-', 0, "4"},
+        {"4-7-1", '-', 1, "7"},
+        {"4-7-1", '-', 2, "1"},
+        {"4-7-1", '-', 3, ""},
+        {"4-7-1", '-', -1, ""},
+        {"a-", '-', 1, ""},
+        {"-a", '-', 0, ""},
+        {"-a", '-', 1, "a"},
+        {"\"1,5\"\t2", '\t', 0, "1,5"},
+        {"\"1,5\"\t2", '\t', 1, "2"},
+        {"\"a-b\"-c", '-', 0, "a-b"},
+        {"\"a-b\"-c", '-', 1, "c"},
+        {"\"a\"\"b\"", '-', 0, "a\"b"},
+        {"a\"\"b", '-', 0, "a\"b"},
+        {"\"", '-', 0, "\""},
+        {"\"\"", '-', 0, ""},
+        {"\"a-b", '-', 0, "\"a-b"},
+        {"\"a-b", '-', 1, ""},
+        {" 4 - 7 ", '-', 1, " 7 "}, // blanks are the caller's business
+        {"", '-', 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetField(c.text, c.separator, c.index, Q), c.expected)
+            << "text [" << c.text << "] index " << c.index;
+}
+
+TEST(GetField, LongFieldIsNeverCut) {
+    std::string value(100000, 'x');
+    EXPECT_EQ(GetField("a;" + value + ";b", ';', 1, Q), value);
+}
+
+TEST(QuoteField, QuotesOnlyWhatNeedsIt) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a-b", "\"a-b\""},
+        {"a\"b", "\"a\"\"b\""},
+        {"a b", "a b"},
+        {"", ""},
+        {"y=sin(x)", "y=sin(x)"},
+    };
+    for (const auto& [value, quoted] : cases) EXPECT_EQ(QuoteField(value, '-', Q), quoted);
+}
+
+TEST(QuoteField, RoundTripsThroughGetField) {
+    const std::vector<std::string> values = {"a;b", "\"", "\"\"", "x\";\"y", ";", "a b", "",
+                                             "\"start", "end\"", "a=1;y=a*x"};
+    for (const auto& v : values) {
+        std::string joined = "first;" + QuoteField(v, ';', Q) + ";last";
+        EXPECT_EQ(GetField(joined, ';', 1, Q), v) << joined;
+        EXPECT_EQ(GetField(joined, ';', 2, Q), "last") << joined;
+    }
+}
+
+TEST(ReplaceAll, ScansLeftToRightWithoutRescanning) {
+    EXPECT_EQ(ReplaceAll("1,5,0", ",", "."), "1.5.0");
+    EXPECT_EQ(ReplaceAll("aaaa", "aa", "a"), "aa");
+    EXPECT_EQ(ReplaceAll("abc", "b", "bb"), "abbc");
+    EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(ReplaceAll("", ",", "."), "");
+    EXPECT_EQ(ReplaceAll("Abc", "a", "x"), "Abc");
+}
+
+// Writes the bytes to a temporary file and reads it back line by line.
+std::vector<std::pair<std::string, int>> ReadAllLines(const std::string& bytes) {
+    std::FILE* f = std::tmpfile();
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::rewind(f);
+    std::vector<std::pair<std::string, int>> lines;
+    std::string line;
+    for (int n; (n = ReadLine(f, line)) != -1;) lines.emplace_back(line, n);
+    EXPECT_EQ(ReadLine(f, line), -1); // stays at the end
+    std::fclose(f);
+    return lines;
+}
+
+TEST(ReadLine, EveryLineEnd) {
+    using Lines = std::vector<std::pair<std::string, int>>;
+    const std::vector<std::pair<std::string, Lines>> cases = {
+        {"a\r\n\r\rb", {{"a", 1}, {"", 0}, {"", 0}, {"b", 1}}},
+        {std::string("x\0y\n", 4), {{"xy", 2}}},
+        {"a\nb\n", {{"a", 1}, {"b", 1}}},
+        {"a\n\rb", {{"a", 1}, {"b", 1}}},   // LF CR is one line end
+        {"a\n\nb", {{"a", 1}, {"", 0}, {"b", 1}}},
+        {"a\rb", {{"a", 1}, {"b", 1}}},
+        {"last", {{"last", 4}}},
+        {"", {}},
+        {std::string("\0\0\n", 3), {{"", 0}}}, // only NULs: an empty line
+        {"\r", {{"", 0}}},
+    };
+    for (const auto& [bytes, expected] : cases) EXPECT_EQ(ReadAllLines(bytes), expected);
+}
+
+TEST(FormatNumber, TenSignificantDigitsWithAFullStop) {
+    const std::vector<std::pair<double, std::string>> cases = {
+        {0.0, "0"},
+        {0.1, "0.1"},
+        {12.6, "12.6"},
+        {0.1 + 0.2, "0.3"},
+        {2.0 / 3.0, "0.6666666667"},
+        {-25.0, "-25"},
+        {1e-5, "1e-05"},
+        {1.5e12, "1.5e+12"},
+        {12.599999999999971, "12.6"},
+        {123456789012.0, "1.23456789e+11"},
+        {1e-4, "0.0001"},
+        {-0.0, "-0"},
+        {std::numeric_limits<double>::infinity(), "+INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+        {std::numeric_limits<double>::quiet_NaN(), "+NAN"},
+        {-std::numeric_limits<double>::quiet_NaN(), "-NAN"},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(FormatNumber(v), text) << v;
+}
+
+TEST(FormatNumber, MatchesPrintfG10) {
+    char buf[64];
+    for (double v : {3.14159265358979, 1e100, 1e-300, 0.000123456789012, 9999999999.5,
+                     4.94e-324, 1.7976931348623157e308}) {
+        std::snprintf(buf, sizeof buf, "%.10g", v);
+        EXPECT_EQ(FormatNumber(v), buf);
+    }
+}
+
+TEST(ParseNumber, LongestLeadingDecimalNumber) {
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"12.6abc", 12.6},
+        {"1,5", 1.0},
+        {"", 0.0},
+        {"-2.5e1", -25.0},
+        {"   7", 7.0},
+        {"\t\n 3", 3.0},
+        {"+4", 4.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {".", 0.0},
+        {"-", 0.0},
+        {"1e", 1.0},
+        {"1e+", 1.0},
+        {"2.5E3", 2500.0},
+        {"1e-05", 1e-5},
+        {"0x10", 0.0},
+        {"inf", 0.0},
+        {"+INF", 0.0},
+        {"nan", 0.0},
+        {"-NAN", 0.0},
+        {"abc", 0.0},
+        {"0.6666666667", 0.6666666667},
+    };
+    for (const auto& [text, v] : cases) EXPECT_EQ(ParseNumber(text), v) << "[" << text << "]";
+}
+
+TEST(ParseNumber, BeyondTheDoubleRange) {
+    EXPECT_EQ(ParseNumber("1e400"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ParseNumber("-1e400"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(ParseNumber("1e-400"), 0.0);
+    EXPECT_EQ(ParseNumber("4.9e-324"), 4.9e-324);
+}
+
+TEST(ParseNumber, ReadsBackWhatFormatNumberWrites) {
+    for (double v : {0.1, -3.25, 1e-300, 6.02214076e23, 2.0 / 3.0, 12.599999999999971})
+        EXPECT_EQ(FormatNumber(ParseNumber(FormatNumber(v))), FormatNumber(v));
+}
+
+TEST(LeadingInt, StandardLeadingIntegerReading) {
+    const std::vector<std::pair<std::string, int32_t>> cases = {
+        {"7x", 7},
+        {"x", 0},
+        {"1,5", 1},
+        {"1000", 1000},
+        {"250 cycles", 250},
+        {"  -5", -5},
+        {"+30", 30},
+        {"", 0},
+        {"- 5", 0},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"2147483647", 2147483647},
+        {"12.9", 12},
+    };
+    for (const auto& [text, v] : cases) EXPECT_EQ(LeadingInt(text), v) << "[" << text << "]";
+}
+
+} // namespace
