@@ -1,0 +1,150 @@
+#pragma once
+// The network engine: a feed-forward multilayer perceptron with logistic neurons, trained online
+// by back-propagation with momentum. Four plain classes, used in place and never copied:
+// ZARN_NETWORK owns its layers, a layer its neurons, a neuron its weights.
+//
+// The engine reports no errors through its passes: every shape text gives some network, every
+// vector index outside a ZARN_DATA reads as 0 and is ignored when written. The one exception is
+// a shape too large to build (see Build), which throws ZarnError (text/error.h).
+#include <cstdint>
+#include <string>
+
+// A counted vector of doubles: the inputs, targets and outputs that pass in and out of the
+// engine.
+class ZARN_DATA {
+public:
+    int32_t count;  // elements; 0 when empty
+    double* values; // owned storage; nullptr when empty
+
+    // count elements, each 0 (none for a count below 1).
+    explicit ZARN_DATA(int32_t count = 0);
+    ~ZARN_DATA();
+    ZARN_DATA(const ZARN_DATA&) = delete;
+    ZARN_DATA& operator=(const ZARN_DATA&) = delete;
+
+    // count elements, each 0; the old values are never kept. A count below 1 leaves it empty.
+    void Resize(int32_t count);
+    // The element, or 0.0 for an index outside 0..count-1.
+    double Get(int32_t index) const;
+    // Stores the element; an index outside 0..count-1 is ignored.
+    void Set(int32_t index, double value);
+    // Releases the storage; count becomes 0.
+    void Clear();
+};
+
+// One neuron: its input weights, its bias (the weight of a constant input of -1), the changes
+// last made to them (the momentum) and what the last forward pass and training step left.
+class ZARN_NEURON {
+public:
+    int32_t inputCount;    // input weights; 0 for a neuron without inputs
+    double* weights;       // inputCount weights; weight k multiplies output k of the layer below
+    double delta;          // error term of the last training step
+    double* deltaWeights;  // inputCount changes last applied to the weights
+    double bias;           // threshold: the weight of the constant input -1
+    double deltaBias;      // change last applied to the bias
+    double sum;            // net input of the last forward pass
+    double output;         // activation of the last forward pass
+
+    ZARN_NEURON();
+    ~ZARN_NEURON();
+    ZARN_NEURON(const ZARN_NEURON&) = delete;
+    ZARN_NEURON& operator=(const ZARN_NEURON&) = delete;
+
+    // No weights; sum, output, delta and deltaBias 0; a new random bias.
+    void Clear();
+    // Clear, then inputCount random weights (none below 1) with zero changes.
+    void Setup(int32_t inputCount);
+
+    // The neuron's weights are slices of its network's storage (laid out by
+    // ZARN_NETWORK::Build) rather than arrays of its own; Clear and Setup then only drop the
+    // slices. Do not Clear or Setup a neuron of a built network: rebuild the network instead.
+    bool sharedArrays;
+
+    // Sets the weights to slices of storage owned elsewhere (inputCount values each, already
+    // initialised) after a Clear; used by the network's Build.
+    void Attach(int32_t inputCount, double* weights, double* deltaWeights);
+};
+
+// A uniform random initial value: one of -0.999..-0.001 and 0.001..0.999 in steps of 0.001,
+// never 0. Two draws of RandomRange (text/random.h): the sign first, then the magnitude.
+double RandomWeight();
+
+// The logistic activation 1 / (exp(-net) + 1): exactly 0 where the exponential overflows
+// (net below about -709.78), 1 where it underflows.
+double Sigmoid(double net);
+
+// One layer: its neurons, held by value and contiguous.
+class ZARN_LAYER {
+public:
+    int32_t neuronCount;  // 0 for an empty layer
+    ZARN_NEURON* neurons; // neuronCount neurons, indexed from 0
+
+    ZARN_LAYER();
+    ~ZARN_LAYER();
+    ZARN_LAYER(const ZARN_LAYER&) = delete;
+    ZARN_LAYER& operator=(const ZARN_LAYER&) = delete;
+
+    // Destroys all neurons; neuronCount 0.
+    void Clear();
+    // Clear, then neuronCount neurons (none below 1), each Setup with inputCount.
+    void Setup(int32_t neuronCount, int32_t inputCount);
+};
+
+// The "Name", "Type" and "Network" values of a network file.
+struct ZARN_FILE_TEXTS {
+    std::string name, type, network;
+};
+
+class ZARN_NETWORK {
+public:
+    int32_t layerCount;   // 0 for an empty network
+    ZARN_LAYER* layers;   // layer 0 is the input layer, the last the output layer
+    int32_t synapseCount; // weights between consecutive layers, as Build counted them
+    double trainingSteps; // training steps since the last build or start-over
+    std::string shape;    // the text of the last Build, unchanged
+    bool busy;            // set while a forward pass runs
+
+    // The largest network Build makes: weights in total (the input layer's one per neuron
+    // included) and neurons in total.
+    static constexpr int64_t MaxWeights = 20000000;
+    static constexpr int64_t MaxNeurons = 1000000;
+
+    ZARN_NETWORK();
+    ~ZARN_NETWORK();
+    ZARN_NETWORK(const ZARN_NETWORK&) = delete;
+    ZARN_NETWORK& operator=(const ZARN_NETWORK&) = delete;
+
+    // An empty network: no layers, counts 0, shape empty, busy clear.
+    void Clear();
+
+    // Replaces the network by one of the shape text's layer sizes ("4-7-1") with random
+    // weights. Every text gives a network (a blank one gives none), except a shape beyond
+    // MaxWeights or MaxNeurons, or one that memory cannot hold: then the network is left
+    // empty and ZarnError says which shape and which limit.
+    void Build(const std::string& shape);
+
+    // Runs the network on the inputs (missing ones read as 0, extra ones are ignored) and
+    // gives the output layer's activations, resizing `outputs` to its width. Every neuron's
+    // sum and output describe these inputs afterwards. An empty network leaves `outputs` as
+    // it was.
+    void Forward(const ZARN_DATA& inputs, ZARN_DATA& outputs);
+
+    // Learns one pattern: a forward pass, then one back-propagation step with momentum.
+    // Missing targets read as 0. continueFlag 0 starts over first (ResetWeights and
+    // trainingSteps 0). A network of fewer than two layers learns nothing.
+    void TrainStep(const ZARN_DATA& inputs, const ZARN_DATA& targets, int32_t continueFlag);
+
+    // New random weights and biases for every layer after the input layer, their changes 0.
+    void ResetWeights();
+
+    // The network file; implemented in engine/network_file.cpp.
+    // fileName is a file-system path; the texts are Windows-1250. Save throws ZarnError naming
+    // the file.
+    void SaveToFile(const std::string& fileName, const std::string& parameterText,
+                    const std::string& typeText);
+    ZARN_FILE_TEXTS LoadFromFile(const std::string& fileName);
+
+private:
+    struct Storage;
+    Storage* storage; // the weight blocks and the passes' scratch arrays, laid out by Build
+};
