@@ -1,0 +1,111 @@
+#pragma once
+// The data table: a grid of texts, rows x columns, owned by the workbench. Row 0 is the fixed
+// title row after the table has been filled; every sample is one row below it. Every cell is
+// text (Windows-1250); numbers are written with FormatNumber and read with ParseNumber.
+//
+// Cells are stored column by column in fixed-size slots that hold any number text in place, so
+// a table of a million rows costs a few bytes per cell and appending a row is amortised O(1).
+// A string_view given by Cell stays valid only until the table is next changed.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DataTable {
+public:
+    static constexpr int DefaultColWidth = 96;
+    static constexpr int DefaultRowHeight = 18;
+
+    // The column titles, in the order in which the fill creates them.
+    static constexpr const char* TitleX = "X";
+    static constexpr const char* TitleY = "Y";
+    static constexpr const char* TitleXNorm = "X norm";
+    static constexpr const char* TitleYNorm = "Y norm";
+    static constexpr const char* TitleYNormOut = "Y norm out";
+    static constexpr const char* TitleYOut = "Y out";
+    static constexpr const char* TitleChyba = "Chyba";
+
+    // One row and one column, one empty cell, nothing fixed.
+    DataTable();
+
+    int RowCount() const { return rowCount; }
+    int ColCount() const { return static_cast<int>(columns.size()); }
+    int FixedRows() const { return fixedRows; }
+    int FixedCols() const { return fixedCols; }
+
+    // "" for a cell never written or outside the grid.
+    std::string_view Cell(int col, int row) const;
+    // Ignored outside the grid.
+    void SetCell(int col, int row, std::string_view text);
+
+    // DefaultColWidth unless set; 0 outside the grid. Setting outside the grid is ignored.
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+    // DefaultRowHeight unless set; 0 outside the grid. Setting outside the grid is ignored.
+    int RowHeight(int row) const;
+    void SetRowHeight(int row, int height);
+
+    // The first column whose row-0 text equals the title, ASCII letter case not significant;
+    // -1 when there is none.
+    int ColumnIndex(std::string_view title) const;
+
+    // Fixed rows and columns 0, then one row and one column whose cell is empty. The remaining
+    // column keeps its width.
+    void ClearGrid();
+    // Adds one row; a position below 0 or beyond the row count means the end. Rows from the
+    // position on move one down with their texts and heights; the row at the position is
+    // empty with the default height. Gives the position used.
+    int InsertRow(int position);
+    // A position below 0 or beyond the fixed-row count means right after the last fixed row:
+    // InsertRow there, then one more fixed row. Gives the position used.
+    int InsertFixedRow(int position);
+    // As InsertRow, for columns and their widths.
+    int InsertColumn(int position);
+    // The row for the next sample: row 1 while the table holds only its empty first data row
+    // (at most two rows, the first cell of row 1 empty), otherwise a new row at the end.
+    int NextDataRow();
+    // Reserves room for this many rows, so that a long fill does not move the cells again.
+    void ReserveRows(int rows);
+
+    struct Ranges {
+        double xmin, xmax, ymin, ymax;
+    };
+    // The smallest and largest values of the "X" and "Y" columns over the data rows (row 1 to
+    // the last), read with ParseNumber (an empty cell is 0). Without data rows, or without the
+    // column, the smallest stays RangeStart and the largest -RangeStart.
+    Ranges DataRanges() const;
+    static constexpr double RangeStart = 1.79e308;
+
+    // (v - min) / (max - min), computed as v * (1 / d) - min / d; 0 when max equals min.
+    static double Normalize(double v, double min, double max);
+    // (max - min) * v + min.
+    static double Denormalize(double v, double min, double max);
+
+    // Every cell of the column from row `from` on, read with ParseNumber, into `out` (resized
+    // to RowCount; elements below `from` are 0). A column outside the grid reads as 0.
+    void ParseColumn(int col, int from, std::vector<double>& out) const;
+
+private:
+    // A cell: texts up to InlineCapacity bytes are held in place (every FormatNumber text
+    // fits); a longer one lives in `overflow` and the slot holds its index.
+    struct Slot {
+        static constexpr int InlineCapacity = 22;
+        static constexpr uint8_t Overflowed = 0xFF;
+        uint8_t length = 0;
+        char text[InlineCapacity + 1] = {};
+    };
+    static_assert(sizeof(Slot) == 24);
+
+    std::string_view Text(const Slot& slot) const;
+    void Assign(Slot& slot, std::string_view text);
+    void Release(Slot& slot);
+
+    int rowCount = 1;
+    int fixedRows = 0;
+    int fixedCols = 0;
+    std::vector<std::vector<Slot>> columns; // columns[col][row]
+    std::vector<int> colWidths;             // one per column
+    std::vector<int> rowHeights;            // empty while every row has the default height
+    std::vector<std::string> overflow;      // long texts, indexed from their slots
+    std::vector<uint32_t> freeOverflow;     // indexes of `overflow` no slot uses
+};
