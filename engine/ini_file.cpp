@@ -1,0 +1,346 @@
+#include "engine/ini_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "text/cp1250.h"
+#include "text/error.h"
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Lower case of a Windows-1250 byte: ASCII letters and the code page's accented capitals.
+const std::array<unsigned char, 256>& LowerTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+        for (int b = 'A'; b <= 'Z'; ++b) t[b] = static_cast<unsigned char>(b + 32);
+        for (int b = 0xC0; b <= 0xDE; ++b)
+            if (b != 0xD7) t[b] = static_cast<unsigned char>(b + 32);  // 0xD7 is the sign x
+        const std::pair<int, int> pairs[] = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D},
+                                             {0x8E, 0x9E}, {0x8F, 0x9F}, {0xA3, 0xB3},
+                                             {0xA5, 0xB9}, {0xAA, 0xBA}, {0xAF, 0xBF},
+                                             {0xBC, 0xBE}};
+        for (auto [upper, lower] : pairs) t[upper] = static_cast<unsigned char>(lower);
+        return t;
+    }();
+    return table;
+}
+
+std::string Fold(std::string_view s) {
+    const auto& lower = LowerTable();
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(lower[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+// "key=value" split at the first "="; false for a line without one.
+bool SplitKey(std::string_view line, std::string_view& key, std::string_view& value) {
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = Trim(line.substr(0, eq));
+    value = Trim(line.substr(eq + 1));
+    return true;
+}
+
+// Folder and name of a path; the folder of a bare name is ".".
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string SystemReason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
+
+// The file that the path finally names, symbolic links followed (also a dangling last link,
+// whose target a save creates). Empty with errno set on a loop or an unreadable link.
+std::string ResolveLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(st.st_size > 0 ? size_t(st.st_size) + 1 : 4096, '\0');
+        ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) return {};
+        target.resize(size_t(n));
+        if (target.empty()) {
+            errno = ENOENT;
+            return {};
+        }
+        if (target.front() != '/') {
+            size_t slash = path.rfind('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = std::move(target);
+    }
+    errno = ELOOP;
+    return {};
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// A name for the temporary file beside the target. The program's seedable generator is not
+// used: a save must not shift the sequence that a fixed seed reproduces.
+std::string TemporaryName(const std::string& dir, const std::string& base, int attempt) {
+    static unsigned counter = 0;
+    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::string name = dir + "/." + base.substr(0, 64) + "." + std::to_string(getpid()) + "-" +
+                       std::to_string(++counter) + "-" +
+                       std::to_string((static_cast<unsigned long long>(ticks) + attempt) % 1000000) +
+                       ".tmp";
+    return name;
+}
+
+} // namespace
+
+IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
+    int fd = open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        readErrno_ = errno;
+    } else {
+        struct stat st;
+        if (fstat(fd, &st) != 0) {
+            readErrno_ = errno;
+        } else if (!S_ISREG(st.st_mode)) {
+            readErrno_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        } else {
+            content_.reserve(size_t(st.st_size));
+            char buffer[65536];
+            for (;;) {
+                ssize_t n = read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    readErrno_ = errno;
+                    content_.clear();
+                    break;
+                }
+                if (n == 0) break;
+                content_.append(buffer, size_t(n));
+            }
+        }
+        close(fd);
+    }
+    Parse();
+}
+
+void IniFile::Parse() {
+    const size_t n = content_.size();
+    bool eolKnown = false;
+    for (size_t pos = 0; pos < n;) {
+        size_t end = pos;
+        while (end < n && content_[end] != '\n' && content_[end] != '\r') ++end;
+        size_t eol = 0;
+        if (end < n) eol = content_[end] == '\r' && end + 1 < n && content_[end + 1] == '\n' ? 2 : 1;
+        if (eol > 0 && !eolKnown) {
+            eol_ = content_.substr(end, eol);
+            eolKnown = true;
+        }
+        lines_.push_back(Line{pos, end - pos, eol, -1});
+        pos = end + eol;
+    }
+
+    // Only the first section of a name counts; the keys of a later one are not seen.
+    Section* current = nullptr;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        std::string_view text = Trim(LineText(i));
+        if (text.empty()) continue;
+        if (text.front() == '[') {
+            size_t close = text.find(']');
+            std::string_view name = Trim(text.substr(1, close == std::string_view::npos
+                                                            ? std::string_view::npos
+                                                            : close - 1));
+            auto [it, fresh] = sectionIndex_.try_emplace(Fold(name), sections_.size());
+            if (fresh) {
+                sections_.push_back(Section{std::string(name), true, i, {}, {}});
+                current = &sections_.back();
+            } else {
+                current = nullptr;
+            }
+            continue;
+        }
+        if (!current) continue;
+        current->lastLine = i;
+        std::string_view key, value;
+        if (SplitKey(text, key, value) && !key.empty())
+            current->keys.try_emplace(Fold(key), Slot{false, i});
+    }
+}
+
+std::string_view IniFile::LineText(size_t line) const {
+    const Line& l = lines_[line];
+    if (l.replaced >= 0) return replacedTexts_[size_t(l.replaced)];
+    return std::string_view(content_).substr(l.begin, l.size);
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view def) const {
+    auto s = sectionIndex_.find(Fold(Trim(section)));
+    if (s == sectionIndex_.end()) return std::string(def);
+    const Section& sec = sections_[s->second];
+    auto k = sec.keys.find(Fold(Trim(key)));
+    if (k == sec.keys.end()) return std::string(def);
+    if (k->second.added) return std::string(Trim(sec.added[k->second.index].value));
+    std::string_view name, value;
+    SplitKey(LineText(k->second.index), name, value);
+    return std::string(value);
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key,
+                          std::string_view value) {
+    auto hasLineEnd = [](std::string_view s) { return s.find_first_of("\r\n") != s.npos; };
+    if (hasLineEnd(section) || hasLineEnd(key) || hasLineEnd(value))
+        Fail(Win1250(" (konec řádku v hodnotě klíče ") + std::string(key) + ")");
+    if (section.find(']') != section.npos || key.find('=') != key.npos || Trim(key).empty() ||
+        Trim(key).front() == '[')
+        Fail(Win1250(" (neplatný název sekce nebo klíče ") + std::string(key) + ")");
+
+    auto [s, fresh] = sectionIndex_.try_emplace(Fold(Trim(section)), sections_.size());
+    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, {}, {}});
+    Section& sec = sections_[s->second];
+    dirty_ = true;
+
+    auto [k, newKey] = sec.keys.try_emplace(Fold(Trim(key)), Slot{true, sec.added.size()});
+    if (newKey) {
+        sec.added.push_back(AddedKey{std::string(key), std::string(value)});
+        return;
+    }
+    if (k->second.added) {
+        sec.added[k->second.index].value = std::string(value);
+        return;
+    }
+    // In place: the line keeps the key as the file spells it.
+    Line& line = lines_[k->second.index];
+    std::string_view oldKey, oldValue;
+    SplitKey(LineText(k->second.index), oldKey, oldValue);
+    std::string text = std::string(oldKey) + "=" + std::string(value);
+    if (line.replaced >= 0) {
+        replacedTexts_[size_t(line.replaced)] = std::move(text);
+    } else {
+        line.replaced = int(replacedTexts_.size());
+        replacedTexts_.push_back(std::move(text));
+    }
+}
+
+std::string IniFile::Content() const {
+    // Sections of the file that got new keys, in the order of their last lines.
+    std::vector<std::pair<size_t, const Section*>> anchors;
+    size_t extra = 0;
+    for (const Section& sec : sections_) {
+        for (const AddedKey& a : sec.added) extra += a.key.size() + a.value.size() + 3;
+        if (sec.inFile && !sec.added.empty()) anchors.emplace_back(sec.lastLine, &sec);
+        if (!sec.inFile) extra += sec.name.size() + 4;
+    }
+    for (const std::string& t : replacedTexts_) extra += t.size();
+    std::sort(anchors.begin(), anchors.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    std::string out;
+    out.reserve(content_.size() + extra);
+    bool owesEol = false;  // the last line written had no line end of its own
+    auto addLine = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+        if (owesEol) out += eol_;
+        out.append(a).append(b).append(c).append(eol_);
+        owesEol = false;
+    };
+    auto addKeys = [&](const Section& sec) {
+        for (const AddedKey& a : sec.added) addLine(a.key, "=", a.value);
+    };
+
+    size_t next = 0;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (owesEol) out += eol_;
+        out += LineText(i);
+        const Line& l = lines_[i];
+        out.append(content_, l.begin + l.size, l.eolSize);
+        owesEol = l.eolSize == 0;
+        for (; next < anchors.size() && anchors[next].first == i; ++next) addKeys(*anchors[next].second);
+    }
+    for (const Section& sec : sections_) {
+        if (sec.inFile) continue;
+        addLine("[", sec.name, "]");
+        addKeys(sec);
+    }
+    return out;
+}
+
+void IniFile::Fail(const std::string& reason) const {
+    std::string message = Win1250("Nelze zapsat soubor '%s'.");
+    message.replace(message.find("%s"), 2, Win1250(fileName_));
+    throw ZarnError(message + reason);
+}
+
+void IniFile::UpdateFile() {
+    if (!dirty_) return;
+    if (readErrno_ != 0 && readErrno_ != ENOENT) Fail(SystemReason(readErrno_));
+
+    std::string target = ResolveLinks(fileName_);
+    if (target.empty()) Fail(SystemReason(errno));
+    struct stat st;
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) Fail(SystemReason(S_ISDIR(st.st_mode) ? EISDIR : EINVAL));
+        // Checked by hand as well: a rename replaces even a read-only file, and for root the
+        // system's own check lets everything through.
+        if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)
+            Fail(SystemReason(EACCES));
+    }
+
+    const std::string data = Content();
+    auto [dir, base] = SplitPath(target);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = TemporaryName(dir, base, attempt);
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) Fail(SystemReason(errno));
+
+    auto abandon = [&](int err) {
+        if (fd >= 0) close(fd);
+        unlink(temp.c_str());
+        Fail(SystemReason(err));
+    };
+    if (exists) {
+        // Owner first: a change of owner may clear the set-id bits that the mode restores.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) { /* only root may give a file away */ }
+        if (fchmod(fd, st.st_mode & 07777) != 0) abandon(errno);
+    }
+    if (!WriteAll(fd, data)) abandon(errno);
+    if (fsync(fd) != 0) abandon(errno);
+    int closed = close(fd);
+    fd = -1;
+    if (closed != 0) abandon(errno);
+    if (rename(temp.c_str(), target.c_str()) != 0) abandon(errno);
+
+    // The rename itself reaches the disk with the folder.
+    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    dirty_ = false;
+}

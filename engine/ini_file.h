@@ -1,0 +1,90 @@
+#pragma once
+// The INI file object behind the network file: sections in square brackets, "key=value" lines.
+//
+// The whole file is read when the object is made; reads and writes then work on that copy, and
+// UpdateFile puts the written keys into the file in one go. The rules:
+// - Section names and keys match without regard to letter case (ASCII and Windows-1250
+//   letters); the first section of a name and the first key of a name in it are the ones used.
+// - A value reads without blanks (space, TAB) at its ends, whatever its length.
+// - Writing a key replaces its value in place when the section has it, and otherwise adds the
+//   key after the section's last non-blank line; a missing section is added at the end of the
+//   file, a missing file is created. Nothing is ever deleted.
+// - Lines end in CR LF, LF or CR when read; lines added get the line end of the file's first
+//   line, CR LF in a new file. Lines not written keep their bytes.
+// Texts are bytes (Windows-1250) and pass through unchanged; the file name is a file-system
+// path.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IniFile {
+public:
+    // Reads the file. A missing or unreadable file reads as empty (an unreadable one that
+    // exists is refused later by UpdateFile, so that a save never discards its content).
+    explicit IniFile(std::string fileName);
+
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+
+    // The value of key in section, without blanks at its ends; def when the file, the section
+    // or the key is missing.
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view def) const;
+
+    // Sets the key's value by the rules above, in memory only. A line end in the section, key
+    // or value, a "]" in the section, a "=" in the key or an empty key would not read back as
+    // written: ZarnError naming the file, and nothing changes.
+    void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Writes the content with every WriteString applied into the file, all or nothing: into a
+    // temporary file beside it, flushed to the disk, then renamed over it. A symbolic link is
+    // written through (the link stays, its target gets the content); the file keeps its
+    // permission bits, a new one gets 0644 less the umask. A read-only or unreadable file, a
+    // missing folder or a failed write: ZarnError naming the file, the file is left as it was
+    // and no temporary file remains. Does nothing when nothing was written.
+    void UpdateFile();
+
+    // The content as UpdateFile would write it.
+    std::string Content() const;
+
+private:
+    struct Line {
+        size_t begin = 0;      // in content_
+        size_t size = 0;       // the text without its line end
+        size_t eolSize = 0;    // 0 for a last line without a line end
+        int replaced = -1;     // index into replacedTexts_ once a write changed the line
+    };
+    struct AddedKey {
+        std::string key;
+        std::string value;
+    };
+    struct Slot {
+        bool added = false;    // an AddedKey of the section, else a line of the file
+        size_t index = 0;
+    };
+    struct Section {
+        std::string name;                         // as first written
+        bool inFile = false;                      // false for a section added by a write
+        size_t lastLine = 0;                      // the line after which added keys go
+        std::vector<AddedKey> added;
+        std::unordered_map<std::string, Slot> keys;  // folded key -> its place
+    };
+
+    void Parse();
+    std::string_view LineText(size_t line) const;
+    [[noreturn]] void Fail(const std::string& reason) const;
+
+    std::string fileName_;
+    int readErrno_ = 0;
+    bool dirty_ = false;
+    std::string content_;
+    std::string eol_ = "\r\n";
+    std::vector<Line> lines_;
+    std::vector<std::string> replacedTexts_;
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> sections_ index
+};
