@@ -1,0 +1,59 @@
+#include "ui/chart_render.h"
+
+#include <cstdlib>
+
+#include <QApplication>
+#include <QString>
+#include <QtCharts/QChartView>
+
+#include "text/cp1250.h"
+#include "ui/workbench_chart.h"
+
+namespace {
+
+// The chart is a graphics widget, so it needs a QApplication. A front end without one gets an
+// offscreen application that lives until the process ends: Qt does not support creating a
+// second one after the first is gone.
+bool EnsureApplication(std::string& error) {
+    if (QCoreApplication::instance() != nullptr) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return true;
+        error = Win1250("Graf nelze vykreslit: aplikace nemá grafické rozhraní.");
+        return false;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "zarnlab";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    (void)application;
+    return true;
+}
+
+} // namespace
+
+bool RenderChart(const std::array<std::vector<ChartPoint>, 4>& series, const std::string& path,
+                 std::string& error, int width, int height) {
+    if (!EnsureApplication(error)) return false;
+    if (width < 1 || height < 1) {
+        width = ChartImageWidth;
+        height = ChartImageHeight;
+    }
+    WorkbenchChart chart;
+    QChartView view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.setChart(chart.Chart());
+    view.resize(width, height);
+    for (int i = 0; i < WorkbenchChart::SeriesCount; ++i) chart.SetPoints(i, series[i]);
+    // Showing (never on screen) lays the chart out at its size before it is drawn.
+    view.show();
+    QCoreApplication::sendPostedEvents();
+
+    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    QString reason;
+    if (!SaveWidgetImage(&view, file, reason)) {
+        error = Win1250("Graf nelze uložit do souboru '") + Win1250(path) + "': " +
+                Win1250(reason.toStdString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,194 @@
+#include "ui/workbench_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFileInfo>
+#include <QFont>
+#include <QGraphicsLayout>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QPen>
+#include <QPointF>
+#include <QSaveFile>
+#include <QSvgGenerator>
+#include <QWidget>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+
+namespace {
+
+struct SeriesLook {
+    const char* title; // UTF-8
+    QColor colour;
+    int width;
+    bool rightAxis;
+};
+
+// The series in the order in which the evaluation addresses them by index.
+const std::array<SeriesLook, WorkbenchChart::SeriesCount> seriesLooks{{
+    {"Y učená", QColor(255, 255, 0), 6, false},
+    {"Y neučená", QColor(6, 255, 6), 6, false},
+    {"Y out", QColor(0, 128, 255), 2, false},
+    {"Chyba", QColor(255, 0, 0), 1, true},
+}};
+
+const QColor rightGridColour(255, 128, 128);
+
+// Arial where it is installed; otherwise fontconfig's closest sans serif.
+QFont AxisTitleFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    font.setBold(true);
+    return font;
+}
+
+QValueAxis* NewAxis(const char* title) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(QString::fromUtf8(title));
+    axis->setTitleFont(AxisTitleFont());
+    axis->setTitleBrush(QBrush(Qt::black));
+    axis->setRange(0, 1);
+    return axis;
+}
+
+// A range that an axis can show: a single value gets a unit of room around it.
+void SetAxisRange(QValueAxis* axis, double lo, double hi) {
+    if (lo > hi) {
+        lo = 0;
+        hi = 1;
+    } else if (lo == hi) {
+        lo -= 1;
+        hi += 1;
+    }
+    axis->setRange(lo, hi);
+    axis->applyNiceNumbers();
+}
+
+} // namespace
+
+WorkbenchChart::WorkbenchChart() : chart_(new QChart) {
+    chart_->setTitle(QString());
+    chart_->setBackgroundRoundness(0);
+    chart_->setDropShadowEnabled(false);
+    chart_->setPlotAreaBackgroundVisible(false);
+    chart_->setMargins(QMargins(1, 2, 1, 1));
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->legend()->setVisible(true);
+
+    axisX_ = NewAxis("X");
+    axisLeft_ = NewAxis("Y a Y out");
+    axisRight_ = NewAxis("Chyba");
+    axisRight_->setGridLinePen(QPen(rightGridColour, 1, Qt::DashDotDotLine));
+    axisRight_->setMinorGridLinePen(QPen(rightGridColour, 1, Qt::DotLine));
+    chart_->addAxis(axisX_, Qt::AlignBottom);
+    chart_->addAxis(axisLeft_, Qt::AlignLeft);
+    chart_->addAxis(axisRight_, Qt::AlignRight);
+
+    for (int i = 0; i < SeriesCount; ++i) {
+        const SeriesLook& look = seriesLooks[i];
+        auto* series = new QLineSeries;
+        series->setName(QString::fromUtf8(look.title));
+        series->setPen(QPen(QBrush(look.colour), look.width, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        series->setPointsVisible(false);
+        chart_->addSeries(series);
+        series->attachAxis(axisX_);
+        series->attachAxis(look.rightAxis ? axisRight_ : axisLeft_);
+        series_[i] = series;
+    }
+}
+
+void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points) {
+    QList<QPointF> line;
+    line.reserve(static_cast<qsizetype>(points.size()));
+    Extent extent;
+    for (const ChartPoint& p : points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+        line.append(QPointF(p.x, p.y));
+        if (extent.empty) {
+            extent = {p.x, p.x, p.y, p.y, false};
+        } else {
+            extent.minX = std::min(extent.minX, p.x);
+            extent.maxX = std::max(extent.maxX, p.x);
+            extent.minY = std::min(extent.minY, p.y);
+            extent.maxY = std::max(extent.maxY, p.y);
+        }
+    }
+    extents_.at(index) = extent;
+    // One replace: appending point by point redraws the chart each time.
+    series_.at(index)->replace(line);
+    Rescale();
+}
+
+void WorkbenchChart::Rescale() {
+    double xLo = 1, xHi = 0, leftLo = 1, leftHi = 0, rightLo = 1, rightHi = 0;
+    auto widen = [](double& lo, double& hi, double a, double b) {
+        if (lo > hi) {
+            lo = a;
+            hi = b;
+        } else {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        }
+    };
+    for (int i = 0; i < SeriesCount; ++i) {
+        const Extent& e = extents_[i];
+        if (e.empty) continue;
+        widen(xLo, xHi, e.minX, e.maxX);
+        if (seriesLooks[i].rightAxis)
+            widen(rightLo, rightHi, e.minY, e.maxY);
+        else
+            widen(leftLo, leftHi, e.minY, e.maxY);
+    }
+    SetAxisRange(axisX_, xLo, xHi);
+    SetAxisRange(axisLeft_, leftLo, leftHi);
+    SetAxisRange(axisRight_, rightLo, rightHi);
+}
+
+bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QSize size = view->size();
+    bool drawn;
+    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&file);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(QStringLiteral("ZarnLab"));
+        QPainter painter;
+        drawn = painter.begin(&svg);
+        if (drawn) {
+            view->render(&painter);
+            drawn = painter.end();
+        }
+    } else {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view->render(&painter);
+        painter.end();
+        drawn = image.save(&file, "PNG");
+    }
+    if (!drawn) {
+        error = file.error() != QFileDevice::NoError ? file.errorString()
+                                                     : QStringLiteral("image not written");
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
