@@ -55,7 +55,7 @@ public:
     bool Exists(const std::string& name) const;
     // Index of the name, -1 when absent.
     int Find(const std::string& name) const;
-    int Find(std::string_view name) const;
+    int FindName(std::string_view name) const;
     // The value text; the empty text and error 12 when absent (error 0 otherwise).
     std::string GetValue(const std::string& name);
     // Creates the variable or overwrites its value (it keeps its place); error 0.
@@ -151,7 +151,13 @@ public:
 
 private:
     CALC_LEVEL& Current() { return levels[level]; }
-    std::string_view EvaluateText(std::string_view text, bool& failed);
+    // Evaluate on a space-free text; the result is row 0 of the current level.
+    bool EvaluateSpaceFree(std::string_view text);
+    // ReadNumber into a buffer of NumberTextCapacity bytes: its length, -1 on failure.
+    int ScanNumber(std::string_view text, size_t& position, char* out);
+    std::string_view ScanIdentifier(std::string_view text, size_t& position);
+    // Compute into a buffer of ResultCapacity bytes: the length, -1 on failure.
     int ComputeText(int code, std::string_view left, std::string_view right, char* out);
-    int CallUserFunction(int slot, double argument, double& result);
+    bool CallUserFunction(int slot, double argument, double& result);
+    static constexpr size_t ResultCapacity = 64;
 };

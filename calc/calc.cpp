@@ -1,0 +1,576 @@
+#include "calc/calc.h"
+#include "calc/number_text.h"
+#include "text/cp1250.h"
+#include "text/random.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+const std::array<std::string, 17> calcErrorTexts = {
+    "",
+    "Syntax error.",
+    "",
+    Win1250("Chyba v zápisu čísla."),
+    Win1250("Slovo nezačíná písmenem."),
+    Win1250("Číslo nezačíná číslicí nebo '.'."),
+    Win1250("Přetečení numerického zásobníku."),
+    Win1250("Přetečení operátorového zásobníku."),
+    Win1250("Dělení nulou."),
+    Win1250("Numerická chyba."),
+    Win1250("Málo otevíracích závorek."),
+    Win1250("Neznámý identifikátor."),
+    Win1250("Proměnná nenalezena."),
+    Win1250("Chybí uzavírací závorky."),
+    Win1250("Dvojitý operátor."),
+    Win1250("Funkce use# není definovaná."),
+    Win1250("Příliš mnoho vnoření."),
+};
+
+namespace {
+
+// Built-in functions; the number of a function is its 1-based place in this table.
+constexpr std::array<std::string_view, 23> FunctionNames = {
+    "sin",  "cos",  "tan",  "cotg", "exp",   "ln",  "asin", "acos",
+    "atan", "acotg", "log", "sqr",  "abs",   "int", "sinh", "cosh",
+    "tanh", "cotgh", "rnd", "use1", "use2",  "use3", "pi",
+};
+
+enum Function : int {
+    FnSin = 1, FnCos, FnTan, FnCotg, FnExp, FnLn, FnAsin, FnAcos, FnAtan, FnAcotg, FnLog,
+    FnSqr, FnAbs, FnInt, FnSinh, FnCosh, FnTanh, FnCotgh, FnRnd, FnUse1, FnUse2, FnUse3, FnPi,
+};
+
+enum Operation : int {
+    OpNotEqual = 226, OpRound = 227, OpRemainder = 228, OpNearest = 229, OpPercent = 230,
+    OpOr = 231, OpAnd = 232, OpGreaterEqual = 233, OpLessEqual = 234, OpGreater = 235,
+    OpLess = 236, OpEqual = 237, OpMax = 238, OpMin = 239, OpMinus = 240, OpPlus = 241,
+    OpTimes = 242, OpDivide = 243, OpPower = 244, OpEnd = 245, OpBracket = 246, OpNegate = 247,
+};
+
+enum Priority : int {
+    PriorityEnd = 0,
+    PriorityRound = 200,
+    PriorityLogical = 248,
+    PriorityComparison = 249,
+    PriorityMinMax = 250,
+    PriorityAdditive = 251,
+    PriorityMultiplicative = 252,
+    PriorityPower = 253,
+    PriorityNegate = 254,
+};
+
+constexpr unsigned char CurrencySign = 164; // "¤" in Windows-1250
+constexpr double Pi = 3.141592653589793;
+constexpr int MaxExponentDigits = 3;
+constexpr int MaxExponent = 307;
+constexpr int MaxRoundPlaces = 15;
+// "¤" formats L in fixed notation only inside this range; outside it the digits of %f
+// would be meaningless or endless.
+constexpr double RoundFixedLimit = 1e15;
+constexpr double RoundTinyLimit = 1e-15;
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool IsNumberStart(unsigned char c) { return IsDigit(c) || c == '.'; }
+bool IsLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsOperatorChar(unsigned char c) {
+    switch (c) {
+    case '%': case '&': case ')': case '*': case '+': case '-': case '/': case '<': case '=':
+    case '>': case '@': case '\\': case '^': case '{': case '|': case '}': case CurrencySign:
+        return true;
+    default:
+        return false;
+    }
+}
+// What may follow a number or a variable: the end, ";" or an operator.
+bool MayFollowOperand(std::string_view text, size_t i) {
+    return i >= text.size() || text[i] == ';' || IsOperatorChar(text[i]);
+}
+unsigned char At(std::string_view text, size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+}
+
+} // namespace
+
+CALC::CALC() = default;
+
+std::string CALC::RemoveSpaces(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text)
+        if (c != ' ') result += c;
+    return result;
+}
+
+int64_t CALC::RandomBelow(int64_t n) {
+    if (n <= 0) return 0;
+    return Random31() % n;
+}
+
+int CALC::FindFunction(std::string_view name) {
+    for (size_t k = 0; k < FunctionNames.size(); ++k)
+        if (FunctionNames[k] == name) return static_cast<int>(k) + 1;
+    return 0;
+}
+
+void CALC::PushOperand(std::string_view text) {
+    error = CalcOk;
+    CALC_LEVEL& state = Current();
+    int row = state.opCount;
+    if (row >= CALC_LEVEL::OperatorCapacity) {
+        error = CalcOperandOverflow;
+        return;
+    }
+    state.operands[row].assign(text);
+    state.operands[row + 1].clear();
+    state.operands[row + 2].clear();
+    state.rowsUsed = std::max(state.rowsUsed, row + 3);
+    state.afterOperator = false;
+}
+
+void CALC::PushOperator(int code, int priority) {
+    error = CalcOk;
+    CALC_LEVEL& state = Current();
+    if (state.opCount >= CALC_LEVEL::OperatorCapacity) {
+        error = CalcOperatorOverflow;
+        return;
+    }
+    state.opCode[state.opCount] = static_cast<uint8_t>(code);
+    state.opPriority[state.opCount] = static_cast<uint8_t>(priority);
+    ++state.opCount;
+}
+
+void CALC::OperatorCode(int token, int& code, int& priority) {
+    error = CalcOk;
+    errorPosition = 0;
+    CALC_LEVEL& state = Current();
+    switch (token) {
+    case '-':
+        if (state.unaryAllowed) code = OpNegate, priority = PriorityNegate;
+        else code = OpMinus, priority = PriorityAdditive;
+        break;
+    case '^': code = OpPower, priority = PriorityPower; break;
+    case '*': code = OpTimes, priority = PriorityMultiplicative; break;
+    case '/': code = OpDivide, priority = PriorityMultiplicative; break;
+    case '%': code = OpPercent, priority = PriorityMultiplicative; break;
+    case '\\': code = OpRemainder, priority = PriorityMultiplicative; break;
+    case '@': code = OpNearest, priority = PriorityMultiplicative; break;
+    case '+': code = OpPlus, priority = PriorityAdditive; break;
+    case '{': code = OpMin, priority = PriorityMinMax; break;
+    case '}': code = OpMax, priority = PriorityMinMax; break;
+    case '<': code = OpLess, priority = PriorityComparison; break;
+    case '>': code = OpGreater, priority = PriorityComparison; break;
+    case '=': code = OpEqual, priority = PriorityComparison; break;
+    case TokenLessEqual: code = OpLessEqual, priority = PriorityComparison; break;
+    case TokenGreaterEqual: code = OpGreaterEqual, priority = PriorityComparison; break;
+    case TokenNotEqual: code = OpNotEqual, priority = PriorityComparison; break;
+    case '&': code = OpAnd, priority = PriorityLogical; break;
+    case '|': code = OpOr, priority = PriorityLogical; break;
+    case CurrencySign: code = OpRound, priority = PriorityRound; break;
+    case ')':
+        // A closing bracket reduces down to the bracket entry of its own depth.
+        code = OpBracket;
+        priority = state.depth & 0xFF;
+        if (--state.depth < 0) error = CalcTooFewOpeningBrackets;
+        break;
+    case TokenEnd: code = OpEnd, priority = PriorityEnd; break;
+    default:
+        code = OpEnd, priority = PriorityEnd;
+        error = CalcSyntaxError;
+        break;
+    }
+}
+
+void CALC::ApplyOperator(int token) {
+    error = CalcOk;
+    int code = 0, priority = 0;
+    OperatorCode(token, code, priority);
+    if (error) return;
+    CALC_LEVEL& state = Current();
+    // A unary minus has no left operand, so there is nothing before it to reduce: a
+    // function name in front of it (sin-1) applies to the negated term, not to an empty one.
+    if (state.opCount == 0 || code == OpNegate) {
+        PushOperator(code, priority);
+        return;
+    }
+    bool closed = false;
+    while (state.opCount > 0 && !closed && state.opPriority[state.opCount - 1] >= priority) {
+        int i = --state.opCount;
+        char result[ResultCapacity];
+        int length = ComputeText(state.opCode[i], state.operands[i], state.operands[i + 1], result);
+        if (length < 0) return;
+        PushOperand(std::string_view(result, length));
+        if (error) return;
+        if (state.opCode[i] == OpBracket) closed = true;
+    }
+    if (!closed) PushOperator(code, priority);
+}
+
+double CALC::Power(double left, double right) {
+    error = CalcOk;
+    if (left == 0) {
+        if (right == 0) return 1;
+        if (right > 0) return 0;
+        error = CalcNumericError;
+        return 0;
+    }
+    // std::pow rather than exp(R * ln L): the latter loses the last digits (2^0.5 would
+    // come out as 1.41421356237309 and 10^15 as 1.00000000000001E15).
+    if (left > 0) return std::pow(left, right);
+    double whole = std::floor(right);
+    if (whole != right) {
+        error = CalcNumericError;
+        return 0;
+    }
+    double value = Power(-left, right);
+    return std::fmod(whole, 2) != 0 ? -value : value;
+}
+
+bool CALC::CallUserFunction(int slot, double argument, double& result) {
+    if (!userFunctions[slot]) {
+        error = CalcUndefinedUserFunction;
+        return false;
+    }
+    if (level + 1 >= LevelCount) {
+        error = CalcTooDeep;
+        return false;
+    }
+    // The raised level gives the host function fresh stacks for a nested Run; it is
+    // restored even if the host function throws.
+    struct LevelGuard {
+        int& level;
+        int saved;
+        ~LevelGuard() { level = saved; }
+    } guard{level, level};
+    ++level;
+    result = userFunctions[slot](argument);
+    return error == CalcOk;
+}
+
+int CALC::ComputeText(int code, std::string_view left, std::string_view right, char* out) {
+    double l = TextToNumber(left);
+    double r = TextToNumber(right);
+    error = CalcOk;
+    double v = 0;
+    auto fail = [this](int code) {
+        error = code;
+        return -1;
+    };
+    switch (code) {
+    case FnSin: v = std::sin(r); break;
+    case FnCos: v = std::cos(r); break;
+    case FnTan:
+        if (std::cos(r) == 0) return fail(CalcNumericError);
+        v = std::tan(r);
+        break;
+    case FnCotg:
+        if (std::sin(r) == 0) return fail(CalcNumericError);
+        v = 1 / std::tan(r);
+        break;
+    case FnExp: v = std::exp(r); break;
+    case FnLn:
+        if (r <= 0) return fail(CalcNumericError);
+        v = std::log(r);
+        break;
+    case FnAsin:
+        if (r < -1 || r > 1) return fail(CalcNumericError);
+        v = std::asin(r);
+        break;
+    case FnAcos:
+        if (r < -1 || r > 1) return fail(CalcNumericError);
+        v = std::acos(r);
+        break;
+    case FnAtan: v = std::atan(r); break;
+    case FnAcotg: v = 1 / std::atan(r); break;
+    case FnLog:
+        if (r <= 0) return fail(CalcNumericError);
+        v = std::log10(r);
+        break;
+    case FnSqr:
+        if (r < 0) return fail(CalcNumericError);
+        v = std::sqrt(r);
+        break;
+    case FnAbs: v = std::fabs(r); break;
+    case FnInt: v = std::floor(r); break;
+    case FnSinh: v = std::sinh(r); break;
+    case FnCosh: v = std::cosh(r); break;
+    case FnTanh: v = std::tanh(r); break;
+    case FnCotgh: v = 1 / std::tanh(r); break;
+    case FnRnd: {
+        // Beyond 2^62 every 31-bit value is below n anyway; the clamp keeps the
+        // conversion defined for huge and infinite arguments.
+        constexpr double Limit = 4611686018427387904.0; // 2^62
+        double a = std::fabs(r);
+        v = static_cast<double>(RandomBelow(a < Limit ? static_cast<int64_t>(a) : int64_t{1} << 62));
+        break;
+    }
+    case FnUse1:
+    case FnUse2:
+    case FnUse3:
+        if (!CallUserFunction(code - FnUse1, r, v)) return -1;
+        break;
+    case FnPi: v = r * Pi; break;
+    case OpNegate: v = -r; break;
+    case OpPower:
+        v = Power(l, r);
+        if (error) return -1;
+        break;
+    case OpTimes: v = l * r; break;
+    case OpDivide:
+        if (r == 0) return fail(CalcDivisionByZero);
+        v = l / r;
+        break;
+    case OpPercent: v = l * r * 0.01; break;
+    case OpRemainder:
+        if (r == 0) return fail(CalcDivisionByZero);
+        v = l - std::floor(l / r) * r;
+        break;
+    case OpNearest:
+        if (r == 0) return fail(CalcDivisionByZero);
+        v = std::floor(l / r + 0.5) * r;
+        break;
+    case OpPlus: v = l + r; break;
+    case OpMinus: v = l - r; break;
+    case OpMin: v = r < l ? r : l; break;
+    case OpMax: v = r > l ? r : l; break;
+    case OpLess: v = l < r; break;
+    case OpGreater: v = l > r; break;
+    case OpEqual: v = l == r; break;
+    case OpLessEqual: v = l <= r; break;
+    case OpGreaterEqual: v = l >= r; break;
+    case OpNotEqual: v = l != r; break;
+    case OpAnd: v = l != 0 && r != 0; break;
+    case OpOr: v = l != 0 || r != 0; break;
+    case OpRound:
+        if (r < 0 || r >= MaxRoundPlaces + 1) return fail(CalcNumericError);
+        if (l > -RoundFixedLimit && l < RoundFixedLimit && (std::fabs(l) > RoundTinyLimit || l == 0)) {
+            // The fixed text goes onto the row as it stands: 1+2¤1 gives "3.0".
+            auto res = std::to_chars(out, out + ResultCapacity, l, std::chars_format::fixed,
+                                     static_cast<int>(r));
+            return static_cast<int>(res.ptr - out);
+        }
+        v = l;
+        break;
+    case OpBracket:
+    case OpEnd:
+    default:
+        v = r;
+        break;
+    }
+    // An infinite or undefined result would read back as some unrelated number in the next
+    // step (or in the data table): it is a numeric failure like the domain errors above.
+    if (!std::isfinite(v)) return fail(CalcNumericError);
+    return static_cast<int>(NumberToChars(v, out));
+}
+
+std::string CALC::Compute(int code, const std::string& left, const std::string& right) {
+    char result[ResultCapacity];
+    int length = ComputeText(code, left, right, result);
+    return length < 0 ? std::string() : std::string(result, length);
+}
+
+int CALC::ScanNumber(std::string_view text, size_t& position, char* out) {
+    error = CalcOk;
+    errorPosition = 0;
+    size_t start = position, i = position, n = text.size();
+    if (!IsNumberStart(At(text, start))) {
+        error = CalcNotANumberStart;
+        errorPosition = static_cast<int>(start);
+        return -1;
+    }
+    while (i < n && IsDigit(text[i])) ++i;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) ++i;
+    }
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        size_t first = i;
+        int exponent = 0;
+        for (; i < n && IsDigit(text[i]); ++i)
+            if (i - first < MaxExponentDigits + 1) exponent = exponent * 10 + (text[i] - '0');
+        size_t count = i - first;
+        if (count < 1 || count > MaxExponentDigits || exponent > MaxExponent) {
+            position = i;
+            error = CalcBadNumber;
+            errorPosition = static_cast<int>(start);
+            return -1;
+        }
+    }
+    position = i;
+    double value = TextToNumber(text.substr(start, i - start));
+    // Many digits before a passing exponent (99e307) still overflow the double range.
+    if (!std::isfinite(value)) {
+        error = CalcBadNumber;
+        errorPosition = static_cast<int>(start);
+        return -1;
+    }
+    return static_cast<int>(NumberToChars(value, out));
+}
+
+std::string CALC::ReadNumber(std::string_view text, size_t& position) {
+    char buf[NumberTextCapacity];
+    int length = ScanNumber(text, position, buf);
+    return length < 0 ? std::string() : std::string(buf, length);
+}
+
+std::string_view CALC::ScanIdentifier(std::string_view text, size_t& position) {
+    error = CalcOk;
+    errorPosition = 0;
+    size_t start = position, i = position;
+    if (!IsLetter(At(text, start))) {
+        error = CalcNotALetter;
+        errorPosition = static_cast<int>(start);
+        return {};
+    }
+    while (i < text.size() && (IsLetter(text[i]) || IsDigit(text[i]))) ++i;
+    position = i;
+    return text.substr(start, i - start);
+}
+
+std::string CALC::ReadIdentifier(std::string_view text, size_t& position) {
+    return std::string(ScanIdentifier(text, position));
+}
+
+bool CALC::EvaluateSpaceFree(std::string_view text) {
+    error = CalcOk;
+    errorPosition = 0;
+    CALC_LEVEL& state = Current();
+    state.depth = 0;
+    state.opCount = 0;
+    for (int row = 0; row < state.rowsUsed; ++row) state.operands[row].clear();
+    state.rowsUsed = 0;
+    state.unaryAllowed = true;
+    state.bracketAllowed = false;
+    state.afterOperator = false;
+
+    size_t i = 0, n = text.size();
+    bool failed = false;
+    do {
+        unsigned char c = At(text, i);
+        if (c == ';') break;
+        if (IsNumberStart(c)) {
+            char number[NumberTextCapacity];
+            int length = ScanNumber(text, i, number);
+            if (length < 0) { failed = true; break; }
+            PushOperand(std::string_view(number, length));
+            if (error) { failed = true; break; }
+            if (!MayFollowOperand(text, i)) { error = CalcSyntaxError; failed = true; break; }
+            state.unaryAllowed = false;
+            state.bracketAllowed = false;
+        } else if (IsLetter(c)) {
+            std::string_view name = ScanIdentifier(text, i);
+            state.bracketAllowed = false;
+            // Function names come before variables: a variable named sin can never be read.
+            if (int function = FindFunction(name)) {
+                PushOperator(function, functionPriority);
+                if (error) { failed = true; break; }
+                state.bracketAllowed = true;
+            } else {
+                int index = variables.FindName(name);
+                if (index < 0) { error = CalcUnknownIdentifier; failed = true; break; }
+                variables.error = CalcOk;
+                PushOperand(variables.valueList[index]);
+                if (error) { failed = true; break; }
+                state.unaryAllowed = false;
+                if (!MayFollowOperand(text, i)) { error = CalcSyntaxError; failed = true; break; }
+            }
+        } else if (c == '(') {
+            if (!state.afterOperator && !state.bracketAllowed && i >= 1) {
+                error = CalcSyntaxError;
+                failed = true;
+                break;
+            }
+            ++i;
+            ++state.depth;
+            PushOperator(OpBracket, state.depth & 0xFF);
+            if (error) { failed = true; break; }
+            state.afterOperator = false;
+            state.unaryAllowed = true;
+            state.bracketAllowed = true;
+        } else {
+            // Also the end of an empty text (read as 0), tabs and letters with diacritics.
+            if (!IsOperatorChar(c)) { error = CalcSyntaxError; failed = true; break; }
+            if (state.afterOperator) { error = CalcDoubleOperator; failed = true; break; }
+            ++i;
+            int token = c;
+            unsigned char next = At(text, i);
+            if (c == '>' && next == '=') token = TokenGreaterEqual, ++i;
+            else if (c == '<' && next == '=') token = TokenLessEqual, ++i;
+            else if (c == '<' && next == '>') token = TokenNotEqual, ++i;
+            ApplyOperator(token);
+            if (error) { failed = true; break; }
+            if (c != ')') state.afterOperator = true;
+            state.bracketAllowed = false;
+        }
+    } while (i < n);
+
+    if (!failed) {
+        ApplyOperator(TokenEnd);
+        if (!error && state.depth > 0) error = CalcMissingClosingBrackets;
+    }
+    if (error) {
+        errorPosition = static_cast<int>(i);
+        return false;
+    }
+    return true;
+}
+
+std::string CALC::Evaluate(const std::string& expression) {
+    bool hasSpace = expression.find(' ') != std::string::npos;
+    std::string spaceFree = hasSpace ? RemoveSpaces(expression) : std::string();
+    if (!EvaluateSpaceFree(hasSpace ? std::string_view(spaceFree) : std::string_view(expression)))
+        return {};
+    return Current().operands[0];
+}
+
+std::string CALC::Run(const std::string& program) {
+    error = CalcOk;
+    errorPosition = 0;
+    bool hasSpace = program.find(' ') != std::string::npos;
+    std::string spaceFree = hasSpace ? RemoveSpaces(program) : std::string();
+    std::string_view text = hasSpace ? std::string_view(spaceFree) : std::string_view(program);
+    size_t n = text.size(), s = 0;
+    std::string result;
+    for (;;) {
+        size_t e = s;
+        while (e < n && text[e] != '=' && text[e] != ';') ++e;
+        if (e < n && text[e] == '=') {
+            if (e == s) {
+                error = CalcSyntaxError;
+                errorPosition = 0;
+                return {};
+            }
+            // The value comes first: 2=1/0 fails with code 8, not with the bad name.
+            if (!EvaluateSpaceFree(text.substr(e + 1))) {
+                errorPosition += static_cast<int>(e + 1);
+                return {};
+            }
+            // Whatever stands between the name and the first "=" is not looked at:
+            // x<=1 stores 1 in x.
+            size_t p = s;
+            std::string_view name = ScanIdentifier(text, p);
+            if (error) {
+                errorPosition = static_cast<int>(s);
+                return {};
+            }
+            const std::string& value = Current().operands[0];
+            variables.SetValue(std::string(name), value);
+            result = value;
+        } else {
+            if (!EvaluateSpaceFree(text.substr(s))) {
+                errorPosition += static_cast<int>(s);
+                return {};
+            }
+            result = Current().operands[0];
+        }
+        s = std::min(text.find(';', s), n);
+        if (s + 1 >= n) return result;
+        ++s;
+    }
+}

@@ -1,0 +1,117 @@
+#include "calc/calc.h"
+#include "calc/number_text.h"
+#include "text/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int SignificantDigits = 15;
+// Fixed notation from 1E-4 up to below 1E15; exponent notation outside.
+constexpr int SmallestFixedExponent = -4;
+constexpr int LargestFixedExponent = SignificantDigits - 1;
+
+} // namespace
+
+size_t NumberToChars(double v, char* out) {
+    if (!std::isfinite(v)) {
+        const char* word = std::signbit(v) ? (std::isnan(v) ? "-NAN" : "-INF")
+                                           : (std::isnan(v) ? "+NAN" : "+INF");
+        std::memcpy(out, word, 4);
+        return 4;
+    }
+    if (v == 0) { // -0 included
+        out[0] = '0';
+        return 1;
+    }
+    // Scientific form with 14 decimals is the value correctly rounded to 15 significant
+    // digits, and its exponent is that of the rounded value (9.999...E14 may become 1E15),
+    // which is what decides between fixed and exponent notation.
+    char sci[NumberTextCapacity];
+    auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific,
+                           SignificantDigits - 1);
+    const char* p = sci;
+    char* o = out;
+    if (*p == '-') *o++ = *p++;
+    char digits[SignificantDigits];
+    digits[0] = p[0];
+    std::memcpy(digits + 1, p + 2, SignificantDigits - 1);
+    p += SignificantDigits + 1; // at the 'e'
+    ++p;
+    bool negativeExponent = *p == '-';
+    ++p;
+    int exponent = 0;
+    for (; p < r.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent) exponent = -exponent;
+    int count = SignificantDigits;
+    while (count > 1 && digits[count - 1] == '0') --count;
+
+    if (exponent >= SmallestFixedExponent && exponent <= LargestFixedExponent) {
+        if (exponent >= 0) {
+            int integerDigits = exponent + 1;
+            for (int k = 0; k < integerDigits; ++k) *o++ = k < count ? digits[k] : '0';
+            if (count > integerDigits) {
+                *o++ = '.';
+                for (int k = integerDigits; k < count; ++k) *o++ = digits[k];
+            }
+        } else {
+            *o++ = '0';
+            *o++ = '.';
+            for (int k = -1; k > exponent; --k) *o++ = '0';
+            for (int k = 0; k < count; ++k) *o++ = digits[k];
+        }
+    } else {
+        *o++ = digits[0];
+        if (count > 1) {
+            *o++ = '.';
+            for (int k = 1; k < count; ++k) *o++ = digits[k];
+        }
+        *o++ = 'E';
+        if (exponent < 0) {
+            *o++ = '-';
+            exponent = -exponent;
+        }
+        o = std::to_chars(o, out + NumberTextCapacity, exponent).ptr;
+    }
+    return static_cast<size_t>(o - out);
+}
+
+std::string NumberToText(double v) {
+    char buf[NumberTextCapacity];
+    return std::string(buf, NumberToChars(v, buf));
+}
+
+double TextToNumber(std::string_view text) { return ParseNumber(text); }
+
+int CALC_VAR::Find(const std::string& name) const { return FindName(name); }
+
+int CALC_VAR::FindName(std::string_view name) const {
+    for (size_t i = 0; i < nameList.size(); ++i)
+        if (nameList[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+bool CALC_VAR::Exists(const std::string& name) const { return FindName(name) >= 0; }
+
+std::string CALC_VAR::GetValue(const std::string& name) {
+    error = CalcOk;
+    int i = FindName(name);
+    if (i < 0) {
+        error = CalcVariableNotFound;
+        return {};
+    }
+    return valueList[i];
+}
+
+void CALC_VAR::SetValue(const std::string& name, const std::string& value) {
+    error = CalcOk;
+    int i = FindName(name);
+    if (i < 0) {
+        nameList.push_back(name);
+        valueList.push_back(value);
+    } else {
+        valueList[i] = value;
+    }
+}
