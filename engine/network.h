@@ -55,14 +55,14 @@ public:
     // Clear, then inputCount random weights (none below 1) with zero changes.
     void Setup(int32_t inputCount);
 
-    // The neuron's weights are slices of its network's storage (laid out by
-    // ZARN_NETWORK::Build) rather than arrays of its own; Clear and Setup then only drop the
-    // slices. Do not Clear or Setup a neuron of a built network: rebuild the network instead.
-    bool sharedArrays;
+    // Setup with slices of storage owned elsewhere (room for inputCount values each) in place
+    // of arrays of its own: the network lays out all its weights in one block.
+    void SetupInto(int32_t inputCount, double* weights, double* deltaWeights);
 
-    // Sets the weights to slices of storage owned elsewhere (inputCount values each, already
-    // initialised) after a Clear; used by the network's Build.
-    void Attach(int32_t inputCount, double* weights, double* deltaWeights);
+    // The arrays are slices of the network's storage (see SetupInto); Clear and the destructor
+    // then only drop them. Do not Clear or Setup a neuron of a built network: the network's
+    // passes keep using the slices. Rebuild the network instead.
+    bool sharedArrays;
 };
 
 // A uniform random initial value: one of -0.999..-0.001 and 0.001..0.999 in steps of 0.001,
@@ -88,6 +88,10 @@ public:
     void Clear();
     // Clear, then neuronCount neurons (none below 1), each Setup with inputCount.
     void Setup(int32_t neuronCount, int32_t inputCount);
+    // Setup whose neurons take their weights from the given blocks (neuronCount * inputCount
+    // values each, neuron j at j * inputCount); inputCount below 1 means no weights.
+    void SetupInto(int32_t neuronCount, int32_t inputCount, double* weightBlock,
+                   double* deltaWeightBlock);
 };
 
 // The "Name", "Type" and "Network" values of a network file.

@@ -1,0 +1,355 @@
+// The engine's classes, construction from a shape text and the random initial weights.
+#include "engine/network.h"
+
+#include "engine/network_storage.h"
+#include "text/cp1250.h"
+#include "text/error.h"
+#include "text/random.h"
+#include "text/text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+using namespace zarn_engine;
+
+// ---- ZARN_DATA ------------------------------------------------------------------------------
+
+ZARN_DATA::ZARN_DATA(int32_t count) : count(0), values(nullptr) { Resize(count); }
+
+ZARN_DATA::~ZARN_DATA() { delete[] values; }
+
+void ZARN_DATA::Resize(int32_t newCount) {
+    // Same size: the storage is reused, but the values start again from 0 as after a fresh
+    // allocation. Callers that resize once per pass (Forward) thus allocate nothing.
+    if (newCount > 0 && newCount == count) {
+        std::fill(values, values + count, 0.0);
+        return;
+    }
+    Clear();
+    if (newCount > 0) {
+        values = new double[newCount]();
+        count = newCount;
+    }
+}
+
+double ZARN_DATA::Get(int32_t index) const {
+    return index >= 0 && index < count ? values[index] : 0.0;
+}
+
+void ZARN_DATA::Set(int32_t index, double value) {
+    if (index >= 0 && index < count) values[index] = value;
+}
+
+void ZARN_DATA::Clear() {
+    delete[] values;
+    values = nullptr;
+    count = 0;
+}
+
+// ---- Random initial values -----------------------------------------------------------------
+
+double RandomWeight() {
+    int32_t negative = RandomRange(0, 2);
+    int32_t magnitude = RandomRange(1, 1000);
+    double value = magnitude * 0.001;
+    return negative == 1 ? -value : value;
+}
+
+double Sigmoid(double net) { return Logistic(net); }
+
+// ---- ZARN_NEURON ---------------------------------------------------------------------------
+
+ZARN_NEURON::ZARN_NEURON()
+    : inputCount(0), weights(nullptr), delta(0), deltaWeights(nullptr), bias(0), deltaBias(0),
+      sum(0), output(0), sharedArrays(false) {
+    Clear();
+}
+
+ZARN_NEURON::~ZARN_NEURON() {
+    if (!sharedArrays) {
+        delete[] weights;
+        delete[] deltaWeights;
+    }
+}
+
+void ZARN_NEURON::Clear() {
+    if (!sharedArrays) {
+        delete[] weights;
+        delete[] deltaWeights;
+    }
+    weights = nullptr;
+    deltaWeights = nullptr;
+    sharedArrays = false;
+    inputCount = 0;
+    sum = 0;
+    output = 0;
+    delta = 0;
+    deltaBias = 0;
+    bias = RandomWeight();
+}
+
+void ZARN_NEURON::Setup(int32_t count) {
+    Clear();
+    if (count < 1) return;
+    // Both arrays exist before the count says so: an allocation failure leaves a neuron
+    // without weights rather than one whose count overstates its arrays.
+    std::unique_ptr<double[]> w(new double[count]);
+    std::unique_ptr<double[]> dw(new double[count]);
+    for (int32_t k = 0; k < count; ++k) {
+        w[k] = RandomWeight();
+        dw[k] = 0;
+    }
+    weights = w.release();
+    deltaWeights = dw.release();
+    inputCount = count;
+}
+
+void ZARN_NEURON::SetupInto(int32_t count, double* weightSlice, double* deltaWeightSlice) {
+    Clear();
+    if (count < 1) return;
+    for (int32_t k = 0; k < count; ++k) {
+        weightSlice[k] = RandomWeight();
+        deltaWeightSlice[k] = 0;
+    }
+    weights = weightSlice;
+    deltaWeights = deltaWeightSlice;
+    sharedArrays = true;
+    inputCount = count;
+}
+
+// ---- ZARN_LAYER ----------------------------------------------------------------------------
+
+ZARN_LAYER::ZARN_LAYER() : neuronCount(0), neurons(nullptr) {}
+
+ZARN_LAYER::~ZARN_LAYER() { Clear(); }
+
+void ZARN_LAYER::Clear() {
+    delete[] neurons;
+    neurons = nullptr;
+    neuronCount = 0;
+}
+
+void ZARN_LAYER::Setup(int32_t count, int32_t inputs) {
+    Clear();
+    if (count < 1) return;
+    neurons = new ZARN_NEURON[count];
+    neuronCount = count;
+    for (int32_t j = 0; j < count; ++j) neurons[j].Setup(inputs);
+}
+
+void ZARN_LAYER::SetupInto(int32_t count, int32_t inputs, double* weightBlock,
+                           double* deltaWeightBlock) {
+    Clear();
+    if (count < 1) return;
+    neurons = new ZARN_NEURON[count];
+    neuronCount = count;
+    const size_t stride = inputs > 0 ? size_t(inputs) : 0;
+    for (int32_t j = 0; j < count; ++j)
+        neurons[j].SetupInto(inputs, weightBlock + j * stride, deltaWeightBlock + j * stride);
+}
+
+// ---- ZARN_NETWORK: construction ------------------------------------------------------------
+
+namespace zarn_engine {
+
+AlignedBlock AllocateBlock(size_t count) {
+    if (count == 0) count = 1;
+    auto* p = static_cast<double*>(
+        ::operator new[](count * sizeof(double), std::align_val_t(BlockAlignment)));
+    std::fill(p, p + count, 0.0);
+    return AlignedBlock(p);
+}
+
+} // namespace zarn_engine
+
+namespace {
+
+// Rows of a layer's block start on a cache line of their own.
+size_t RoundUpToLine(size_t count) {
+    const size_t perLine = BlockAlignment / sizeof(double);
+    return (count + perLine - 1) / perLine * perLine;
+}
+
+// The fields of a shape text as GetField gives them for index 0, 1, 2, ..., up to the first
+// one that is blank (only characters of code 32 or below). One pass over the text: asking
+// GetField for each index would rescan the text from its start every time.
+std::vector<std::string> ShapeTokens(std::string_view text) {
+    const char separator = '-', quote = '"';
+    std::vector<std::string> tokens;
+    size_t start = 0;
+    for (;;) {
+        size_t end = start;
+        for (bool inside = false; end < text.size(); ++end) {
+            if (text[end] == quote) inside = !inside;
+            else if (text[end] == separator && !inside) break;
+        }
+        std::string token = start < text.size() ? GetField(text.substr(start), separator, 0, quote)
+                                                : std::string();
+        bool blank = std::all_of(token.begin(), token.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) <= 32; });
+        if (blank) break;
+        tokens.push_back(std::move(token));
+        if (end >= text.size()) break; // the next field would be past the end: empty
+        start = end + 1;
+    }
+    return tokens;
+}
+
+std::string ToText(unsigned __int128 value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), char('0' + int(value % 10)));
+        value /= 10;
+    } while (value != 0);
+    return digits;
+}
+
+// The layer sizes as the network would hold them, for the messages; a text of many thousand
+// layers is cut short.
+std::string ShapeForMessage(const std::vector<int32_t>& sizes) {
+    const size_t longest = 60;
+    std::string text;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        if (i > 0) text += '-';
+        text += std::to_string(std::max(sizes[i], 0));
+        if (text.size() > longest) {
+            if (i + 1 < sizes.size()) text += "...";
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+ZARN_NETWORK::ZARN_NETWORK()
+    : layerCount(0), layers(nullptr), synapseCount(0), trainingSteps(0), busy(false),
+      storage(nullptr) {
+    Clear();
+}
+
+ZARN_NETWORK::~ZARN_NETWORK() { Clear(); }
+
+void ZARN_NETWORK::Clear() {
+    // The layers go first: their neurons point into the storage's blocks.
+    delete[] layers;
+    layers = nullptr;
+    layerCount = 0;
+    delete storage;
+    storage = nullptr;
+    synapseCount = 0;
+    trainingSteps = 0;
+    shape.clear();
+    busy = false;
+}
+
+void ZARN_NETWORK::Build(const std::string& shapeText) {
+    Randomize();
+    Clear();
+
+    const std::vector<std::string> tokens = ShapeTokens(shapeText);
+    std::vector<int32_t> sizes;
+    sizes.reserve(tokens.size());
+    for (const auto& token : tokens) sizes.push_back(LeadingInt(token));
+
+    // Totals before anything is allocated, wide enough that no shape text overflows them.
+    unsigned __int128 weightTotal = 0, neuronTotal = 0;
+    int64_t synapses = 0;
+    {
+        int64_t previous = 1; // the input layer's neurons have one input each
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const int64_t n = sizes[i];
+            if (n > 0) {
+                neuronTotal += uint64_t(n);
+                if (previous > 0) weightTotal += uint64_t(n) * uint64_t(previous);
+            }
+            if (i > 0) {
+                // The counts enter as read, negative ones too; the sum is kept inside the
+                // count's 32-bit range instead of overflowing it.
+                synapses += previous * n;
+                synapses = std::clamp<int64_t>(synapses, std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<int32_t>::max());
+            }
+            previous = n;
+        }
+    }
+    if (neuronTotal > uint64_t(MaxNeurons))
+        throw ZarnError(Win1250("Síť ") + ShapeForMessage(sizes) +
+                        Win1250(" je příliš velká: ") + ToText(neuronTotal) +
+                        Win1250(" neuronů, nejvýše ") + std::to_string(MaxNeurons) + ".");
+    if (weightTotal > uint64_t(MaxWeights))
+        throw ZarnError(Win1250("Síť ") + ShapeForMessage(sizes) +
+                        Win1250(" je příliš velká: ") + ToText(weightTotal) +
+                        Win1250(" vah, nejvýše ") + std::to_string(MaxWeights) + ".");
+
+    if (sizes.empty()) {
+        shape = shapeText;
+        return;
+    }
+    try {
+        storage = new Storage();
+        auto& plan = storage->layers;
+        plan.resize(sizes.size());
+
+        // Block offsets: each layer's rows start on a cache line.
+        size_t blockSize = 0, neuronCount = 0, widest = 0;
+        std::vector<size_t> offsets(sizes.size());
+        int32_t previous = 1;
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const int32_t n = std::max(sizes[i], 0);
+            const int32_t inputs = previous > 0 ? previous : 0;
+            plan[i].neuronCount = n;
+            plan[i].inputCount = n > 0 ? inputs : 0;
+            offsets[i] = blockSize;
+            blockSize += RoundUpToLine(size_t(n) * size_t(inputs));
+            neuronCount += size_t(n);
+            widest = std::max(widest, size_t(n));
+            previous = sizes[i];
+        }
+        storage->weights = AllocateBlock(blockSize);
+        storage->deltaWeights = AllocateBlock(blockSize);
+        storage->scratch = AllocateBlock(2 * neuronCount + widest);
+
+        layers = new ZARN_LAYER[sizes.size()];
+        layerCount = int32_t(sizes.size());
+        double* scratch = storage->scratch.get();
+        previous = 1;
+        for (int32_t i = 0; i < layerCount; ++i) {
+            LayerPlan& p = plan[i];
+            p.weights = storage->weights.get() + offsets[i];
+            p.deltaWeights = storage->deltaWeights.get() + offsets[i];
+            p.outputs = scratch;
+            p.deltas = scratch + p.neuronCount;
+            scratch += 2 * size_t(p.neuronCount);
+            layers[i].SetupInto(sizes[i], previous, p.weights, p.deltaWeights);
+            p.neurons = layers[i].neurons;
+            previous = sizes[i];
+        }
+        storage->errors = scratch;
+        ChooseKernels(*storage);
+    } catch (const std::bad_alloc&) {
+        Clear();
+        throw ZarnError(Win1250("Síť ") + ShapeForMessage(sizes) +
+                        Win1250(" je příliš velká: není dost paměti."));
+    }
+    synapseCount = int32_t(synapses);
+    shape = shapeText;
+}
+
+void ZARN_NETWORK::ResetWeights() {
+    if (layerCount < 2) return;
+    for (int32_t l = 1; l < layerCount; ++l) {
+        ZARN_LAYER& layer = layers[l];
+        for (int32_t j = 0; j < layer.neuronCount; ++j) {
+            ZARN_NEURON& neuron = layer.neurons[j];
+            for (int32_t k = 0; k < neuron.inputCount; ++k) {
+                neuron.weights[k] = RandomWeight();
+                neuron.deltaWeights[k] = 0;
+            }
+            neuron.bias = RandomWeight();
+            neuron.deltaBias = 0;
+        }
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Inside the engine only: how a built network lays out its numbers for the passes, and the
+// passes that run over that layout.
+//
+// Every weight of a layer lies in one block, neuron after neuron, and every neuron's
+// `weights` and `deltaWeights` point at its own row of that block, so whoever writes a weight
+// through the neuron (the network-file loader) writes what the passes read. Activations and
+// error terms are kept twice: in the neurons, where the rest of the program reads them, and in
+// one contiguous array per layer, which is what the inner loops read.
+#include "engine/network.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace zarn_engine {
+
+// The constants of training: fixed, no setting changes them.
+constexpr double LearningRate = 0.1;
+constexpr double Momentum = 0.5;
+constexpr double Gain = 1.0;
+// The constant input that every bias multiplies.
+constexpr double BiasInput = -1.0;
+
+// Sigmoid, visible to the kernels so that it inlines. The exponential of (0 - net), plus 1,
+// 1 divided by that: an overflowing exponential gives exactly 0, an underflowing one 1.
+inline double Logistic(double net) { return 1.0 / (std::exp(0.0 - net) + 1.0); }
+
+// Blocks start on a cache line so that the vector loads of a row stay within as few lines as
+// the row needs.
+constexpr size_t BlockAlignment = 64;
+
+struct AlignedFree {
+    void operator()(double* p) const { ::operator delete[](p, std::align_val_t(BlockAlignment)); }
+};
+using AlignedBlock = std::unique_ptr<double[], AlignedFree>;
+
+// count doubles, each 0; throws std::bad_alloc.
+AlignedBlock AllocateBlock(size_t count);
+
+struct LayerPlan {
+    int32_t neuronCount;
+    int32_t inputCount;   // per neuron; 0 for neurons without inputs
+    double* weights;      // neuronCount rows of inputCount weights
+    double* deltaWeights; // the same shape
+    double* outputs;      // neuronCount activations of the last forward pass
+    double* deltas;       // neuronCount error terms of the last training step
+    ZARN_NEURON* neurons;
+};
+
+struct Storage;
+// Runs the layers after the input layer, whose outputs are already in place.
+using ForwardKernel = void (*)(Storage&);
+// Back-propagates the targets and applies the changes, after a forward pass.
+using BackwardKernel = void (*)(Storage&, const ZARN_DATA& targets);
+
+struct Storage {
+    AlignedBlock weights, deltaWeights, scratch;
+    std::vector<LayerPlan> layers;
+    double* errors = nullptr; // one accumulator per neuron of the widest layer
+    ForwardKernel forward = nullptr;
+    BackwardKernel backward = nullptr;
+};
+
+// Chooses the kernels for the network's shape: specialised ones for the shapes that have
+// them, the general ones otherwise.
+void ChooseKernels(Storage& storage);
+
+// The general kernels; the specialised ones must give the same bits.
+void ForwardGeneral(Storage& storage);
+void BackwardGeneral(Storage& storage, const ZARN_DATA& targets);
+
+} // namespace zarn_engine
+
+// The network's private storage is the engine's Storage.
+struct ZARN_NETWORK::Storage : zarn_engine::Storage {};
