@@ -1,0 +1,58 @@
+#include "workbench/headless_form.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "workbench/workbench.h"
+
+void HeadlessTrackBar::SetPosition(int value) {
+    value = std::clamp(value, Min, Max);
+    if (value == position) return;
+    position = value;
+    if (onChange) onChange();
+}
+
+bool HeadlessFileDialog::Execute() {
+    ++executions;
+    if (onExecute) onExecute();
+    std::optional<std::string> answer = defaultAnswer;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    if (!answer || answer->empty()) return false;
+    // The platform's dialogs give full paths and leave the current folder at the chosen
+    // file's folder; relative "file=" names rely on that.
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(*answer, ec);
+    if (ec) path = *answer;
+    fileName = path.string();
+    std::filesystem::current_path(path.parent_path(), ec);
+    return true;
+}
+
+HeadlessForm::HeadlessForm() = default;
+
+void HeadlessForm::MessageBox(const std::string& text) {
+    messages.push_back(text);
+    if (onMessage) onMessage(text);
+}
+
+void HeadlessForm::ShowException(const std::string& text) {
+    exceptions.push_back(text);
+    if (onException) onException(text);
+}
+
+std::string HeadlessForm::ExeName() const {
+    if (!exeName.empty()) return exeName;
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
+}
+
+void ConnectHeadless(HeadlessForm& form, TFormBase& workbench) {
+    form.trackBarProc.onChange = [&form, &workbench] {
+        workbench.TrackBarProcChange(&form.trackBarProc);
+    };
+}
