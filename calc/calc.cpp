@@ -94,6 +94,20 @@ unsigned char At(std::string_view text, size_t i) {
     return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
 }
 
+// Near the top of the double range, rounding to 15 digits can carry beyond it:
+// 1.7976931348623157E308 is written 1.79769313486232E308, which reads back as an infinity.
+constexpr double RoundingMayOverflow = 1.797e308;
+
+// The number text of a value that is to be read again: -1 when the value is not finite or
+// its text would not read back as a finite number.
+int FiniteNumberText(double v, char* out) {
+    if (!std::isfinite(v)) return -1;
+    size_t length = NumberToChars(v, out);
+    if (std::fabs(v) > RoundingMayOverflow && !std::isfinite(TextToNumber({out, length})))
+        return -1;
+    return static_cast<int>(length);
+}
+
 } // namespace
 
 CALC::CALC() = default;
@@ -363,8 +377,8 @@ int CALC::ComputeText(int code, std::string_view left, std::string_view right, c
     }
     // An infinite or undefined result would read back as some unrelated number in the next
     // step (or in the data table): it is a numeric failure like the domain errors above.
-    if (!std::isfinite(v)) return fail(CalcNumericError);
-    return static_cast<int>(NumberToChars(v, out));
+    int length = FiniteNumberText(v, out);
+    return length < 0 ? fail(CalcNumericError) : length;
 }
 
 std::string CALC::Compute(int code, const std::string& left, const std::string& right) {
@@ -403,14 +417,13 @@ int CALC::ScanNumber(std::string_view text, size_t& position, char* out) {
         }
     }
     position = i;
-    double value = TextToNumber(text.substr(start, i - start));
     // Many digits before a passing exponent (99e307) still overflow the double range.
-    if (!std::isfinite(value)) {
+    int length = FiniteNumberText(TextToNumber(text.substr(start, i - start)), out);
+    if (length < 0) {
         error = CalcBadNumber;
         errorPosition = static_cast<int>(start);
-        return -1;
     }
-    return static_cast<int>(NumberToChars(value, out));
+    return length;
 }
 
 std::string CALC::ReadNumber(std::string_view text, size_t& position) {

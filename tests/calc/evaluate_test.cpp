@@ -240,6 +240,7 @@ TEST_F(Evaluate, NumberLiterals) {
         {"2.5e3", "2500"},
         {"0.00001", "1E-5"},
         {"123456789012345678", "1.23456789012346E17"},
+        {"179.7693134862315e306", "1.79769313486231E308"}, // the largest that reads back
         {"1 2", "12"},      // spaces are removed before reading
         {"s in(0)", "0"},
     };
@@ -270,6 +271,8 @@ TEST_F(Evaluate, EveryErrorCodeWithItsPosition) {
         {"1e0307", 3, 6},
         {"99e307", 3, 6}, // exponent passes, value beyond the double range
         {"2+1" + std::string(400, '0'), 3, 403},
+        // Finite, but its 15-digit text 1.79769313486232E308 would read back as infinite.
+        {"179.76931348623157e306", 3, 22},
         // 8: division by zero, found when the operation is reduced.
         {"1/0", 8, 3},
         {"1/0+1", 8, 4},
@@ -296,6 +299,8 @@ TEST_F(Evaluate, EveryErrorCodeWithItsPosition) {
         {"1e307/1e-307", 9, 12},
         {"1e307%1e307", 9, 11},
         {"10^400", 9, 6},
+        {"179769313486231e294+55e292", 9, 26}, // as above, as a result
+        {"-179769313486231e294-55e292", 9, 27},
         {"(-10)^401", 9, 9},
         {"-1e307-1e307*100", 9, 16},
         // 10, 13: brackets.
