@@ -39,19 +39,23 @@ const std::array<SeriesLook, WorkbenchChart::SeriesCount> seriesLooks{{
 
 const QColor rightGridColour(255, 128, 128);
 
-// Arial where it is installed; otherwise fontconfig's closest sans serif.
-QFont AxisTitleFont() {
-    QFont font(QStringLiteral("Arial"));
+// Arial 8 points (11 pixels at 96 dots per inch), or the closest sans serif installed; in
+// pixels, so that the chart looks the same on a screen and in an image file.
+QFont ChartFont(bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
-    font.setBold(true);
+    font.setPixelSize(11);
+    font.setBold(bold);
     return font;
 }
 
 QValueAxis* NewAxis(const char* title) {
     auto* axis = new QValueAxis;
     axis->setTitleText(QString::fromUtf8(title));
-    axis->setTitleFont(AxisTitleFont());
+    axis->setTitleFont(ChartFont(true));
+    axis->setLabelsFont(ChartFont(false));
     axis->setTitleBrush(QBrush(Qt::black));
     axis->setRange(0, 1);
     return axis;
@@ -81,6 +85,7 @@ WorkbenchChart::WorkbenchChart() : chart_(new QChart) {
     chart_->layout()->setContentsMargins(0, 0, 0, 0);
     chart_->legend()->setAlignment(Qt::AlignBottom);
     chart_->legend()->setVisible(true);
+    chart_->legend()->setFont(ChartFont(false));
 
     axisX_ = NewAxis("X");
     axisLeft_ = NewAxis("Y a Y out");

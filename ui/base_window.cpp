@@ -1,0 +1,427 @@
+#include "ui/base_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <QtCharts/QChartView>
+
+#include "text/cp1250.h"
+#include "ui/data_grid.h"
+#include "ui/pictures.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+// Fonts are sized in pixels like the places of the controls, so that the layout holds
+// whatever dots per inch the screen reports: 11 pixels is 8 points at 96 dots per inch.
+constexpr int FontPixels = 11;
+
+// The layout was measured with a narrow 8-point sans serif; the common Linux sans serifs are
+// wider, so a narrow one is preferred where it exists, and captions never get clipped.
+QFont WindowFont() {
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(FontPixels);
+    return font;
+}
+
+// Margins that follow the window's right and bottom edges when it is resized.
+constexpr int GridLeft = 8, GridTop = 200, GridRightMargin = 7, GridHeight = 185;
+constexpr int ChartTop = 416;
+constexpr int ErrorLabelTop = 392, ErrorLabelRightMargin = 8;
+
+const char* const NetworkFilter = "Soubory INI (*.ini)|*.ini";
+const char* const DataFilter = "Datové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*";
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* text, int x, int y) {
+    auto* label = new QLabel(Utf8(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text, QRect place) {
+    auto* edit = new QLineEdit(Utf8(text), parent);
+    edit->setObjectName(QLatin1String(name));
+    QFont bold = edit->font();
+    bold.setBold(true);
+    edit->setFont(bold);
+    edit->setGeometry(place);
+    return edit;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const char* text, QRect place) {
+    auto* button = new QPushButton(Utf8(text), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    return button;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* text, QRect place) {
+    auto* box = new QCheckBox(Utf8(text), parent);
+    box->setObjectName(QLatin1String(name));
+    // Never narrower than its caption: the platform's font is wider than the layout's.
+    place.setWidth(std::max(place.width(), box->sizeHint().width()));
+    box->setGeometry(place);
+    return box;
+}
+
+QPushButton* NewGlyphButton(QWidget* parent, const char* name, const QPixmap& glyph,
+                            const char* hint, QRect place) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(QIcon(glyph));
+    button->setIconSize(glyph.size());
+    button->setToolTip(Utf8(hint));
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart& chart) {
+    window->setObjectName(QStringLiteral("FormBase"));
+    window->setWindowTitle(QStringLiteral("ZarnLab"));
+    window->setWindowIcon(QIcon(IconPicture()));
+    window->setFont(WindowFont());
+    window->resize(ClientWidth, ClientHeight);
+
+    Widgets w{};
+    w.label1 = NewLabel(window, "Label1",
+                        "Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)", 8, 8);
+    w.labelSynapse = NewLabel(window, "LabelSynapse", "Synapse 0", 566, 8);
+    w.editNet = NewEdit(window, "EditNet", "", {8, 24, 609, 21});
+    w.buttonBuild = NewButton(window, "ButtonBuild", "Vytvořit síť", {624, 24, 89, 21});
+    w.label4 = NewLabel(window, "Label4",
+                        "Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=<cesta k "
+                        "souboru> - X a Y oddělené TAB na jednotlivých řádcích)",
+                        8, 48);
+    w.editFce = NewEdit(window, "EditFce", "y=sin(x)", {8, 64, 609, 21});
+    w.buttonData = NewButton(window, "ButtonData", "Nová data", {624, 64, 89, 21});
+    w.label5 = NewLabel(window, "Label5", "X od", 8, 92);
+    w.editOd = NewEdit(window, "EditOd", "0", {40, 88, 105, 21});
+    w.label6 = NewLabel(window, "Label6", "X do", 8, 116);
+    w.editDo = NewEdit(window, "EditDo", "12.6", {40, 112, 105, 21});
+    w.label7 = NewLabel(window, "Label7", "X po", 8, 140);
+    w.editPo = NewEdit(window, "EditPo", "0.1", {40, 136, 105, 21});
+    w.buttonSoubor =
+        NewButton(window, "ButtonSoubor", "Načíst data ze souboru...", {151, 88, 154, 21});
+
+    w.editProcent = NewEdit(window, "EditProcent", "50", {152, 136, 33, 21});
+    w.editProcent->setReadOnly(true);
+    w.editProcent->setMaxLength(3);
+    w.editProcent->setToolTip(Utf8("Učení bude probíhat na X % dat od počátku"));
+    {
+        QPalette face = w.editProcent->palette();
+        face.setColor(QPalette::Base, face.color(QPalette::Button));
+        w.editProcent->setPalette(face);
+    }
+    w.label2 = NewLabel(window, "Label2", "% učení", 192, 140);
+    w.checkBoxStart = NewCheckBox(window, "CheckBoxStart", "Start", {264, 140, 45, 17});
+
+    w.trackBarProc = new QSlider(Qt::Horizontal, window);
+    w.trackBarProc->setObjectName(QStringLiteral("TrackBarProc"));
+    w.trackBarProc->setRange(TrackBarControl::Min, TrackBarControl::Max);
+    w.trackBarProc->setPageStep(5);
+    w.trackBarProc->setSingleStep(1);
+    w.trackBarProc->setTickInterval(1);
+    w.trackBarProc->setTickPosition(QSlider::TicksAbove);
+    w.trackBarProc->setValue(50);
+    w.trackBarProc->setGeometry(4, 161, 713, 25);
+
+    w.label9 = NewLabel(window, "Label9", "Provést cyklů", 320, 88);
+    w.editPocet = NewEdit(window, "EditPocet", "1000", {320, 104, 73, 21});
+    w.progressBar = new QProgressBar(window);
+    w.progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    w.progressBar->setTextVisible(false);
+    w.progressBar->setGeometry(320, 124, 73, 6);
+    w.buttonNaucit = NewButton(window, "ButtonNaucit", "Naučit", {320, 136, 73, 21});
+    w.label3 = NewLabel(window, "Label3", "Celkem vzorů", 408, 108);
+    w.labelCelkem = NewLabel(window, "LabelCelkem", "0", 480, 108);
+    w.checkBoxAuto = NewCheckBox(window, "CheckBoxAuto", "Auto učení", {408, 139, 73, 17});
+    w.buttonVypocet = NewButton(window, "ButtonVypocet", "Výpočet", {496, 136, 73, 21});
+
+    w.imageIkona = new QLabel(window);
+    w.imageIkona->setObjectName(QStringLiteral("ImageIkona"));
+    w.imageIkona->setPixmap(IconPicture());
+    w.imageIkona->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    w.imageIkona->setToolTip(QStringLiteral("Zarn"));
+    w.imageIkona->setGeometry(584, 96, 33, 33);
+    w.bitBtnLoad = NewGlyphButton(window, "BitBtnLoad", LoadGlyph(), "Načíst", {624, 96, 41, 21});
+    w.bitBtnSave = NewGlyphButton(window, "BitBtnSave", SaveGlyph(), "Uložit", {672, 96, 41, 21});
+    w.checkBoxSaveErr = NewCheckBox(window, "CheckBoxSaveErr", "Auto save", {635, 136, 73, 17});
+
+    w.label8 = NewLabel(window, "Label8", "Data (použitá lineární normalizace)", 8, 184);
+    w.grid = new DataGridView(window);
+    w.grid->setObjectName(QStringLiteral("StringGridData"));
+    w.grid->setGeometry(GridLeft, GridTop, ClientWidth - GridLeft - GridRightMargin, GridHeight);
+    w.labelChybaNW = NewLabel(window, "LabelChybaNW", "Chyba", 8, ErrorLabelTop);
+    w.labelChyba = NewLabel(window, "LabelChyba", "Chyba", 681, ErrorLabelTop);
+
+    w.chartView = new QChartView(chart.Chart(), window);
+    w.chartView->setObjectName(QStringLiteral("Chart"));
+    w.chartView->setFrameShape(QFrame::NoFrame);
+    w.chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    w.chartView->setGeometry(0, ChartTop, ClientWidth, ClientHeight - ChartTop);
+
+    w.timer = new QTimer(window);
+    w.timer->setObjectName(QStringLiteral("Timer"));
+    w.timer->setInterval(TimerInterval);
+    return w;
+}
+
+BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
+    : QWidget(parent),
+      state(state),
+      w(CreateWidgets(this, chart)),
+      editNet(w.editNet),
+      editFce(w.editFce),
+      editOd(w.editOd),
+      editDo(w.editDo),
+      editPo(w.editPo),
+      editPocet(w.editPocet),
+      editProcent(w.editProcent),
+      labelSynapse(w.labelSynapse, QtLabel::Anchor::Right),
+      labelCelkem(w.labelCelkem, QtLabel::Anchor::Left),
+      labelChyba(w.labelChyba, QtLabel::Anchor::Right),
+      labelChybaNW(w.labelChybaNW, QtLabel::Anchor::Left),
+      checkBoxStart(w.checkBoxStart),
+      checkBoxAuto(w.checkBoxAuto),
+      checkBoxSaveErr(w.checkBoxSaveErr),
+      trackBarProc(w.trackBarProc),
+      progressBar(w.progressBar),
+      openDialog(this, "OpenDialog", QFileDialog::AcceptOpen, Win1250(NetworkFilter)),
+      saveDialog(this, "SaveDialog", QFileDialog::AcceptSave, Win1250(NetworkFilter)),
+      openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, Win1250(DataFilter)),
+      series{QtChartSeries(chart, 0), QtChartSeries(chart, 1), QtChartSeries(chart, 2),
+             QtChartSeries(chart, 3)},
+      workbench(std::make_unique<TFormBase>(*this, state)) {
+    // Labels sized to their texts: the two right-aligned ones keep their right edges.
+    labelSynapse.Place(616, 8);
+    labelCelkem.Place(480, 108);
+    labelChybaNW.Place(8, ErrorLabelTop);
+    labelChyba.Place(ClientWidth - ErrorLabelRightMargin, ErrorLabelTop);
+
+    model = new DataTableModel(workbench->StringGridData(), this);
+    w.grid->setModel(model);
+    ApplyColumnWidths();
+
+    SetTabOrder();
+    ConnectEvents();
+    w.timer->start();
+}
+
+BaseWindow::~BaseWindow() {
+    w.timer->stop();
+    // The grid's model reads the workbench's table, which goes before the child widgets do.
+    w.grid->setModel(nullptr);
+}
+
+void BaseWindow::SetTabOrder() {
+    QWidget* const order[] = {
+        w.editNet,      w.buttonBuild, w.bitBtnSave,   w.bitBtnLoad,    w.checkBoxStart,
+        w.editFce,      w.editOd,      w.editDo,       w.editPo,        w.buttonSoubor,
+        w.editProcent,  w.buttonData,  w.grid,         w.buttonNaucit,  w.editPocet,
+        w.progressBar,  w.buttonVypocet, w.chartView,  w.checkBoxAuto,  w.trackBarProc,
+        w.checkBoxSaveErr};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void BaseWindow::ConnectEvents() {
+    connect(w.buttonBuild, &QPushButton::clicked, this,
+            [this] { Run([this] { workbench->ButtonBuildClick(w.buttonBuild); }); });
+    connect(w.buttonData, &QPushButton::clicked, this,
+            [this] { Run([this] { workbench->ButtonDataClick(w.buttonData); }); });
+    connect(w.buttonSoubor, &QPushButton::clicked, this,
+            [this] { Run([this] { workbench->ButtonSouborClick(w.buttonSoubor); }); });
+    connect(w.buttonNaucit, &QPushButton::clicked, this,
+            [this] { Run([this] { workbench->ButtonNaucitClick(w.buttonNaucit); }); });
+    connect(w.buttonVypocet, &QPushButton::clicked, this,
+            [this] { Run([this] { workbench->ButtonVypocetClick(w.buttonVypocet); }); });
+    connect(w.bitBtnSave, &QPushButton::clicked, this,
+            [this] { Run([this] { workbench->BitBtnSaveClick(w.bitBtnSave); }); });
+    connect(w.bitBtnLoad, &QPushButton::clicked, this,
+            [this] { Run([this] { workbench->BitBtnLoadClick(w.bitBtnLoad); }); });
+
+    // The user moved the slider: an event of its own.
+    connect(w.trackBarProc, &QSlider::valueChanged, this,
+            [this] { Run([this] { workbench->TrackBarProcChange(w.trackBarProc); }); });
+    // A command set the position: part of that command, errors included.
+    trackBarProc.onChange = [this] { workbench->TrackBarProcChange(w.trackBarProc); };
+
+    connect(w.timer, &QTimer::timeout, this, [this] {
+        // A failing automatic run would otherwise stack a new error box on the one shown.
+        if (showingError) return;
+        Run([this] { workbench->TimerTimer(w.timer); });
+    });
+
+    for (QLineEdit* edit : {w.editOd, w.editDo, w.editPo, w.editFce}) edit->installEventFilter(this);
+
+    connect(w.grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newSize) {
+                if (!applyingWidths) workbench->StringGridData().SetColWidth(column, newSize);
+            });
+
+    connect(w.chartView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        const QAction* save = menu.addAction(Utf8("Uložit graf..."));
+        if (menu.exec(w.chartView->mapToGlobal(at)) == save) Run([this] { SaveChartAs(); });
+    });
+}
+
+bool BaseWindow::Run(const std::function<void()>& command) {
+    return RunCommand(*this, command);
+}
+
+void BaseWindow::Create() {
+    Run([this] { workbench->FormCreate(this); });
+    // The smallest size is whatever the workbench lets the smallest proposal become.
+    int minWidth = 0, minHeight = 0;
+    bool allowed = true;
+    workbench->FormCanResize(this, minWidth, minHeight, allowed);
+    setMinimumSize(minWidth, minHeight);
+}
+
+void BaseWindow::ShowCentred() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        const QRect desktop = screen->availableGeometry();
+        move(desktop.center() - rect().center());
+    }
+    show();
+}
+
+void BaseWindow::MessageBox(const std::string& text) {
+    QMessageBox box(this);
+    box.setWindowTitle(QString());
+    box.setIcon(QMessageBox::NoIcon);
+    // Messages quote the user's function texts and file names: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQt(text));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void BaseWindow::ShowException(const std::string& text) {
+    const bool wasShowing = showingError;
+    showingError = true;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZarnLab"), QString(),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQt(text));
+    box.exec();
+    showingError = wasShowing;
+}
+
+void BaseWindow::GridChanged() {
+    model->Reset();
+    ApplyColumnWidths();
+}
+
+void BaseWindow::ApplyColumnWidths() {
+    applyingWidths = true;
+    const DataTable& table = workbench->StringGridData();
+    for (int col = 0; col < table.ColCount(); ++col)
+        w.grid->horizontalHeader()->resizeSection(col, table.ColWidth(col));
+    applyingWidths = false;
+}
+
+std::string BaseWindow::ExeName() const {
+    if (exeOverride) return *exeOverride;
+    return QCoreApplication::applicationFilePath().toStdString();
+}
+
+BaseWindow::KeyCommand BaseWindow::KeyCommandOf(QObject* edit) const {
+    if (edit == w.editOd) return &TFormBase::EditOdKeyPress;
+    if (edit == w.editDo) return &TFormBase::EditDoKeyPress;
+    if (edit == w.editPo) return &TFormBase::EditPoKeyPress;
+    if (edit == w.editFce) return &TFormBase::EditFceKeyPress;
+    return nullptr;
+}
+
+bool BaseWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || forwardingKey) return QWidget::eventFilter(watched, event);
+    const KeyCommand command = KeyCommandOf(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString typed = key->text();
+    if (command == nullptr || typed.isEmpty()) return QWidget::eventFilter(watched, event);
+
+    // The command sees each typed character as a Windows-1250 byte (Enter as '\r') and may
+    // change it; the box then receives the character that the command left.
+    QString received;
+    bool changed = false;
+    for (const char32_t ch : typed.toUcs4()) {
+        const QString original = QString::fromUcs4(&ch, 1);
+        std::string byte;
+        const char typedByte =
+            Utf8ToCp1250(original.toStdString(), byte) && byte.size() == 1 ? byte[0] : '?';
+        char c = typedByte;
+        Run([&] { (workbench.get()->*command)(watched, c); });
+        if (c == typedByte) {
+            received += original;
+        } else {
+            changed = true;
+            if (c != '\0') received += ToQt(std::string_view(&c, 1));
+        }
+    }
+    if (!changed) return false;
+    if (!received.isEmpty()) {
+        QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), received,
+                           key->isAutoRepeat(), static_cast<ushort>(key->count()));
+        forwardingKey = true;
+        QCoreApplication::sendEvent(watched, &replaced);
+        forwardingKey = false;
+    }
+    return true;
+}
+
+void BaseWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The grid widens, the chart grows both ways and the right error label keeps to the
+    // right edge; everything else stays where the layout put it.
+    w.grid->setGeometry(GridLeft, GridTop, width() - GridLeft - GridRightMargin, GridHeight);
+    w.chartView->setGeometry(0, ChartTop, width(), std::max(height() - ChartTop, 0));
+    labelChyba.Place(width() - ErrorLabelRightMargin, ErrorLabelTop);
+}
+
+void BaseWindow::SaveChartAs() {
+    const QString png = Utf8("Obrázek PNG (*.png)");
+    const QString svg = Utf8("Obrázek SVG (*.svg)");
+    QFileDialog dialog(this, Utf8("Uložit graf"));
+    dialog.setObjectName(QStringLiteral("ChartSaveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({png, svg});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString path = dialog.selectedFiles().front();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += dialog.selectedNameFilter() == svg ? QLatin1String(".svg") : QLatin1String(".png");
+    QString reason;
+    if (!SaveWidgetImage(w.chartView, path, reason)) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("ZarnLab"), QString(),
+                        QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(Utf8("Graf nelze uložit do souboru '") + path + QLatin1String("': ") + reason);
+        box.exec();
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The main window "FormBase": the workbench's controls at their places, the grid and the
+// chart. It only wires: every event runs the workbench command of the same name through
+// RunCommand, and the window implements the form interface through which the commands read and
+// write its controls.
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "ui/qt_controls.h"
+#include "ui/workbench_chart.h"
+#include "workbench/form.h"
+
+class QCheckBox;
+class QChartView;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTimer;
+class DataGridView;
+class DataTableModel;
+class TFormBase;
+struct ProgramState;
+
+class BaseWindow : public QWidget, public ZarnForm {
+    Q_OBJECT
+public:
+    // Client area at start-up, in pixels at 96 dots per inch.
+    static constexpr int ClientWidth = 719;
+    static constexpr int ClientHeight = 796;
+    static constexpr int TimerInterval = 100; // ms
+
+    explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr);
+    ~BaseWindow() override;
+
+    // Runs the workbench's FormCreate (through RunCommand, like every event), then fixes the
+    // smallest size the window can take.
+    void Create();
+    // Shows the window centred on the desktop.
+    void ShowCentred();
+
+    // Replaces the executable's path that ExeName reports (and so ProgramDir, where
+    // Autosave.ini goes); for tests. Set it before Create.
+    void SetExeName(const std::string& path) { exeOverride = path; }
+
+    TFormBase& Workbench() { return *workbench; }
+    WorkbenchChart& ChartBuilder() { return chart; }
+
+    // ZarnForm
+    EditControl& EditNet() override { return editNet; }
+    EditControl& EditFce() override { return editFce; }
+    EditControl& EditOd() override { return editOd; }
+    EditControl& EditDo() override { return editDo; }
+    EditControl& EditPo() override { return editPo; }
+    EditControl& EditPocet() override { return editPocet; }
+    EditControl& EditProcent() override { return editProcent; }
+    LabelControl& LabelSynapse() override { return labelSynapse; }
+    LabelControl& LabelCelkem() override { return labelCelkem; }
+    LabelControl& LabelChyba() override { return labelChyba; }
+    LabelControl& LabelChybaNW() override { return labelChybaNW; }
+    CheckBoxControl& CheckBoxStart() override { return checkBoxStart; }
+    CheckBoxControl& CheckBoxAuto() override { return checkBoxAuto; }
+    CheckBoxControl& CheckBoxSaveErr() override { return checkBoxSaveErr; }
+    TrackBarControl& TrackBarProc() override { return trackBarProc; }
+    ProgressBarControl& ProgressBar() override { return progressBar; }
+    FileDialogControl& OpenDialog() override { return openDialog; }
+    FileDialogControl& SaveDialog() override { return saveDialog; }
+    FileDialogControl& OpenDialogData() override { return openDialogData; }
+    ChartSeriesControl& Series(int index) override { return series.at(index); }
+    void MessageBox(const std::string& text) override;
+    void ShowException(const std::string& text) override;
+    void GridChanged() override;
+    // The size of the client area: the frame around it belongs to the window manager, so the
+    // smallest size is held on the client area, which is what Qt sizes.
+    int Width() const override { return width(); }
+    int Height() const override { return height(); }
+    std::string ExeName() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The widgets, each made at its place by the layout's table; the builders run in this
+    // order from the constructor.
+    struct Widgets {
+        QLabel *label1, *labelSynapse, *label4, *label5, *label6, *label7, *label2, *label9,
+            *label3, *labelCelkem, *label8, *labelChybaNW, *labelChyba, *imageIkona;
+        QLineEdit *editNet, *editFce, *editOd, *editDo, *editPo, *editProcent, *editPocet;
+        QPushButton *buttonBuild, *buttonData, *buttonSoubor, *buttonNaucit, *buttonVypocet,
+            *bitBtnLoad, *bitBtnSave;
+        QCheckBox *checkBoxStart, *checkBoxAuto, *checkBoxSaveErr;
+        QSlider* trackBarProc;
+        QProgressBar* progressBar;
+        DataGridView* grid;
+        QChartView* chartView;
+        QTimer* timer;
+    };
+    static Widgets CreateWidgets(BaseWindow* window, WorkbenchChart& chart);
+    void SetTabOrder();
+    void ConnectEvents();
+    void SaveChartAs();
+    // Runs a command as the event loop does: an escaping error is shown and the window goes on.
+    bool Run(const std::function<void()>& command);
+    // The key commands of the four boxes that have one.
+    using KeyCommand = void (TFormBase::*)(Sender, char&);
+    KeyCommand KeyCommandOf(QObject* edit) const;
+    void ApplyColumnWidths();
+
+    ProgramState& state;
+    WorkbenchChart chart;
+    Widgets w;
+
+    QtEdit editNet, editFce, editOd, editDo, editPo, editPocet, editProcent;
+    QtLabel labelSynapse, labelCelkem, labelChyba, labelChybaNW;
+    QtCheckBox checkBoxStart, checkBoxAuto, checkBoxSaveErr;
+    QtTrackBar trackBarProc;
+    QtProgressBar progressBar;
+    QtFileDialog openDialog, saveDialog, openDialogData;
+    std::array<QtChartSeries, WorkbenchChart::SeriesCount> series;
+
+    std::unique_ptr<TFormBase> workbench;
+    DataTableModel* model = nullptr;
+    std::optional<std::string> exeOverride;
+    bool forwardingKey = false;   // a changed key is on its way into its edit box
+    bool showingError = false;    // an escaped error is on screen
+    bool applyingWidths = false;  // column widths come from the table, not from the user
+};

@@ -1,0 +1,77 @@
+// zarnlab: the workbench in its window.
+#include <exception>
+#include <string>
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "ui/base_window.h"
+#include "ui/qt_controls.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+// Qt cannot carry an exception through its event loop. The commands catch their own errors;
+// anything that still escapes an event handler ends the loop here, and main shows it.
+class ZarnApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            Fail(error.what());
+        } catch (...) {
+            Fail("");
+        }
+        return false;
+    }
+
+    bool failed = false;
+    std::string failure; // Windows-1250
+
+private:
+    void Fail(const char* text) {
+        if (!failed) {
+            failed = true;
+            failure = text;
+        }
+        exit(0);
+    }
+};
+
+void ShowFatal(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZarnLab"), QString(), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(ToQt(text));
+    box.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Outlives the window: the network and the program's folder are destroyed after it.
+    ProgramState state;
+    ZarnApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZarnLab"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ZarnLab"));
+    int status = 0;
+    try {
+        BaseWindow window(state);
+        window.Create();
+        window.ShowCentred();
+        status = QApplication::exec();
+    } catch (const std::exception& error) {
+        ShowFatal(error.what());
+        return 0;
+    } catch (...) {
+        ShowFatal("");
+        return 0;
+    }
+    if (application.failed) {
+        ShowFatal(application.failure);
+        return 0;
+    }
+    return status;
+}
