@@ -222,6 +222,21 @@ std::string ShapeForMessage(const std::vector<int32_t>& sizes) {
     return text;
 }
 
+std::string CutForMessage(const std::string& text) {
+    const size_t longest = 60;
+    return text.size() > longest ? text.substr(0, longest) + "..." : text;
+}
+
+std::string TooLargeText(const std::vector<int32_t>& sizes, unsigned __int128 total,
+                         const std::string& what, int64_t limit) {
+    return Win1250("Síť ") + ShapeForMessage(sizes) + Win1250(" je příliš velká: ") +
+           ToText(total) + what + std::to_string(limit) + ".";
+}
+
+std::string OutOfMemoryText(const std::string& shapeText) {
+    return Win1250("Síť ") + shapeText + Win1250(" je příliš velká: není dost paměti.");
+}
+
 } // namespace
 
 ZARN_NETWORK::ZARN_NETWORK()
@@ -249,10 +264,12 @@ void ZARN_NETWORK::Build(const std::string& shapeText) {
     Randomize();
     Clear();
 
-    const std::vector<std::string> tokens = ShapeTokens(shapeText);
     std::vector<int32_t> sizes;
-    sizes.reserve(tokens.size());
-    for (const auto& token : tokens) sizes.push_back(LeadingInt(token));
+    try {
+        for (const auto& token : ShapeTokens(shapeText)) sizes.push_back(LeadingInt(token));
+    } catch (const std::bad_alloc&) {
+        throw ZarnError(OutOfMemoryText(CutForMessage(shapeText)));
+    }
 
     // Totals before anything is allocated, wide enough that no shape text overflows them.
     unsigned __int128 weightTotal = 0, neuronTotal = 0;
@@ -276,66 +293,63 @@ void ZARN_NETWORK::Build(const std::string& shapeText) {
         }
     }
     if (neuronTotal > uint64_t(MaxNeurons))
-        throw ZarnError(Win1250("Síť ") + ShapeForMessage(sizes) +
-                        Win1250(" je příliš velká: ") + ToText(neuronTotal) +
-                        Win1250(" neuronů, nejvýše ") + std::to_string(MaxNeurons) + ".");
+        throw ZarnError(TooLargeText(sizes, neuronTotal, Win1250(" neuronů, nejvýše "),
+                                     MaxNeurons));
     if (weightTotal > uint64_t(MaxWeights))
-        throw ZarnError(Win1250("Síť ") + ShapeForMessage(sizes) +
-                        Win1250(" je příliš velká: ") + ToText(weightTotal) +
-                        Win1250(" vah, nejvýše ") + std::to_string(MaxWeights) + ".");
+        throw ZarnError(TooLargeText(sizes, weightTotal, Win1250(" vah, nejvýše "), MaxWeights));
 
-    if (sizes.empty()) {
-        shape = shapeText;
-        return;
-    }
     try {
-        storage = new Storage();
-        auto& plan = storage->layers;
-        plan.resize(sizes.size());
-
-        // Block offsets: each layer's rows start on a cache line.
-        size_t blockSize = 0, neuronCount = 0, widest = 0;
-        std::vector<size_t> offsets(sizes.size());
-        int32_t previous = 1;
-        for (size_t i = 0; i < sizes.size(); ++i) {
-            const int32_t n = std::max(sizes[i], 0);
-            const int32_t inputs = previous > 0 ? previous : 0;
-            plan[i].neuronCount = n;
-            plan[i].inputCount = n > 0 ? inputs : 0;
-            offsets[i] = blockSize;
-            blockSize += RoundUpToLine(size_t(n) * size_t(inputs));
-            neuronCount += size_t(n);
-            widest = std::max(widest, size_t(n));
-            previous = sizes[i];
-        }
-        storage->weights = AllocateBlock(blockSize);
-        storage->deltaWeights = AllocateBlock(blockSize);
-        storage->scratch = AllocateBlock(2 * neuronCount + widest);
-
-        layers = new ZARN_LAYER[sizes.size()];
-        layerCount = int32_t(sizes.size());
-        double* scratch = storage->scratch.get();
-        previous = 1;
-        for (int32_t i = 0; i < layerCount; ++i) {
-            LayerPlan& p = plan[i];
-            p.weights = storage->weights.get() + offsets[i];
-            p.deltaWeights = storage->deltaWeights.get() + offsets[i];
-            p.outputs = scratch;
-            p.deltas = scratch + p.neuronCount;
-            scratch += 2 * size_t(p.neuronCount);
-            layers[i].SetupInto(sizes[i], previous, p.weights, p.deltaWeights);
-            p.neurons = layers[i].neurons;
-            previous = sizes[i];
-        }
-        storage->errors = scratch;
-        ChooseKernels(*storage);
+        LayOut(sizes);
+        shape = shapeText;
     } catch (const std::bad_alloc&) {
         Clear();
-        throw ZarnError(Win1250("Síť ") + ShapeForMessage(sizes) +
-                        Win1250(" je příliš velká: není dost paměti."));
+        throw ZarnError(OutOfMemoryText(ShapeForMessage(sizes)));
     }
     synapseCount = int32_t(synapses);
-    shape = shapeText;
+}
+
+void ZARN_NETWORK::LayOut(const std::vector<int32_t>& sizes) {
+    if (sizes.empty()) return;
+    storage = new Storage();
+    auto& plan = storage->layers;
+    plan.resize(sizes.size());
+
+    // Block offsets: each layer's rows start on a cache line.
+    size_t blockSize = 0, neuronCount = 0, widest = 0;
+    std::vector<size_t> offsets(sizes.size());
+    int32_t previous = 1;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int32_t n = std::max(sizes[i], 0);
+        const int32_t inputs = previous > 0 ? previous : 0;
+        plan[i].neuronCount = n;
+        plan[i].inputCount = n > 0 ? inputs : 0;
+        offsets[i] = blockSize;
+        blockSize += RoundUpToLine(size_t(n) * size_t(inputs));
+        neuronCount += size_t(n);
+        widest = std::max(widest, size_t(n));
+        previous = sizes[i];
+    }
+    storage->weights = AllocateBlock(blockSize);
+    storage->deltaWeights = AllocateBlock(blockSize);
+    storage->scratch = AllocateBlock(2 * neuronCount + widest);
+
+    layers = new ZARN_LAYER[sizes.size()];
+    layerCount = int32_t(sizes.size());
+    double* scratch = storage->scratch.get();
+    previous = 1;
+    for (int32_t i = 0; i < layerCount; ++i) {
+        zarn_engine::LayerPlan& p = plan[i];
+        p.weights = storage->weights.get() + offsets[i];
+        p.deltaWeights = storage->deltaWeights.get() + offsets[i];
+        p.outputs = scratch;
+        p.deltas = scratch + p.neuronCount;
+        scratch += 2 * size_t(p.neuronCount);
+        layers[i].SetupInto(sizes[i], previous, p.weights, p.deltaWeights);
+        p.neurons = layers[i].neurons;
+        previous = sizes[i];
+    }
+    storage->errors = scratch;
+    ChooseKernels(*storage);
 }
 
 void ZARN_NETWORK::ResetWeights() {

@@ -8,6 +8,7 @@
 // a shape too large to build (see Build), which throws ZarnError (text/error.h).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A counted vector of doubles: the inputs, targets and outputs that pass in and out of the
 // engine.
@@ -149,6 +150,9 @@ public:
     ZARN_FILE_TEXTS LoadFromFile(const std::string& fileName);
 
 private:
+    // Allocates and sets up the layers of the given sizes; throws std::bad_alloc.
+    void LayOut(const std::vector<int32_t>& sizes);
+
     struct Storage;
     Storage* storage; // the weight blocks and the passes' scratch arrays, laid out by Build
 };

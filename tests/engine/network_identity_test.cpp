@@ -1,0 +1,100 @@
+// The engine's kernels against the plain step-by-step passes of reference_network.h: the same
+// bits in every number of every neuron, step after step, on ordinary and odd shapes.
+#include "engine/network.h"
+
+#include "reference_network.h"
+#include "text/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A series like the workbench's normalised sine, with now and then a value far outside [0, 1]
+// so that neurons saturate (outputs of exactly 0 or 1, derivatives of 0).
+double Series(int i) {
+    if (i % 37 == 11) return 40.0;
+    if (i % 53 == 7) return -35.0;
+    return 0.5 + 0.5 * std::sin(0.1 * i);
+}
+
+void Fill(ZARN_DATA& d, std::vector<double>& v, int width, int start) {
+    d.Resize(width);
+    v.assign(width, 0);
+    for (int k = 0; k < width; ++k) d.Set(k, v[k] = Series(start + k));
+}
+
+// Trains the engine and the reference side by side with a sliding window, sometimes with
+// more inputs or fewer targets than the network has, and compares everything after each step
+// and after a plain forward pass now and then.
+void TrainSideBySide(const std::string& shape, int steps) {
+    SCOPED_TRACE("shape " + shape);
+    ZARN_NETWORK net;
+    net.Build(shape);
+    reference::Network ref(net);
+    const int inputs = net.layerCount ? net.layers[0].neuronCount : 0;
+    const int outputs = net.layerCount ? net.layers[net.layerCount - 1].neuronCount : 0;
+    ZARN_DATA in, target, out;
+    std::vector<double> refIn, refTarget;
+    for (int step = 0; step < steps; ++step) {
+        const int width = inputs + (step % 5 == 4 ? 2 : 0);
+        const int targetWidth = std::max(0, outputs - (step % 7 == 3 ? 1 : 0));
+        Fill(in, refIn, width, step);
+        Fill(target, refTarget, targetWidth, step + inputs);
+        net.TrainStep(in, target, 1);
+        ref.TrainStep(refIn, refTarget);
+        reference::ExpectSameBits(ref, net, "step " + std::to_string(step));
+        if (::testing::Test::HasFatalFailure()) return;
+        if (step % 10 == 9) {
+            Fill(in, refIn, inputs, 3 * step);
+            net.Forward(in, out);
+            const std::vector<double> expected = ref.Forward(refIn);
+            ASSERT_EQ(out.count, int32_t(expected.size()));
+            for (int32_t j = 0; j < out.count; ++j)
+                ASSERT_EQ(std::memcmp(&out.values[j], &expected[j], sizeof(double)), 0)
+                    << "forward after step " << step << ", output " << j;
+            reference::ExpectSameBits(ref, net, "forward after step " + std::to_string(step));
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(NetworkKernels, SameBitsAsThePlainPasses) {
+    const std::vector<std::string> shapes = {
+        "1-1-1",      "4-7-1",        "4-x-1",     "3-0-2",      "2-1",       "3",
+        "5-9-3",      "8-32-1",       "1-20-1",    "16-64-64-1", "7-13-11-5", "33-65-2",
+        "6-3-0-4",    "10-1-10-1",    "4-7-1-1",   "4-8-1",      "4-7-2",     "12-1",
+        "3-17-9",     "2-\"-3\"-5-1", "9-15-15-3",
+    };
+    for (const auto& shape : shapes) {
+        TrainSideBySide(shape, 200);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(NetworkKernels, SameBitsOnWideLayers) {
+    for (const std::string shape : {"32-128-128-1", "3-130-129-17", "100-257-3"}) {
+        TrainSideBySide(shape, 40);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(NetworkKernels, SameBitsOnRandomShapes) {
+    SetRandomSeed(20240611);
+    for (int n = 0; n < 40; ++n) {
+        std::string shape;
+        const int layers = 1 + RandomRange(0, 5);
+        for (int l = 0; l < layers; ++l) {
+            if (l > 0) shape += '-';
+            shape += std::to_string(RandomRange(0, 41));
+        }
+        TrainSideBySide(shape, 30);
+        if (HasFatalFailure()) return;
+    }
+}
+
+} // namespace
