@@ -1,0 +1,199 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+
+#include "text/cp1250.h"
+#include "text/text.h"
+#include "workbench/form.h"
+
+namespace {
+
+constexpr const char* CalcCommand = "calc";
+
+// The argument in Windows-1250, or a usage error that names the character it cannot hold.
+std::string ToWin1250(const std::string& arg) {
+    std::string out, bad;
+    if (!Utf8ToCp1250(arg, out, &bad)) {
+        bool validUtf8 = !bad.empty() && static_cast<unsigned char>(bad[0]) >= 0xC0;
+        throw UsageError("the argument '" + arg + "' holds " +
+                         (validUtf8 ? "the character '" + bad + "', which Windows-1250 cannot hold"
+                                    : std::string("bytes that are not UTF-8")));
+    }
+    return out;
+}
+
+// A file name from the command line: checked like every argument, kept as a file-system path,
+// and fixed to the start folder now, since the commands may move the current folder later.
+std::string AbsolutePath(const std::string& option, const std::string& path,
+                         const std::string& startDir) {
+    ToWin1250(path);
+    if (path.empty()) throw UsageError(option + " needs a file name");
+    if (path.front() == '/' || startDir.empty()) return path;
+    return startDir + (startDir.back() == '/' ? "" : "/") + path;
+}
+
+// A whole decimal number within [0, max]; a usage error otherwise.
+template <typename T>
+T WholeNumber(const std::string& option, const std::string& text, T max) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.front() == '-' || ec != std::errc() ||
+        end != text.data() + text.size() || value > max)
+        throw UsageError(option + " needs a whole number from 0 to " + std::to_string(max) +
+                         ", not '" + text + "'");
+    return value;
+}
+
+// Walks the arguments; the value of an option is always the next argument, whatever it holds.
+class ArgumentReader {
+public:
+    explicit ArgumentReader(const std::vector<std::string>& args) : args(args) {}
+    bool Done() const { return index >= args.size(); }
+    const std::string& Next() { return args[index++]; }
+    const std::string& Value(const std::string& option) {
+        if (Done()) throw UsageError(option + " needs a value");
+        return Next();
+    }
+
+private:
+    const std::vector<std::string>& args;
+    size_t index = 0;
+};
+
+} // namespace
+
+bool IsCalcMode(const std::vector<std::string>& args) {
+    return !args.empty() && args.front() == CalcCommand;
+}
+
+WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
+                                       const std::string& startDir) {
+    WorkbenchOptions o;
+    for (const std::string& arg : args) ToWin1250(arg);
+    ArgumentReader in(args);
+    while (!in.Done()) {
+        const std::string& option = in.Next();
+        auto text = [&] { return ToWin1250(in.Value(option)); };
+        auto path = [&] { return AbsolutePath(option, in.Value(option), startDir); };
+        if (option == "--help") {
+            o.help = true;
+            return o;
+        } else if (option == "--net") {
+            o.net = text();
+        } else if (option == "--function") {
+            o.function = text();
+        } else if (option == "--from") {
+            o.from = text();
+        } else if (option == "--to") {
+            o.to = text();
+        } else if (option == "--step") {
+            o.step = text();
+        } else if (option == "--percent") {
+            // As the slider takes a position: the leading integer, clamped into its range.
+            o.percent = std::clamp<int>(LeadingInt(text()), TrackBarControl::Min,
+                                        TrackBarControl::Max);
+        } else if (option == "--cycles") {
+            o.cycles = text();
+        } else if (option == "--runs") {
+            o.runs = WholeNumber<int>(option, in.Value(option), INT_MAX);
+        } else if (option == "--continue") {
+            o.continueTraining = true;
+        } else if (option == "--auto-save") {
+            o.autoSave = true;
+        } else if (option == "--load") {
+            o.load = path();
+        } else if (option == "--save") {
+            o.save = path();
+        } else if (option == "--table") {
+            const std::string& value = in.Value(option);
+            o.table = value == "-" ? value : AbsolutePath(option, value, startDir);
+        } else if (option == "--chart") {
+            o.chart = path();
+        } else if (option == "--seed") {
+            o.seed = WholeNumber<uint64_t>(option, in.Value(option), UINT64_MAX);
+        } else if (option == "--progress") {
+            o.progress = true;
+        } else if (option.rfind('-', 0) == 0) {
+            throw UsageError("unknown option '" + option + "'");
+        } else {
+            throw UsageError("unexpected argument '" + option + "'");
+        }
+    }
+    return o;
+}
+
+CalcOptions ParseCalcOptions(const std::vector<std::string>& args) {
+    CalcOptions o;
+    for (const std::string& arg : args) ToWin1250(arg);
+    ArgumentReader in(args);
+    bool optionsEnded = false;
+    while (!in.Done()) {
+        const std::string& arg = in.Next();
+        if (optionsEnded || arg.empty() || arg.front() != '-') {
+            o.programs.push_back(ToWin1250(arg));
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help") {
+            o.help = true;
+            return o;
+        } else if (arg == "--set") {
+            const std::string assignment = ToWin1250(in.Value(arg));
+            const size_t eq = assignment.find('=');
+            if (eq == std::string::npos || eq == 0)
+                throw UsageError("--set needs NAME=VALUE, not '" + Cp1250ToUtf8(assignment) + "'");
+            o.sets.emplace_back(assignment.substr(0, eq), assignment.substr(eq + 1));
+        } else {
+            throw UsageError("unknown option '" + arg + "' (put \"--\" before a program that "
+                             "begins with \"-\")");
+        }
+    }
+    if (o.programs.empty()) throw UsageError("calc needs at least one PROGRAM");
+    return o;
+}
+
+std::string UsageText() {
+    return R"(Usage:
+  zarnlab-cli [OPTION]...
+      Runs the workbench's commands without a window: start-up, --load, --continue,
+      the training runs, --save, --table, --chart, in this order; then prints the summary.
+  zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
+      Runs programs of the function language on one evaluator, one after the other.
+
+Workbench options (the value of an option is always the next argument, even when it
+begins with "-"; relative file names are taken from the folder zarnlab-cli started in):
+  --net SHAPE       network shape built at start-up (default 4-7-1)
+  --function TEXT   function of x, or file= and a data file of X TAB Y lines
+                    (default y=sin(x))
+  --from X, --to X, --step X
+                    the X range (defaults 0, 12.6, 0.1)
+  --percent P       share of the table that training uses, 0 to 100 (default 50)
+  --cycles N        training cycles of each run (default 1000)
+  --runs K          training runs, each followed by its evaluation (default 1; 0 allowed)
+  --continue        train on from the current weights instead of starting afresh
+  --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
+                    Autosave.ini beside the program
+  --load FILE       load a network file after start-up (the current folder moves to its
+                    folder, as after the window's open dialog)
+  --save FILE       save the network file; its extension becomes .ini
+  --table FILE      write the data table as tab-separated text; "-" is standard output
+  --chart FILE      draw the chart as a PNG picture, or SVG for a name ending in .svg
+  --seed N          make every random choice reproducible
+  --progress        show a progress bar on standard error during training
+  --help            print this text
+
+Standard output ends with the summary, one line each:
+  synapses=N  trained=N  error=MEAN  error_norm=MEAN
+
+Calculator options:
+  --set NAME=VALUE  set a variable before the first program (the value is stored as given)
+  --                every argument after it is a PROGRAM, even one that begins with "-"
+Each program prints result=TEXT, or error=CODE position=N message=TEXT and nothing more is
+run; then every variable follows as var NAME=VALUE, in the order of creation.
+
+Messages that the window shows in a box go to standard error, one line each.
+Exit status: 0 when no message was shown, 1 when one was (or a calculator program failed),
+2 for a usage error.
+)";
+}

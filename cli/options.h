@@ -1,0 +1,51 @@
+#pragma once
+// The command line of zarnlab-cli: the workbench mode's options and the calculator mode's
+// variables and programs. Arguments arrive as UTF-8; texts that go into the workbench or the
+// evaluator leave here as Windows-1250, file names stay file-system paths (UTF-8) and are made
+// absolute against the folder the program was started in.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A command line that cannot be run: an unknown option, a missing or bad value, a character
+// that Windows-1250 cannot hold. The text (UTF-8) says which; the exit status is 2.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const std::string& text) : std::runtime_error(text) {}
+};
+
+struct WorkbenchOptions {
+    bool help = false;
+    // Control texts (Windows-1250); unset: the window's layout value.
+    std::optional<std::string> net, function, from, to, step, cycles;
+    std::optional<int> percent;  // already clamped into 0..100
+    bool continueTraining = false;
+    bool autoSave = false;
+    int runs = 1;
+    // Absolute file-system paths; table may be "-" for standard output.
+    std::optional<std::string> load, save, table, chart;
+    std::optional<uint64_t> seed;
+    bool progress = false;
+};
+
+struct CalcOptions {
+    bool help = false;
+    std::vector<std::pair<std::string, std::string>> sets;  // name, value (Windows-1250)
+    std::vector<std::string> programs;                      // Windows-1250
+};
+
+// True when the arguments (without the program name) ask for the calculator mode.
+bool IsCalcMode(const std::vector<std::string>& args);
+
+// args: every argument after the program name. startDir: the folder relative paths are taken
+// from. Throws UsageError.
+WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
+                                       const std::string& startDir);
+// args: every argument after "calc". Throws UsageError.
+CalcOptions ParseCalcOptions(const std::vector<std::string>& args);
+
+// The text of --help (UTF-8).
+std::string UsageText();

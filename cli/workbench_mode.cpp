@@ -1,0 +1,186 @@
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/cli_form.h"
+#include "cli/modes.h"
+#include "text/cp1250.h"
+#include "text/random.h"
+#include "workbench/workbench.h"
+
+#ifdef ZARN_HAVE_CHART
+#include "ui/chart_render.h"
+#endif
+
+namespace {
+
+// Stands for the timer as the sender of the training runs, as automatic training sends them.
+const char TimerSender = 0;
+
+// The data table as tab-separated UTF-8 text: the title row, then every row, LF line ends.
+std::string TableText(const DataTable& table) {
+    std::string text;
+    for (int row = 0; row < table.RowCount(); ++row) {
+        for (int col = 0; col < table.ColCount(); ++col) {
+            if (col > 0) text += '\t';
+            text += table.Cell(col, row);
+        }
+        text += '\n';
+    }
+    return Cp1250ToUtf8(text);
+}
+
+// Writes the whole file or nothing: into a temporary file beside it, then renamed over it (a
+// symbolic link is written through). Gives the system's reason on failure, "" on success.
+std::string WriteWholeFile(const std::string& path, const std::string& data) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string target = fs::exists(path, ec) ? fs::canonical(path, ec).string() : path;
+    if (ec || target.empty()) target = path;
+    struct stat st;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    mode_t mode = 0;
+    if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode = umask(0);
+        umask(mode);
+        mode = 0666 & ~mode;
+    }
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0) return std::strerror(errno);
+    bool ok = fchmod(fd, mode) == 0;
+    for (size_t done = 0; ok && done < data.size();) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += size_t(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    int err = errno;
+    ok = close(fd) == 0 && ok;
+    if (ok && rename(temp.c_str(), target.c_str()) == 0) return {};
+    if (err == 0) err = errno;
+    unlink(temp.c_str());
+    return std::strerror(err ? err : EIO);
+}
+
+// The caption without its leading label text; "" when it does not begin with it.
+std::string After(const std::string& caption, const std::string& prefix) {
+    return caption.compare(0, prefix.size(), prefix) == 0 ? caption.substr(prefix.size())
+                                                          : std::string();
+}
+
+void PrintSummary(const CliForm& form) {
+    const std::string& synapses = form.labelSynapse.caption;
+    const std::string lines =
+        "synapses=" + (synapses.rfind("Synapse ", 0) == 0 ? synapses.substr(8) : synapses) +
+        "\ntrained=" + form.labelCelkem.caption +
+        "\nerror=" + After(form.labelChyba.caption, "Chyba Y out ") +
+        "\nerror_norm=" + After(form.labelChybaNW.caption, "Chyba Y norm out ") + "\n";
+    const std::string utf8 = Cp1250ToUtf8(lines);
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+// The steps after start-up; each gives false when an error escaped and the rest must not run.
+class Session {
+public:
+    explicit Session(const WorkbenchOptions& o) : o(o), workbench(form, state) {
+        ConnectHeadless(form, workbench);
+    }
+
+    int Run() {
+        if (o.seed) SetRandomSeed(*o.seed);
+        form.ShowProgress(o.progress);
+        StartUp() && Load() && Train() && Save() && Table() && Chart();
+        PrintSummary(form);
+        std::fflush(stdout);
+        return form.MessageShown() ? ExitMessage : ExitOk;
+    }
+
+private:
+    bool Command(const std::function<void()>& command) { return RunCommand(form, command); }
+
+    // The controls hold the layout's values except where an option gives its own, as if the
+    // layout held it; the slider's position is set without its change event.
+    bool StartUp() {
+        if (o.function) form.editFce.text = *o.function;
+        if (o.from) form.editOd.text = *o.from;
+        if (o.to) form.editDo.text = *o.to;
+        if (o.step) form.editPo.text = *o.step;
+        if (o.cycles) form.editPocet.text = *o.cycles;
+        if (o.percent) {
+            form.trackBarProc.position = *o.percent;
+            form.editProcent.text = std::to_string(*o.percent);
+        }
+        form.checkBoxSaveErr.checked = o.autoSave;
+        if (o.net) form.SetStartShape(*o.net);
+        return Command([&] { workbench.FormCreate(&form); });
+    }
+
+    bool Load() {
+        if (!o.load) return true;
+        form.openDialog.answers.push_back(*o.load);
+        return Command([&] { workbench.BitBtnLoadClick(&form.openDialog); });
+    }
+
+    bool Train() {
+        if (o.continueTraining) form.checkBoxStart.checked = false;
+        for (int run = 0; run < o.runs; ++run)
+            if (!Command([&] { workbench.ButtonNaucitClick(&TimerSender); })) return false;
+        return true;
+    }
+
+    bool Save() {
+        if (!o.save) return true;
+        form.saveDialog.answers.push_back(*o.save);
+        return Command([&] { workbench.BitBtnSaveClick(&form.saveDialog); });
+    }
+
+    bool Table() {
+        if (!o.table) return true;
+        const std::string text = TableText(workbench.StringGridData());
+        if (*o.table == "-") {
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            return true;
+        }
+        const std::string reason = WriteWholeFile(*o.table, text);
+        if (reason.empty()) return true;
+        form.Report(Win1250("Nelze zapsat soubor '" + *o.table + "'. (" + reason + ")"));
+        return false;
+    }
+
+    bool Chart() {
+        if (!o.chart) return true;
+#ifdef ZARN_HAVE_CHART
+        std::array<std::vector<ChartPoint>, 4> series;
+        for (int s = 0; s < 4; ++s) series[s] = form.series[s].points;
+        std::string error;
+        if (RenderChart(series, *o.chart, error)) return true;
+        form.Report(error);
+#else
+        form.Report("zarnlab-cli: --chart: this zarnlab-cli was built without the chart "
+                    "(it needs the window's Qt 6 Charts build)");
+#endif
+        return false;
+    }
+
+    const WorkbenchOptions& o;
+    CliForm form;
+    ProgramState state;
+    TFormBase workbench;
+};
+
+} // namespace
+
+int RunWorkbench(const WorkbenchOptions& options) {
+    Session session(options);
+    return session.Run();
+}

@@ -1,0 +1,339 @@
+// zarnlab-cli as a user runs it: the real binary in a process of its own, its standard output,
+// standard error and exit status.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Cli = ZARN_BIN_DIR "/zarnlab-cli";
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zarn_cli_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // Runs the program with the arguments in the folder `cwd` (the test's folder by default).
+    Result Run(const std::vector<std::string>& args, const fs::path& cwd = {},
+               const std::string& program = Cli) const {
+        const std::string outPath = (dir / ".stdout").string(), errPath = (dir / ".stderr").string();
+        pid_t pid = fork();
+        if (pid == 0) {
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int in = open("/dev/null", O_RDONLY);
+            if (out < 0 || err < 0 || in < 0 || chdir((cwd.empty() ? dir : cwd).c_str()) != 0)
+                _exit(127);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char*> argv{const_cast<char*>(program.c_str())};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        Result r;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = ReadAll(outPath);
+        r.err = ReadAll(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return r;
+    }
+
+    static std::string Line(const std::string& text, const std::string& key) {
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+        return "<missing>";
+    }
+
+    fs::path dir;
+};
+
+// The four summary lines close standard output, in this order.
+void ExpectSummaryAtEnd(const std::string& out) {
+    static const std::regex summary(
+        "(^|\n)synapses=[^\n]*\ntrained=[^\n]*\nerror=[^\n]*\nerror_norm=[^\n]*\n$");
+    EXPECT_TRUE(std::regex_search(out, summary)) << out;
+}
+
+struct SummaryCase {
+    std::vector<std::string> args;
+    const char* synapses;
+    const char* trained;
+    bool errorShown;     // error= and error_norm= hold numbers, else they are empty
+    int status;
+    const char* stderrHas;  // a text of the message, "" for an empty standard error
+};
+
+TEST_F(CliTest, OptionSetsGiveTheirSummariesAndStatuses) {
+    const std::string number = "-?[0-9.]+(e[-+][0-9]+)?";
+    const SummaryCase cases[] = {
+        // 127 samples, input width 4, P = 50: 59 patterns a cycle.
+        {{}, "35", "59000", true, 0, ""},
+        {{"--runs", "0"}, "35", "0", true, 0, ""},
+        {{"--cycles", "10", "--runs", "3"}, "35", "1770", true, 0, ""},
+        {{"--cycles", "250 cycles"}, "35", "14750", true, 0, ""},
+        // P = 100 after clamping: 123 patterns; P = 0: none.
+        {{"--percent", "250", "--cycles", "2"}, "35", "246", true, 0, ""},
+        {{"--percent", "0"}, "35", "0", true, 0, ""},
+        {{"--percent", "30x", "--cycles", "1"}, "35", "34", true, 0, ""},
+        // Input width 2: 61 patterns; the second run goes on from the first.
+        {{"--net", "2-3-1", "--cycles", "5", "--runs", "2"}, "9", "610", true, 0, ""},
+        {{"--net", "", "--cycles", "3"}, "0", "0", true, 0, ""},
+        {{"--net", "4-x-1"}, "0", "59000", true, 0, ""},
+        // Three samples: fewer rows than the input width, no mean at all.
+        {{"--from", "0", "--to", "0.3", "--step", "0.1"}, "35", "0", false, 0, ""},
+        // Six samples from -3, input width 1: R = 7, L = 3, patterns 1 and 2.
+        {{"--from", "-3", "--to", "-2.45", "--step", "0.1", "--net", "1-1"}, "1", "2000", true,
+         0, ""},
+        // Messages go on; an escaping error stops the rest.
+        {{"--function", "sin(x)"}, "35", "0", false, 1,
+         "ERROR MAKRO 12 - 'get y' - Proměnná nenalezena.\n"},
+        {{"--function", "file=missing.txt"}, "35", "0", false, 1,
+         "Nelze otevřít soubor 'missing.txt'.\n"},
+        {{"--cycles", "-5", "--runs", "2"}, "35", "0", true, 1,
+         "TProgressBar property out of range\n"},
+    };
+    for (const SummaryCase& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += "[" + a + "] ";
+        SCOPED_TRACE(line);
+        std::vector<std::string> args = {"--seed", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Result r = Run(args);
+        EXPECT_EQ(r.status, c.status);
+        ExpectSummaryAtEnd(r.out);
+        EXPECT_EQ(Line(r.out, "synapses"), c.synapses);
+        EXPECT_EQ(Line(r.out, "trained"), c.trained);
+        const std::regex pattern(c.errorShown ? number : "");
+        EXPECT_TRUE(std::regex_match(Line(r.out, "error"), pattern)) << r.out;
+        EXPECT_TRUE(std::regex_match(Line(r.out, "error_norm"), pattern)) << r.out;
+        if (*c.stderrHas) EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+        else EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(CliTest, StartUpShowsEachMessageTheWindowWouldAndOneLineEach) {
+    // The window fills the table twice at start-up, so a failing function shows its box twice.
+    Result r = Run({"--function", "y=y+x", "--runs", "0"});
+    EXPECT_EQ(r.status, 1);
+    const std::string box = "ERROR MAKRO 11 - 'y=y+x' - Neznámý identifikátor.\n";
+    EXPECT_EQ(r.err, box + box);
+}
+
+TEST_F(CliTest, TableGoesToStandardOutputBeforeTheSummaryAndRepeatsWithTheSeed) {
+    const std::vector<std::string> args = {"--seed", "7",    "--net",  "2-2-1", "--from",  "0",
+                                           "--to",   "1",    "--step", "0.1",   "--cycles", "20",
+                                           "--table", "-"};
+    Result r = Run(args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, ReadAll(ZARN_TEST_DATA_DIR "/cli_table_seed7.txt"));
+    EXPECT_EQ(Run(args).out, r.out);
+
+    // Another seed gives other weights.
+    std::vector<std::string> other = args;
+    other[1] = "8";
+    EXPECT_NE(Run(other).out, r.out);
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhy) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--runs", "1", "extra"}, "unexpected argument 'extra'"},
+        {{"--net"}, "--net needs a value"},
+        {{"--runs", "-1"}, "--runs needs a whole number"},
+        {{"--runs", "two"}, "--runs needs a whole number"},
+        {{"--seed", "1x"}, "--seed needs a whole number"},
+        {{"--save", ""}, "--save needs a file name"},
+        {{"--function", "y=x\xE2\x9C\x93"}, "Windows-1250 cannot hold"},  // a check mark
+        {{"--save", "s\xE6\x97\xA5.ini"}, "Windows-1250 cannot hold"},
+        {{"calc"}, "calc needs at least one PROGRAM"},
+        {{"calc", "--set", "novalue", "1"}, "--set needs NAME=VALUE"},
+        {{"calc", "-1+2"}, "unknown option '-1+2'"},
+        {{"calc", "--set"}, "--set needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        Result r = Run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CliTest, AnOptionsValueIsTheNextArgumentEvenWhenItBeginsWithADash) {
+    // "--help" here is the shape text, not a request for help: a network without layers.
+    Result r = Run({"--net", "--help", "--from", "-3", "--to", "-2.05", "--runs", "0",
+                    "--table", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Line(r.out, "synapses"), "0");
+    EXPECT_NE(r.out.find("\n-3\t"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, HelpPrintsTheUsage) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--runs", "2", "--help"}, {"calc", "--help"}}) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("Usage:", 0), 0u);
+        for (const char* option : {"--net", "--table", "--chart", "--seed", "--set"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(CliTest, CalculatorPrintsResultsThenTheVariables) {
+    Result r = Run({"calc", "--set", "x=2", "--set", "s=  7x", "y=x*x", "z=y+1;w=z*2", "--",
+                    "-1+2", "3.14159¤2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    // "¤" arrives as the byte 164: the evaluator's rounding operator.
+    EXPECT_EQ(r.out,
+              "result=4\nresult=10\nresult=1\nresult=3.14\n"
+              "var x=2\nvar s=  7x\nvar y=4\nvar z=5\nvar w=10\n");
+}
+
+TEST_F(CliTest, CalculatorStopsAtTheFirstFailingProgram) {
+    Result r = Run({"calc", "a=1", "a=2;b=1+*2", "c=3"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "result=1\nerror=14 position=8 message=Dvojitý operátor.\nvar a=2\n");
+
+    Result empty = Run({"calc", "--", ""});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(Line(empty.out, "error"), "1 position=0 message=Syntax error.");
+}
+
+TEST_F(CliTest, SaveAndLoadThroughRelativePathsAfterTheLoadMovedTheFolder) {
+    fs::create_directories(dir / "work");
+    std::ofstream(dir / "work" / "data.txt") << "0\t1\n1\t0,5\n2\t0\n3\t0.25\n4\t1\n5\t0.75\n";
+
+    // Saved from inside work/: the name gets .ini, the function names the data file relatively.
+    Result first = Run({"--seed", "3", "--net", "2-2-1", "--function", "file=data.txt",
+                        "--cycles", "40", "--save", "net.txt"},
+                       dir / "work");
+    ASSERT_EQ(first.status, 0) << first.err;
+    ASSERT_TRUE(fs::exists(dir / "work" / "net.ini"));
+    EXPECT_FALSE(fs::exists(dir / "work" / "net.txt"));
+
+    // Loaded from the parent folder: the load moves the current folder to work/, where
+    // file=data.txt is found, while the later relative names still start from the parent.
+    fs::create_directories(dir / "out");
+    Result second = Run({"--load", "work/net.ini", "--runs", "0", "--save", "out/copy",
+                         "--table", "out/table.txt"});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err, "");
+    EXPECT_EQ(Line(second.out, "synapses"), "6");
+    EXPECT_EQ(Line(second.out, "trained"), "?");
+    EXPECT_TRUE(fs::exists(dir / "out" / "copy.ini"));
+    EXPECT_FALSE(fs::exists(dir / "work" / "out"));
+    // The table was filled from work/data.txt: its first data row is the file's first line.
+    const std::string table = ReadAll((dir / "out" / "table.txt").string());
+    EXPECT_EQ(table.substr(0, table.find('\n', table.find('\n') + 1) + 1),
+              "X\tY\tX norm\tY norm\tY norm out\tY out\tChyba\n0\t1\t0\t1\t\t\t\n");
+
+    // The copy holds the loaded network: the same parameters and weights, key for key.
+    auto weights = [](const std::string& content) {
+        std::string kept;
+        std::istringstream in(content);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("Weight=") != std::string::npos || line.rfind("Name=", 0) == 0 ||
+                line.rfind("Network=", 0) == 0)
+                kept += line + "\n";
+        return kept;
+    };
+    const std::string saved = ReadAll((dir / "work" / "net.ini").string());
+    EXPECT_NE(saved.find("Name=ZarnKit - test environment;file=data.txt;0;12.6;0.1;50\r\n"),
+              std::string::npos);
+    EXPECT_EQ(weights(ReadAll((dir / "out" / "copy.ini").string())), weights(saved));
+}
+
+TEST_F(CliTest, AnUnwritableNetworkFileIsAMessageAndStopsTheRest) {
+    const fs::path target = dir / "locked.ini";
+    std::ofstream(target) << "[NEURON NETWORK]\nName=old\n";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+    Result r = Run({"--runs", "0", "--save", "locked.ini", "--table", "t.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("Nelze zapsat soubor '" + target.string() + "'.", 0), 0u) << r.err;
+    EXPECT_EQ(ReadAll(target.string()), "[NEURON NETWORK]\nName=old\n");
+    EXPECT_FALSE(fs::exists(dir / "t.txt"));  // the step after the failed save did not run
+    ExpectSummaryAtEnd(r.out);
+}
+
+TEST_F(CliTest, AutoSaveWritesAutosaveIniBesideTheProgram) {
+    // A copy of the program in the test's folder, so that its Autosave.ini lands there.
+    const fs::path copy = dir / "bin" / "zarnlab-cli";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(Cli, copy);
+    fs::permissions(copy, fs::perms::owner_all);
+    Result r = Run({"--auto-save", "--cycles", "20"}, dir, copy.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string autosave = ReadAll((dir / "bin" / "Autosave.ini").string());
+    EXPECT_EQ(autosave.rfind("[NEURON NETWORK]\r\nName=ZarnKit - test environment;", 0), 0u);
+    EXPECT_NE(autosave.find("\r\nNetwork=4-7-1\r\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ProgressBarGoesToStandardError) {
+    Result r = Run({"--progress", "--cycles", "50", "--runs", "2"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("] 100% 50/50\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+    EXPECT_EQ(Run({"--progress", "--runs", "0"}).err, "");
+}
+
+TEST_F(CliTest, ChartIsDrawnOrRefusedByTheBuild) {
+    Result png = Run({"--runs", "0", "--chart", "chart.png"});
+    Result svg = Run({"--runs", "0", "--chart", "chart.SVG"});
+#ifdef ZARN_HAVE_CHART
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(ReadAll((dir / "chart.png").string()).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    EXPECT_NE(ReadAll((dir / "chart.SVG").string()).find("<svg"), std::string::npos);
+#else
+    for (const Result& r : {png, svg}) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("built without the chart"), std::string::npos) << r.err;
+        ExpectSummaryAtEnd(r.out);
+    }
+#endif
+}
+
+} // namespace
