@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target fuzz/fuzz_<name>.cpp (or only the names given as arguments)
+# into build-fuzz/fuzz_<name>, with AddressSanitizer and UndefinedBehaviorSanitizer.
+#
+# A target names the layers it links in a comment line of its own, for example
+#     // layers: text calc
+# and is compiled together with every .cpp of those folders.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=build-fuzz
+mkdir -p "$out"
+CXX=${CXX:-clang++}
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all
+       -fno-omit-frame-pointer -ffp-contract=off -I.)
+
+if [ $# -gt 0 ]; then
+  targets=()
+  for name in "$@"; do targets+=("fuzz/fuzz_${name#fuzz_}.cpp"); done
+else
+  targets=(fuzz/fuzz_*.cpp)
+fi
+
+for target in "${targets[@]}"; do
+  [ -f "$target" ] || { echo "no such fuzz target: $target" >&2; exit 1; }
+  name=$(basename "$target" .cpp)
+  layers=$(sed -n 's|^// layers:[[:space:]]*||p' "$target" | head -n1)
+  [ -n "$layers" ] || { echo "$target: missing '// layers: ...' line" >&2; exit 1; }
+  sources=()
+  for layer in $layers; do
+    [ -d "$layer" ] || { echo "$target: unknown layer '$layer'" >&2; exit 1; }
+    sources+=("$layer"/*.cpp)
+  done
+  echo "== building $name (layers: $layers)"
+  "$CXX" "${flags[@]}" "$target" "${sources[@]}" -o "$out/$name"
+done
