@@ -1,0 +1,227 @@
+// Saving and loading network files through the two buttons.
+#include "workbench_fixture.h"
+
+namespace {
+
+std::string NameLine(const std::string& content) {
+    const size_t begin = content.find("Name=");
+    if (begin == std::string::npos) return {};
+    return content.substr(begin, content.find_first_of("\r\n", begin) - begin);
+}
+
+// A network file with the given parameter text and shape, no weights.
+std::string NetworkFile(const std::string& name, const std::string& shape) {
+    return "[NEURON NETWORK]\r\nName=" + name + "\r\nType=\r\nNetwork=" + shape + "\r\n";
+}
+
+TEST_F(WorkbenchTest, SaveThroughTheDialogAlwaysWritesAnIniFile) {
+    struct Case {
+        const char *answer, *written;
+    };
+    const Case cases[] = {{"net.txt", "net.ini"}, {"net2", "net2.ini"},
+                          {"sub/net3.ini", "sub/net3.ini"}, {"a.b/net4", "a.b/net4.ini"}};
+    Start();
+    fs::create_directories(dir / "sub");
+    fs::create_directories(dir / "a.b");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fs::current_path(dir);
+        form.saveDialog.answers.push_back(c.answer);
+        ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnSaveClick(&form.saveDialog); }));
+        const fs::path written = dir / c.written;
+        EXPECT_TRUE(fs::exists(written));
+        EXPECT_EQ(form.saveDialog.fileName, written.string());
+        EXPECT_EQ(form.openDialog.fileName, written.string()); // the next load offers it
+        EXPECT_EQ(NameLine(ReadFile(written)),
+                  "Name=ZarnKit - test environment;y=sin(x);0;12.6;0.1;50");
+    }
+    EXPECT_FALSE(fs::exists(dir / "net.txt"));
+    EXPECT_FALSE(fs::exists(dir / "Autosave.ini"));
+}
+
+TEST_F(WorkbenchTest, CancellingTheSaveWritesNothing) {
+    Start();
+    form.openDialog.fileName = "before";
+    form.saveDialog.answers.push_back(std::nullopt);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnSaveClick(&form.saveDialog); }));
+    EXPECT_EQ(form.saveDialog.executions, 1);
+    EXPECT_EQ(form.openDialog.fileName, "before");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(WorkbenchTest, SavingWithoutSenderWritesTheAutosaveWithoutADialog) {
+    Start();
+    form.openDialog.fileName = "x";
+    form.saveDialog.fileName = (dir / "last.ini").string();
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnSaveClick(nullptr); }));
+    EXPECT_EQ(form.saveDialog.executions, 0);
+    EXPECT_TRUE(fs::exists(dir / "Autosave.ini"));
+    EXPECT_EQ(form.openDialog.fileName, (dir / "last.ini").string());
+}
+
+TEST_F(WorkbenchTest, AFailedSaveIsAnEscapingError) {
+    Start();
+    form.saveDialog.answers.push_back((dir / "missing" / "net.ini").string());
+    EXPECT_FALSE(RunCommand(form, [&] { wb.BitBtnSaveClick(&form.saveDialog); }));
+    ASSERT_EQ(form.exceptions.size(), 1u);
+    EXPECT_NE(form.exceptions[0].find("net.ini"), std::string::npos);
+}
+
+TEST_F(WorkbenchTest, ParameterTextQuotesAndDropsTrailingEmptyFields) {
+    struct Case {
+        const char *fce, *od, *doText, *po, *procent, *expected;
+    };
+    const Case cases[] = {
+        {"y=sin(x)", "0", "12.6", "0.1", "50", "ZarnKit - test environment;y=sin(x);0;12.6;0.1;50"},
+        {"a=2;y=a*x", "0", "1", "0.1", "50",
+         "ZarnKit - test environment;\"a=2;y=a*x\";0;1;0.1;50"},
+        {"y=x", "0", "1", "", "50", "ZarnKit - test environment;y=x;0;1;;50"},
+        {"y=x", "0", "1", "", "", "ZarnKit - test environment;y=x;0;1"},
+        {"", "", "", "", "", "ZarnKit - test environment"},
+        {"y=\"q\"", "0", "1", "1", "5", "ZarnKit - test environment;\"y=\"\"q\"\"\";0;1;1;5"},
+    };
+    for (const auto& c : cases) {
+        form.editFce.text = c.fce;
+        form.editOd.text = c.od;
+        form.editDo.text = c.doText;
+        form.editPo.text = c.po;
+        form.editProcent.text = c.procent;
+        EXPECT_EQ(wb.ParameterText(), c.expected);
+    }
+}
+
+TEST_F(WorkbenchTest, LoadingRestoresTheWorkbenchAndRegeneratesTheTable) {
+    Start();
+    form.editNet.text = "3-5-1";
+    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
+    Fill("a=2;y=a*sin(x)", "0", "6.3", "0.1");
+    form.trackBarProc.SetPosition(30);
+    const std::string file = (dir / "saved.ini").string();
+    form.saveDialog.answers.push_back(file);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnSaveClick(&form.saveDialog); }));
+    const double bias = state.network.layers[2].neurons[0].bias;
+
+    // Change everything the file restores, then load it.
+    form.editNet.text = "4-7-1";
+    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
+    Fill("y=x", "1", "2", "0.5");
+    form.trackBarProc.SetPosition(80);
+    form.checkBoxAuto.checked = true;
+    form.saveDialog.fileName = "";
+    form.openDialog.answers.push_back(file);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+
+    EXPECT_EQ(form.editFce.text, "a=2;y=a*sin(x)");
+    EXPECT_EQ(form.editOd.text, "0");
+    EXPECT_EQ(form.editDo.text, "6.3");
+    EXPECT_EQ(form.editPo.text, "0.1");
+    EXPECT_EQ(form.trackBarProc.position, 30);
+    EXPECT_EQ(form.editProcent.text, "30");
+    EXPECT_EQ(form.editNet.text, "3-5-1");
+    EXPECT_EQ(form.labelSynapse.caption, "Synapse 20");
+    EXPECT_EQ(form.labelCelkem.caption, "?");
+    EXPECT_FALSE(form.checkBoxStart.checked);
+    EXPECT_FALSE(form.checkBoxAuto.checked);
+    EXPECT_EQ(form.saveDialog.fileName, file);
+    EXPECT_NEAR(state.network.layers[2].neurons[0].bias, bias, 1e-9);
+    // The table comes from the restored function and range, evaluated by the loaded network.
+    EXPECT_EQ(DataRows(), 64);
+    EXPECT_EQ(Cell("X", 64), "6.3");
+    EXPECT_EQ(Cell("Y", 2), FormatNumber(2 * std::sin(0.1)));
+    EXPECT_EQ(Cell("Y norm out", 3), "");
+    EXPECT_NE(Cell("Y norm out", 4), "");
+}
+
+TEST_F(WorkbenchTest, TheSharedFieldSetsTheSliderOrFallsBackToFifty) {
+    struct Case {
+        const char* field;
+        int position;
+    };
+    const Case cases[] = {{"30", 30},  {"100", 100}, {"0", 50},  {"", 50},
+                          {"-5", 50},  {"150", 50},  {"7x", 7},  {"0.5", 0},
+                          {"99.9", 99}, {"abc", 50}};
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        form.trackBarProc.SetPosition(40);
+        const std::string path = WriteFile(
+            "share.ini", NetworkFile(std::string("ZarnKit - test environment;y=sin(x);0;12.6;0.1;") +
+                                         c.field,
+                                     "4-7-1"));
+        form.openDialog.answers.push_back(path);
+        ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+        EXPECT_EQ(form.trackBarProc.position, c.position);
+        EXPECT_EQ(form.editProcent.text, std::to_string(c.position));
+    }
+}
+
+TEST_F(WorkbenchTest, EachSliderChangeDuringALoadEvaluatesTheOldTable) {
+    Start();
+    form.trackBarProc.SetPosition(40);
+    const std::string path =
+        WriteFile("share.ini", NetworkFile("ZarnKit - test environment;y=x;0;1;0.5;150", "2-1"));
+    std::vector<int> positions;
+    std::vector<int> rows;
+    form.trackBarProc.onChange = [&] {
+        positions.push_back(form.trackBarProc.position);
+        rows.push_back(DataRows());
+        wb.TrackBarProcChange(&form.trackBarProc);
+    };
+    form.openDialog.answers.push_back(path);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+    // 150 takes the nearer end first, then falls back to 50; both on the table of 127 rows.
+    EXPECT_EQ(positions, (std::vector<int>{100, 50}));
+    EXPECT_EQ(rows, (std::vector<int>{127, 127}));
+    EXPECT_EQ(DataRows(), 3);
+}
+
+TEST_F(WorkbenchTest, AFileWithoutTheSectionGivesAnEmptyWorkbench) {
+    Start();
+    form.trackBarProc.SetPosition(20);
+    const std::string path = WriteFile("other.ini", "[OTHER]\nName=x;y=1;2;3;4;5\n");
+    form.openDialog.answers.push_back(path);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+    EXPECT_EQ(state.network.layerCount, 0);
+    EXPECT_EQ(form.editNet.text, "");
+    EXPECT_EQ(form.editFce.text, "");
+    EXPECT_EQ(form.editOd.text, "");
+    EXPECT_EQ(form.editDo.text, "");
+    EXPECT_EQ(form.editPo.text, "");
+    EXPECT_EQ(form.trackBarProc.position, 50);
+    EXPECT_EQ(form.labelSynapse.caption, "Synapse 0");
+    EXPECT_EQ(form.labelCelkem.caption, "?");
+    // Empty range boxes would sample x = 0 for ever: refused with a message.
+    ASSERT_EQ(form.messages.size(), 1u);
+    EXPECT_EQ(form.messages[0].rfind(Win1250("Krok X po"), 0), 0u);
+    EXPECT_EQ(DataRows(), 1);
+}
+
+TEST_F(WorkbenchTest, CancellingTheLoadChangesNothing) {
+    Start();
+    const int grid = form.gridChanges;
+    form.openDialog.answers.push_back(std::nullopt);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+    EXPECT_EQ(form.gridChanges, grid);
+    EXPECT_EQ(form.labelCelkem.caption, "0");
+    EXPECT_TRUE(form.checkBoxStart.checked);
+}
+
+TEST_F(WorkbenchTest, TrainingMayRunWhileTheLoadDialogIsOpen) {
+    Start();
+    const std::string path = WriteFile(
+        "net.ini", NetworkFile("ZarnKit - test environment;y=cos(x);0;3;0.25;50", "2-3-1"));
+    form.checkBoxAuto.checked = true;
+    form.editPocet.text = "5";
+    form.openDialog.onExecute = [&] {
+        ASSERT_TRUE(RunCommand(form, [&] { wb.TimerTimer(&form); }));
+    };
+    form.openDialog.answers.push_back(path);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+    EXPECT_EQ(form.editNet.text, "2-3-1");
+    EXPECT_EQ(state.network.layers[0].neuronCount, 2);
+    EXPECT_EQ(form.labelCelkem.caption, "?");
+    EXPECT_EQ(DataRows(), 13);
+    EXPECT_NE(Cell("Y norm out", 3), "");
+}
+
+} // namespace
