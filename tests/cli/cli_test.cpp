@@ -323,9 +323,12 @@ TEST_F(CliTest, ChartIsDrawnOrRefusedByTheBuild) {
     Result png = Run({"--runs", "0", "--chart", "chart.png"});
     Result svg = Run({"--runs", "0", "--chart", "chart.SVG"});
 #ifdef ZARN_HAVE_CHART
+    // Standard error carries the window's messages only: no diagnostics of the drawing.
     EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.err, "");
     EXPECT_EQ(ReadAll((dir / "chart.png").string()).substr(0, 4), "\x89PNG");
     EXPECT_EQ(svg.status, 0) << svg.err;
+    EXPECT_EQ(svg.err, "");
     EXPECT_NE(ReadAll((dir / "chart.SVG").string()).find("<svg"), std::string::npos);
 #else
     for (const Result& r : {png, svg}) {
