@@ -1,0 +1,252 @@
+// Training and forward speed of the network engine beside FANN (double precision), on the
+// workbench's own task: y = sin(x) sampled from 0 to 12.6, normalised onto [0, 1], a sliding
+// window of input-width values predicting the next one, the first half of the table learned.
+//
+// Both libraries start every round from the same weights, see the same patterns in the same
+// order, and learn with the same rule constants (incremental, sigmoid, learning rate 0.1,
+// momentum 0.5, linear error). Rounds of the two alternate, so that both meet the same load of
+// the machine; the figures are medians over the rounds, and the ratio is the median of the
+// ratios of neighbouring rounds.
+//
+// The last lines are "ratio train-<shape> <ours / FANN steps per second>", one per shape.
+#include "engine/network.h"
+#include "text/random.h"
+#include "text/text.h"
+
+#include <doublefann.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Task {
+    std::string shape;
+    std::vector<int> sizes;
+    double step;     // of x over 0 .. 12.6
+    int trainCycles; // per timed round
+    int forwardCycles;
+    int rounds;
+};
+
+// The data table's "Y norm" column: y = sin(x), passed through the 10-digit cell texts and
+// normalised onto [0, 1] as the table does.
+std::vector<double> NormalisedSine(double step) {
+    std::vector<double> ys;
+    for (double x = 0; x <= 12.6; x += step) ys.push_back(ParseNumber(FormatNumber(std::sin(x))));
+    const auto [lo, hi] = std::minmax_element(ys.begin(), ys.end());
+    const double min = *lo, d = *hi - *lo;
+    for (double& y : ys) y = ParseNumber(FormatNumber(y * (1 / d) - min / d));
+    return ys;
+}
+
+// The training patterns of the first half of the table: inputs then target, flat.
+struct Patterns {
+    int width = 0, count = 0;
+    std::vector<double> flat; // count * (width + 1)
+    const double* Inputs(int i) const { return flat.data() + size_t(i) * (width + 1); }
+    const double* Target(int i) const { return Inputs(i) + width; }
+};
+
+Patterns MakePatterns(const std::vector<double>& column, int width) {
+    // Rows 1 .. R-1 of a table with a title row; U of R taken with the title row included.
+    const int rows = int(column.size()) + 1;
+    const int unlearned = (100 - 50) * rows / 100;
+    const int lastLearned = rows - 1 - unlearned;
+    Patterns p;
+    p.width = width;
+    for (int i = 1; i <= lastLearned - width; ++i, ++p.count)
+        for (int k = 0; k <= width; ++k) p.flat.push_back(column[i + k - 1]);
+    return p;
+}
+
+// The initial weights, taken from a freshly built network and given back to it every round.
+struct Weights {
+    std::vector<std::vector<double>> rows; // per neuron after the input layer: weights, bias
+};
+
+Weights Take(const ZARN_NETWORK& net) {
+    Weights w;
+    for (int32_t l = 1; l < net.layerCount; ++l)
+        for (int32_t j = 0; j < net.layers[l].neuronCount; ++j) {
+            const ZARN_NEURON& n = net.layers[l].neurons[j];
+            std::vector<double> row(n.weights, n.weights + n.inputCount);
+            row.push_back(n.bias);
+            w.rows.push_back(row);
+        }
+    return w;
+}
+
+void Give(const Weights& w, ZARN_NETWORK& net) {
+    size_t r = 0;
+    for (int32_t l = 1; l < net.layerCount; ++l)
+        for (int32_t j = 0; j < net.layers[l].neuronCount; ++j, ++r) {
+            ZARN_NEURON& n = net.layers[l].neurons[j];
+            for (int32_t k = 0; k < n.inputCount; ++k) {
+                n.weights[k] = w.rows[r][k];
+                n.deltaWeights[k] = 0;
+            }
+            n.bias = w.rows[r].back();
+            n.deltaBias = 0;
+        }
+    net.trainingSteps = 0;
+}
+
+// A FANN network of the same shape and rule with the same weights. FANN's bias is the weight
+// of a constant input of +1, ours of -1: the sign turns.
+struct fann* MakeFann(const Task& task, const Weights& w) {
+    std::vector<unsigned> layers(task.sizes.begin(), task.sizes.end());
+    struct fann* ann = fann_create_standard_array(unsigned(layers.size()), layers.data());
+    fann_set_training_algorithm(ann, FANN_TRAIN_INCREMENTAL);
+    fann_set_activation_function_hidden(ann, FANN_SIGMOID);
+    fann_set_activation_function_output(ann, FANN_SIGMOID);
+    fann_set_activation_steepness_hidden(ann, 0.5); // 1 / (1 + exp(-2 * 0.5 * sum))
+    fann_set_activation_steepness_output(ann, 0.5);
+    fann_set_learning_rate(ann, 0.1f);
+    fann_set_learning_momentum(ann, 0.5f);
+    fann_set_train_error_function(ann, FANN_ERRORFUNC_LINEAR);
+    size_t r = 0;
+    struct fann_neuron* all = ann->first_layer->first_neuron;
+    for (struct fann_layer* layer = ann->first_layer + 1; layer != ann->last_layer; ++layer) {
+        const struct fann_neuron* below = (layer - 1)->first_neuron;
+        const int belowCount = int(layer[-1].last_neuron - below) - 1; // without its bias
+        for (struct fann_neuron* n = layer->first_neuron; n != layer->last_neuron - 1; ++n, ++r)
+            for (unsigned c = n->first_con; c != n->last_con; ++c) {
+                const int k = int(ann->connections[c] - all) - int(below - all);
+                ann->weights[c] = k < belowCount ? w.rows[r][k] : -w.rows[r].back();
+            }
+    }
+    return ann;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Figures {
+    double ours, fann, ratio; // steps per second, ratio of neighbouring rounds
+};
+
+double sink = 0; // keeps the results alive
+
+// Runs `rounds` alternating rounds of ours and FANN, each `cycles` passes over the patterns.
+Figures Measure(const Task& task, const Patterns& p, const Weights& w, ZARN_NETWORK& net,
+                bool train, int cycles) {
+    std::vector<std::unique_ptr<ZARN_DATA>> inputs, targets;
+    for (int i = 0; i < p.count; ++i) {
+        inputs.push_back(std::make_unique<ZARN_DATA>(p.width));
+        targets.push_back(std::make_unique<ZARN_DATA>(1));
+        for (int k = 0; k < p.width; ++k) inputs.back()->Set(k, p.Inputs(i)[k]);
+        targets.back()->Set(0, *p.Target(i));
+    }
+    ZARN_DATA out;
+    const double steps = double(cycles) * p.count;
+    std::vector<double> ours, theirs, ratios;
+    for (int round = 0; round < task.rounds; ++round) {
+        Give(w, net);
+        auto start = std::chrono::steady_clock::now();
+        for (int c = 0; c < cycles; ++c)
+            for (int i = 0; i < p.count; ++i) {
+                if (train) net.TrainStep(*inputs[i], *targets[i], 1);
+                else net.Forward(*inputs[i], out);
+            }
+        ours.push_back(steps / Seconds(start));
+        sink += net.layers[net.layerCount - 1].neurons[0].output;
+
+        struct fann* ann = MakeFann(task, w);
+        start = std::chrono::steady_clock::now();
+        for (int c = 0; c < cycles; ++c)
+            for (int i = 0; i < p.count; ++i) {
+                if (train)
+                    fann_train(ann, const_cast<double*>(p.Inputs(i)),
+                               const_cast<double*>(p.Target(i)));
+                else sink += fann_run(ann, const_cast<double*>(p.Inputs(i)))[0];
+            }
+        theirs.push_back(steps / Seconds(start));
+        fann_destroy(ann);
+        ratios.push_back(ours.back() / theirs.back());
+    }
+    return {Median(ours), Median(theirs), Median(ratios)};
+}
+
+// Mean squared error over the patterns after `cycles` cycles of training from the weights:
+// both libraries should have learned the task, each by its own rule.
+void CompareLearning(const Task& task, const Patterns& p, const Weights& w, ZARN_NETWORK& net,
+                     int cycles) {
+    Give(w, net);
+    struct fann* ann = MakeFann(task, w);
+    ZARN_DATA in(p.width), target(1), out;
+    for (int c = 0; c < cycles; ++c)
+        for (int i = 0; i < p.count; ++i) {
+            for (int k = 0; k < p.width; ++k) in.Set(k, p.Inputs(i)[k]);
+            target.Set(0, *p.Target(i));
+            net.TrainStep(in, target, 1);
+            fann_train(ann, const_cast<double*>(p.Inputs(i)), const_cast<double*>(p.Target(i)));
+        }
+    double ours = 0, theirs = 0;
+    for (int i = 0; i < p.count; ++i) {
+        for (int k = 0; k < p.width; ++k) in.Set(k, p.Inputs(i)[k]);
+        net.Forward(in, out);
+        const double t = *p.Target(i);
+        ours += (out.Get(0) - t) * (out.Get(0) - t);
+        const double f = fann_run(ann, const_cast<double*>(p.Inputs(i)))[0];
+        theirs += (f - t) * (f - t);
+    }
+    std::printf("learned %-14s after %d cycles: mean squared error ours %.3g, FANN %.3g\n",
+                task.shape.c_str(), cycles, ours / p.count, theirs / p.count);
+    fann_destroy(ann);
+}
+
+} // namespace
+
+int main() {
+    const std::vector<Task> tasks = {
+        {"4-7-1", {4, 7, 1}, 0.1, 1000, 2000, 15},
+        {"8-32-1", {8, 32, 1}, 0.01, 40, 100, 15},
+        {"16-64-64-1", {16, 64, 64, 1}, 0.01, 8, 20, 15},
+        {"32-128-128-1", {32, 128, 128, 1}, 0.01, 3, 8, 15},
+    };
+    SetRandomSeed(20240611);
+    std::printf("%-8s %-14s %8s %12s %9s %12s %9s %7s\n", "pass", "shape", "patterns",
+                "ours step/s", "MCUPS", "FANN step/s", "MCUPS", "ratio");
+    std::vector<double> trainRatios;
+    for (const Task& task : tasks) {
+        ZARN_NETWORK net;
+        net.Build(task.shape);
+        const Weights w = Take(net);
+        const Patterns p = MakePatterns(NormalisedSine(task.step), task.sizes[0]);
+        // Weights and biases of the layers after the input layer: the connections per step.
+        double connections = 0;
+        for (size_t l = 1; l < task.sizes.size(); ++l)
+            connections += double(task.sizes[l]) * (task.sizes[l - 1] + 1);
+        for (bool train : {true, false}) {
+            const Figures f =
+                Measure(task, p, w, net, train, train ? task.trainCycles : task.forwardCycles);
+            std::printf("%-8s %-14s %8d %12.0f %9.1f %12.0f %9.1f %7.2f\n",
+                        train ? "train" : "forward", task.shape.c_str(), p.count, f.ours,
+                        f.ours * connections / 1e6, f.fann, f.fann * connections / 1e6, f.ratio);
+            std::fflush(stdout);
+            if (train) trainRatios.push_back(f.ratio);
+        }
+    }
+    {
+        ZARN_NETWORK net;
+        net.Build(tasks[0].shape);
+        CompareLearning(tasks[0], MakePatterns(NormalisedSine(tasks[0].step), 4), Take(net), net,
+                        1000);
+    }
+    std::printf("(checksum %g)\n", sink);
+    for (size_t t = 0; t < tasks.size(); ++t)
+        std::printf("ratio train-%s %.2f\n", tasks[t].shape.c_str(), trainRatios[t]);
+}
