@@ -34,14 +34,6 @@ void ZARN_DATA::Resize(int32_t newCount) {
     }
 }
 
-double ZARN_DATA::Get(int32_t index) const {
-    return index >= 0 && index < count ? values[index] : 0.0;
-}
-
-void ZARN_DATA::Set(int32_t index, double value) {
-    if (index >= 0 && index < count) values[index] = value;
-}
-
 void ZARN_DATA::Clear() {
     delete[] values;
     values = nullptr;
@@ -331,7 +323,7 @@ void ZARN_NETWORK::LayOut(const std::vector<int32_t>& sizes) {
     }
     storage->weights = AllocateBlock(blockSize);
     storage->deltaWeights = AllocateBlock(blockSize);
-    storage->scratch = AllocateBlock(2 * neuronCount + widest);
+    storage->scratch = AllocateBlock(2 * neuronCount + 3 * widest);
 
     layers = new ZARN_LAYER[sizes.size()];
     layerCount = int32_t(sizes.size());
@@ -349,6 +341,8 @@ void ZARN_NETWORK::LayOut(const std::vector<int32_t>& sizes) {
         previous = sizes[i];
     }
     storage->errors = scratch;
+    storage->viaBias = scratch + widest;
+    storage->steps = scratch + 2 * widest;
     ChooseKernels(*storage);
 }
 

@@ -26,9 +26,11 @@ public:
     // count elements, each 0; the old values are never kept. A count below 1 leaves it empty.
     void Resize(int32_t count);
     // The element, or 0.0 for an index outside 0..count-1.
-    double Get(int32_t index) const;
+    double Get(int32_t index) const { return index >= 0 && index < count ? values[index] : 0.0; }
     // Stores the element; an index outside 0..count-1 is ignored.
-    void Set(int32_t index, double value);
+    void Set(int32_t index, double value) {
+        if (index >= 0 && index < count) values[index] = value;
+    }
     // Releases the storage; count becomes 0.
     void Clear();
 };

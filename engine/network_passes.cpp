@@ -2,34 +2,32 @@
 //
 // Every sum is formed in exactly the order that defines it (a neuron's net input weight by
 // weight from input 0 up, the bias last; a hidden error neuron by neuron of the layer above),
-// so any kernel here gives the same bits as the plain loops; -ffp-contract=off keeps the
+// so every kernel here gives the same bits as the plain loops; -ffp-contract=off keeps the
 // compiler from fusing a multiply into an add. Speed comes from the layout instead: the
-// weights in one block per layer, contiguous activations, independent sums of different
-// neurons side by side, and one fused pass that computes the error terms of a layer while it
-// updates the weights above it.
+// weights in one block per layer, contiguous activations, the independent sums of eight
+// neurons side by side in one vector, and one fused pass that gathers the error of a layer
+// while it updates the weights above it, with no allocation in a step.
 #include "engine/network.h"
 
 #include "engine/network_storage.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 using namespace zarn_engine;
 
 namespace {
 
-// Holds the network's `busy` flag for the duration of a pass: waits while another pass holds
-// it, and clears it however the pass ends.
+// Holds the network's `busy` flag for the duration of a pass: waits while it is set, sets it,
+// and clears it however the pass ends. A flag, not a lock between threads: every call comes
+// from the one thread that owns the network, so the wait never lasts.
 class BusyGuard {
 public:
     explicit BusyGuard(bool& flag) : flag_(flag) {
-        bool expected = false;
-        while (!flag_.compare_exchange_weak(expected, true, std::memory_order_acquire,
-                                            std::memory_order_relaxed)) {
-            expected = false;
-            std::this_thread::yield();
-        }
+        while (flag_.load(std::memory_order_acquire)) std::this_thread::yield();
+        flag_.store(true, std::memory_order_relaxed);
     }
     ~BusyGuard() { flag_.store(false, std::memory_order_release); }
     BusyGuard(const BusyGuard&) = delete;
@@ -38,6 +36,46 @@ public:
 private:
     std::atomic_ref<bool> flag_;
 };
+
+// ---- Eight doubles side by side --------------------------------------------------------------
+// GCC's generic vectors: one AVX-512 register where the processor has them, pairs or quads of
+// narrower ones elsewhere, the same arithmetic everywhere.
+
+using V8 = double __attribute__((vector_size(64)));
+using Mask8 = long long __attribute__((vector_size(64)));
+constexpr int Lanes = 8;
+
+inline V8 Load(const double* p) {
+    V8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store(double* p, V8 v) { std::memcpy(p, &v, sizeof v); }
+
+// Eight rows of eight become eight columns: r[c][k] -> r[k][c].
+inline void Transpose(V8 (&r)[Lanes]) {
+    const Mask8 evens = {0, 8, 2, 10, 4, 12, 6, 14}, odds = {1, 9, 3, 11, 5, 13, 7, 15};
+    const Mask8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13}, pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
+    const Mask8 halfLow = {0, 1, 2, 3, 8, 9, 10, 11}, halfHigh = {4, 5, 6, 7, 12, 13, 14, 15};
+    V8 t[Lanes], u[Lanes];
+    for (int i = 0; i < Lanes; i += 2) {
+        t[i] = __builtin_shuffle(r[i], r[i + 1], evens);
+        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], odds);
+    }
+    for (int i = 0; i < Lanes; i += 4) {
+        u[i] = __builtin_shuffle(t[i], t[i + 2], pairsLow);
+        u[i + 1] = __builtin_shuffle(t[i + 1], t[i + 3], pairsLow);
+        u[i + 2] = __builtin_shuffle(t[i], t[i + 2], pairsHigh);
+        u[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], pairsHigh);
+    }
+    for (int i = 0; i < 4; ++i) {
+        r[i] = __builtin_shuffle(u[i], u[i + 4], halfLow);
+        r[i + 4] = __builtin_shuffle(u[i], u[i + 4], halfHigh);
+    }
+}
+
+// ---- Forward pass ----------------------------------------------------------------------------
 
 // The input layer holds the inputs themselves: missing ones read as 0, extra ones are unused.
 void LoadInputs(Storage& storage, const ZARN_DATA& inputs) {
@@ -51,38 +89,63 @@ void LoadInputs(Storage& storage, const ZARN_DATA& inputs) {
 }
 
 // The bias is added last, as the weight of the constant input -1.
-inline double Fire(ZARN_NEURON& neuron, double weighted, double& output) {
+inline void Fire(ZARN_NEURON& neuron, double weighted, double& output) {
     const double net = neuron.bias * BiasInput + weighted;
     neuron.sum = net;
     output = Logistic(net);
     neuron.output = output;
-    return output;
 }
 
-void ForwardLayer(const LayerPlan& layer, const double* __restrict inputs) {
+// The weighted sums of 8 * Blocks neurons whose rows start at `w`, each in input order: lane c
+// of acc[b] belongs to neuron 8b + c. Eight inputs at a time, the rows' eight weights turned
+// into columns so that one vector operation advances eight sums by one input.
+template <int Blocks>
+void WeightedSums(const double* w, size_t p, const double* x, V8 (&acc)[Blocks]) {
+    for (auto& a : acc) a = V8{};
+    size_t k = 0;
+    for (; k + Lanes <= p; k += Lanes) {
+        for (int b = 0; b < Blocks; ++b) {
+            V8 r[Lanes];
+            for (int c = 0; c < Lanes; ++c) r[c] = Load(w + (b * Lanes + c) * p + k);
+            Transpose(r);
+            for (int c = 0; c < Lanes; ++c) acc[b] = r[c] * x[k + c] + acc[b];
+        }
+    }
+    for (; k < p; ++k)
+        for (int b = 0; b < Blocks; ++b) {
+            V8 column;
+            for (int c = 0; c < Lanes; ++c) column[c] = w[(b * Lanes + c) * p + k];
+            acc[b] = column * x[k] + acc[b];
+        }
+}
+
+template <int Blocks>
+void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
+    const size_t p = size_t(layer.inputCount);
+    V8 acc[Blocks];
+    WeightedSums<Blocks>(layer.weights + size_t(j) * p, p, x, acc);
+    for (int b = 0; b < Blocks; ++b)
+        for (int c = 0; c < Lanes; ++c) {
+            const int32_t n = j + b * Lanes + c;
+            Fire(layer.neurons[n], acc[b][c], layer.outputs[n]);
+        }
+}
+
+void ForwardLayer(const LayerPlan& layer, const double* x) {
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
-    const double* __restrict w = layer.weights;
-    double* __restrict out = layer.outputs;
     int32_t j = 0;
-    // Eight neurons at a time: eight independent sums, each in its own order.
-    constexpr int Block = 8;
-    for (; j + Block <= n; j += Block) {
-        double acc[Block] = {};
-        const double* row = w + size_t(j) * p;
-        for (size_t k = 0; k < p; ++k) {
-            const double x = inputs[k];
-            for (int c = 0; c < Block; ++c) acc[c] = row[c * p + k] * x + acc[c];
-        }
-        for (int c = 0; c < Block; ++c) Fire(layer.neurons[j + c], acc[c], out[j + c]);
-    }
+    for (; j + 4 * Lanes <= n; j += 4 * Lanes) FireBlocks<4>(layer, j, x);
+    for (; j + Lanes <= n; j += Lanes) FireBlocks<1>(layer, j, x);
     for (; j < n; ++j) {
+        const double* row = layer.weights + size_t(j) * p;
         double acc = 0.0;
-        const double* row = w + size_t(j) * p;
-        for (size_t k = 0; k < p; ++k) acc = row[k] * inputs[k] + acc;
-        Fire(layer.neurons[j], acc, out[j]);
+        for (size_t k = 0; k < p; ++k) acc = row[k] * x[k] + acc;
+        Fire(layer.neurons[j], acc, layer.outputs[j]);
     }
 }
+
+// ---- Training step ---------------------------------------------------------------------------
 
 // delta = Gain * o * (1 - o) * e, o * (1 - o) being the derivative of Sigmoid.
 inline double ErrorTerm(double o, double e) { return Gain * o * (1.0 - o) * e; }
@@ -92,36 +155,134 @@ inline void SetDelta(const LayerPlan& layer, int32_t j, double delta) {
     layer.neurons[j].delta = delta;
 }
 
+// One stretch of Chunks * 8 inputs of every row of a layer: new changes and weights and, with
+// WithErrors, the errors of these inputs' neurons gathered row by row from the weights before
+// they change. The errors and activations of the stretch stay in registers for all the rows.
+template <int Chunks, bool WithErrors>
+void UpdateStretch(const LayerPlan& layer, size_t k, const double* below, double* errors,
+                   const double* viaBias, const double* steps) {
+    const size_t p = size_t(layer.inputCount);
+    V8 e[Chunks], x[Chunks];
+    for (int q = 0; q < Chunks; ++q) {
+        x[q] = Load(below + k + q * Lanes);
+        if (WithErrors) e[q] = Load(errors + k + q * Lanes);
+    }
+    for (int32_t m = 0; m < layer.neuronCount; ++m) {
+        const double delta = layer.deltas[m], step = steps[m];
+        double* w = layer.weights + size_t(m) * p + k;
+        double* dw = layer.deltaWeights + size_t(m) * p + k;
+        for (int q = 0; q < Chunks; ++q) {
+            const V8 weight = Load(w + q * Lanes);
+            if (WithErrors) {
+                e[q] = delta * weight + e[q];
+                e[q] = viaBias[m] + e[q];
+            }
+            const V8 change = step * x[q] + Momentum * Load(dw + q * Lanes);
+            Store(dw + q * Lanes, change);
+            Store(w + q * Lanes, weight + change);
+        }
+    }
+    if (WithErrors)
+        for (int q = 0; q < Chunks; ++q) Store(errors + k + q * Lanes, e[q]);
+}
+
 // New changes and new weights of a layer whose error terms are known, from the activations of
-// the layer below. With `errors`, also accumulates the error of each neuron below from the
-// weights before they change.
-void UpdateLayer(const LayerPlan& layer, const double* __restrict below,
-                 double* __restrict errors) {
+// the layer below; with WithErrors also the errors of the layer below (zeroed by the caller).
+template <bool WithErrors>
+void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, double* viaBias,
+                 double* steps) {
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
     for (int32_t m = 0; m < n; ++m) {
-        ZARN_NEURON& neuron = layer.neurons[m];
         const double delta = layer.deltas[m];
+        // The bias of the neuron above joins each of its weights in the error below.
+        viaBias[m] = delta * layer.neurons[m].bias;
+        steps[m] = LearningRate * delta;
+    }
+    size_t k = 0;
+    for (; k + 4 * Lanes <= p; k += 4 * Lanes)
+        UpdateStretch<4, WithErrors>(layer, k, below, errors, viaBias, steps);
+    for (; k + Lanes <= p; k += Lanes)
+        UpdateStretch<1, WithErrors>(layer, k, below, errors, viaBias, steps);
+    for (; k < p; ++k) {
+        const double x = below[k];
+        double e = WithErrors ? errors[k] : 0.0;
+        for (int32_t m = 0; m < n; ++m) {
+            double* w = layer.weights + size_t(m) * p + k;
+            double* dw = layer.deltaWeights + size_t(m) * p + k;
+            const double weight = *w;
+            if (WithErrors) {
+                e = layer.deltas[m] * weight + e;
+                e = viaBias[m] + e;
+            }
+            const double change = steps[m] * x + Momentum * *dw;
+            *dw = change;
+            *w = weight + change;
+        }
+        if (WithErrors) errors[k] = e;
+    }
+    for (int32_t m = 0; m < n; ++m) {
+        ZARN_NEURON& neuron = layer.neurons[m];
+        const double change = steps[m] * BiasInput + Momentum * neuron.deltaBias;
+        neuron.deltaBias = change;
+        neuron.bias = neuron.bias + change;
+    }
+}
+
+// ---- The default shape, 4-7-1, with its sizes known to the compiler --------------------------
+
+template <int I, int H, int O>
+void ForwardSmall(Storage& storage) {
+    const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
+    const double* x = storage.layers[0].outputs;
+    for (int j = 0; j < H; ++j) {
+        double acc = 0.0;
+        for (int k = 0; k < I; ++k) acc = hidden.weights[j * I + k] * x[k] + acc;
+        Fire(hidden.neurons[j], acc, hidden.outputs[j]);
+    }
+    for (int m = 0; m < O; ++m) {
+        double acc = 0.0;
+        for (int j = 0; j < H; ++j) acc = output.weights[m * H + j] * hidden.outputs[j] + acc;
+        Fire(output.neurons[m], acc, output.outputs[m]);
+    }
+}
+
+template <int I, int H, int O>
+void BackwardSmall(Storage& storage, const ZARN_DATA& targets) {
+    const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
+    const double* x = storage.layers[0].outputs;
+    double e[H] = {};
+    for (int m = 0; m < O; ++m) {
+        ZARN_NEURON& neuron = output.neurons[m];
+        const double o = output.outputs[m];
+        const double delta = ErrorTerm(o, targets.Get(m) - o);
+        SetDelta(output, m, delta);
+        const double viaBias = delta * neuron.bias, step = LearningRate * delta;
+        double* w = output.weights + m * H;
+        double* dw = output.deltaWeights + m * H;
+        for (int j = 0; j < H; ++j) {
+            const double weight = w[j];
+            e[j] = delta * weight + e[j];
+            e[j] = viaBias + e[j];
+            const double change = step * hidden.outputs[j] + Momentum * dw[j];
+            dw[j] = change;
+            w[j] = weight + change;
+        }
+        const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
+        neuron.deltaBias = biasChange;
+        neuron.bias = neuron.bias + biasChange;
+    }
+    for (int j = 0; j < H; ++j) {
+        ZARN_NEURON& neuron = hidden.neurons[j];
+        const double delta = ErrorTerm(hidden.outputs[j], e[j]);
+        SetDelta(hidden, j, delta);
         const double step = LearningRate * delta;
-        double* __restrict w = layer.weights + size_t(m) * p;
-        double* __restrict dw = layer.deltaWeights + size_t(m) * p;
-        if (errors) {
-            // The bias of the neuron above joins each of its weights in the error below.
-            const double viaBias = delta * neuron.bias;
-            for (size_t k = 0; k < p; ++k) {
-                const double weight = w[k];
-                errors[k] = delta * weight + errors[k];
-                errors[k] = viaBias + errors[k];
-                const double change = step * below[k] + Momentum * dw[k];
-                dw[k] = change;
-                w[k] = weight + change;
-            }
-        } else {
-            for (size_t k = 0; k < p; ++k) {
-                const double change = step * below[k] + Momentum * dw[k];
-                dw[k] = change;
-                w[k] = w[k] + change;
-            }
+        double* w = hidden.weights + j * I;
+        double* dw = hidden.deltaWeights + j * I;
+        for (int k = 0; k < I; ++k) {
+            const double change = step * x[k] + Momentum * dw[k];
+            dw[k] = change;
+            w[k] = w[k] + change;
         }
         const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
         neuron.deltaBias = biasChange;
@@ -151,18 +312,30 @@ void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
     for (size_t l = last; l >= 1; --l) {
         const LayerPlan& below = layers[l - 1];
         if (l == 1) {
-            UpdateLayer(layers[l], below.outputs, nullptr);
+            UpdateLayer<false>(layers[l], below.outputs, nullptr, storage.viaBias, storage.steps);
             break;
         }
         double* errors = storage.errors;
         std::fill(errors, errors + below.neuronCount, 0.0);
-        UpdateLayer(layers[l], below.outputs, errors);
+        UpdateLayer<true>(layers[l], below.outputs, errors, storage.viaBias, storage.steps);
         for (int32_t j = 0; j < below.neuronCount; ++j)
             SetDelta(below, j, ErrorTerm(below.outputs[j], errors[j]));
     }
 }
 
 void ChooseKernels(Storage& storage) {
+    auto is = [&](std::initializer_list<int32_t> sizes) {
+        if (storage.layers.size() != sizes.size()) return false;
+        size_t l = 0;
+        for (int32_t n : sizes)
+            if (storage.layers[l++].neuronCount != n) return false;
+        return true;
+    };
+    if (is({4, 7, 1})) {
+        storage.forward = ForwardSmall<4, 7, 1>;
+        storage.backward = BackwardSmall<4, 7, 1>;
+        return;
+    }
     storage.forward = ForwardGeneral;
     storage.backward = BackwardGeneral;
 }

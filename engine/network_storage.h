@@ -60,7 +60,11 @@ using BackwardKernel = void (*)(Storage&, const ZARN_DATA& targets);
 struct Storage {
     AlignedBlock weights, deltaWeights, scratch;
     std::vector<LayerPlan> layers;
-    double* errors = nullptr; // one accumulator per neuron of the widest layer
+    // Scratch of the widest layer's width: the errors gathered for a layer, and for the layer
+    // above it each neuron's delta times bias and learning rate times delta.
+    double* errors = nullptr;
+    double* viaBias = nullptr;
+    double* steps = nullptr;
     ForwardKernel forward = nullptr;
     BackwardKernel backward = nullptr;
 };
