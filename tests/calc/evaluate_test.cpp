@@ -420,3 +420,34 @@ TEST(CalcErrorTexts, TheCzechMessagesInWindows1250) {
 }
 
 } // namespace
+
+namespace {
+
+// The readers on their own, where Evaluate never calls them: code 5 and code 4.
+TEST(EvaluatePieces, ReadersReportWhereNothingStarts) {
+    auto calc = std::make_unique<CALC>();
+    size_t p = 2;
+    EXPECT_EQ(calc->ReadNumber("1+x", p), "");
+    EXPECT_EQ(calc->error, 5);
+    EXPECT_EQ(calc->errorPosition, 2);
+    p = 2;
+    EXPECT_EQ(calc->ReadNumber("1+2.50e1*", p), "25");
+    EXPECT_EQ(p, 8u);
+    EXPECT_EQ(calc->error, 0);
+
+    p = 1;
+    EXPECT_EQ(calc->ReadIdentifier("=9a", p), "");
+    EXPECT_EQ(calc->error, 4);
+    EXPECT_EQ(calc->errorPosition, 1);
+    p = 1;
+    EXPECT_EQ(calc->ReadIdentifier("=_a9b+1", p), "_a9b");
+    EXPECT_EQ(p, 5u);
+    EXPECT_EQ(calc->error, 0);
+
+    EXPECT_EQ(CALC::FindFunction("sin"), 1);
+    EXPECT_EQ(CALC::FindFunction("use1"), 20);
+    EXPECT_EQ(CALC::FindFunction("pi"), 23);
+    EXPECT_EQ(CALC::FindFunction("Sin"), 0);
+}
+
+} // namespace
