@@ -6,6 +6,7 @@
 #     // layers: text calc
 # and is compiled together with every .cpp of those folders.
 set -euo pipefail
+shopt -s nullglob
 cd "$(dirname "$0")/.."
 out=build-fuzz
 mkdir -p "$out"
