@@ -282,7 +282,8 @@ TEST_F(WorkbenchTest, StepsThatNeverReachTheEndAreRefusedBeforeSampling) {
 const std::string TooManySamples =
     Win1250("Příliš mnoho vzorků: tabulka pojme nejvýše 1000000 vzorků, další byly vynechány.");
 
-TEST_F(WorkbenchTest, SamplingStopsAtAMillionSamples) {
+// The million-row tests are split so that each stays short under the sanitizers.
+TEST_F(WorkbenchTest, SamplingTakesExactlyAMillionSamples) {
     Start();
     form.editNet.text = "1-1";
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
@@ -291,7 +292,12 @@ TEST_F(WorkbenchTest, SamplingStopsAtAMillionSamples) {
     ASSERT_EQ(DataRows(), 1000000);
     EXPECT_EQ(Cell("X", 1000000), "1000000");
     EXPECT_EQ(Cell("X norm", 1000000), "1");
+}
 
+TEST_F(WorkbenchTest, SamplingStopsAfterAMillionSamples) {
+    Start();
+    form.editNet.text = "1-1";
+    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
     Fill("y=x", "0", "1e300", "1");
     ASSERT_EQ(form.messages.size(), 1u);
     EXPECT_EQ(form.messages[0], TooManySamples);
@@ -307,16 +313,16 @@ TEST_F(WorkbenchTest, DataFilesStopAtAMillionSamples) {
     std::string lines;
     for (int i = 1; i <= 1000000; ++i) lines += std::to_string(i) + "\t1\n";
     Start();
-    Fill("file=" + WriteFile("million.txt", lines + "\n\n"));
-    EXPECT_TRUE(form.messages.empty());
-    ASSERT_EQ(DataRows(), 1000000);
-    EXPECT_EQ(Cell("X", 1000000), "1000000");
-
-    Fill("file=" + WriteFile("more.txt", lines + "1000001\t2\n"));
+    form.editNet.text = "1-1";
+    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
+    // Empty lines do not count; the first sample beyond the million is refused.
+    Fill("file=" + WriteFile("more.txt", lines + "\n\n1000001\t2\n"));
     ASSERT_EQ(form.messages.size(), 1u);
     EXPECT_EQ(form.messages[0], TooManySamples);
     ASSERT_EQ(DataRows(), 1000000);
+    EXPECT_EQ(Cell("X", 1000000), "1000000");
     EXPECT_EQ(Cell("X norm", 1000000), "1");
+    EXPECT_NE(Cell("Y norm out", 1000000), "");
 }
 
 TEST_F(WorkbenchTest, KeyCommandsTurnCommaIntoPointAndEnterRefills) {

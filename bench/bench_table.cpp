@@ -1,0 +1,266 @@
+// The workbench's data table at a million rows, its training run and its network files, each
+// beside the floor of this design measured in the same run:
+// - fill: y = sin(x) for x = 1 .. 1,000,000 through the evaluator, against formatting four
+//   "%.10g" texts per row (std::to_chars) and parsing them back (std::from_chars);
+// - normalise: against parsing the two texts of a row and formatting the two results;
+// - evaluate (untrained 4-7-1, closed loop): against the same forward passes with three
+//   formatted and four parsed texts per row;
+// - training: a 1000-cycle run on the default task against the engine's own TrainStep loop on
+//   the same patterns;
+// - save and load of a 300-300-300-1 network through the two buttons, against writing the same
+//   numbers as "%.10g" texts into one file and reading them back.
+// Each stage runs a few rounds alternating with its floor; the figures are medians. The last
+// lines are the ratios (time over the floor's time) and the peak resident memory.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/network.h"
+#include "text/random.h"
+#include "text/text.h"
+#include "workbench/headless_form.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Rows = 1000000;
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+volatile double sink; // keeps the floors' results alive
+
+// Formats v as "%.10g" into buf; gives the end.
+char* Format(char* buf, double v) {
+    return std::to_chars(buf, buf + 32, v, std::chars_format::general, 10).ptr;
+}
+double Parse(const char* begin, const char* end) {
+    double v = 0;
+    std::from_chars(begin, end, v);
+    return v;
+}
+
+// Four texts per row formatted and parsed back: x, sin(x) and two values of the same kind.
+void FillFloor() {
+    char buf[4][32];
+    double sum = 0;
+    for (int i = 1; i <= Rows; ++i) {
+        const double x = i, y = std::sin(x);
+        const double values[4] = {x, y, x * 1e-6, y * 0.5 + 0.5};
+        for (int k = 0; k < 4; ++k) {
+            char* end = Format(buf[k], values[k]);
+            sum += Parse(buf[k], end);
+        }
+    }
+    sink = sum;
+}
+
+// Per row: two texts parsed, two results formatted.
+void NormaliseFloor(const std::vector<std::string>& xs, const std::vector<std::string>& ys) {
+    char buf[32];
+    double sum = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const double x = Parse(xs[i].data(), xs[i].data() + xs[i].size());
+        const double y = Parse(ys[i].data(), ys[i].data() + ys[i].size());
+        sum += Format(buf, x * 1e-6) - buf;
+        sum += Format(buf, y * 0.5 + 0.5) - buf;
+    }
+    sink = sum;
+}
+
+// Per row: one forward pass, three texts formatted, four parsed.
+void EvaluateFloor(ZARN_NETWORK& net, const std::vector<std::string>& yNorm) {
+    ZARN_DATA inputs(4), outputs(1);
+    char buf[3][32];
+    double sum = 0;
+    for (size_t i = 0; i + 4 < yNorm.size(); ++i) {
+        for (int j = 0; j < 4; ++j) inputs.Set(j, sum * 1e-300 + 0.25 * j);
+        net.Forward(inputs, outputs);
+        const double out = outputs.Get(0);
+        const double values[3] = {out, out * 2 - 1, out - 0.5};
+        for (int k = 0; k < 3; ++k) {
+            char* end = Format(buf[k], values[k]);
+            sum += Parse(buf[k], end);
+        }
+        const std::string& t = yNorm[i + 4];
+        sum += Parse(t.data(), t.data() + t.size());
+    }
+    sink = sum;
+}
+
+// The numbers of a network file in file order, and the floor of writing and reading them.
+std::vector<double> FileNumbers(const ZARN_NETWORK& net) {
+    std::vector<double> values;
+    for (int l = 0; l < net.layerCount; ++l)
+        for (int n = 0; n < net.layers[l].neuronCount; ++n) {
+            const ZARN_NEURON& neuron = net.layers[l].neurons[n];
+            values.push_back(neuron.output);
+            if (l == 0) continue;
+            for (int k = 0; k < neuron.inputCount; ++k) values.push_back(neuron.weights[k]);
+            values.push_back(neuron.bias);
+            for (int k = 0; k < neuron.inputCount; ++k) values.push_back(neuron.deltaWeights[k]);
+            values.push_back(neuron.deltaBias);
+        }
+    return values;
+}
+
+void WriteFloor(const std::vector<double>& values, const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    for (double v : values) std::fprintf(f, "%.10g,", v);
+    std::fclose(f);
+}
+
+void ReadFloor(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string text;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    double sum = 0;
+    for (const char *p = text.data(), *end = p + text.size(); p < end;) {
+        double v = 0;
+        auto r = std::from_chars(p, end, v);
+        sum += v;
+        p = r.ptr + 1;
+    }
+    sink = sum;
+}
+
+long PeakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zarn_bench_table_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    SetRandomSeed(1);
+
+    HeadlessForm form;
+    form.exeName = (dir / "zarnlab").string();
+    ProgramState state;
+    TFormBase wb(form, state);
+    ConnectHeadless(form, wb);
+
+    // ---- the million-row table
+    state.network.Build("4-7-1");
+    form.editFce.text = "y=sin(x)";
+    form.editOd.text = "1";
+    form.editDo.text = "1000000";
+    form.editPo.text = "1";
+    std::vector<double> fill, fillFloor, norm, normFloor, eval, evalFloor;
+    std::vector<std::string> xs, ys, yNorm;
+    for (int round = 0; round < 3; ++round) {
+        fill.push_back(Seconds([&] { wb.FillTable(); }));
+        norm.push_back(Seconds([&] { wb.NormalizeTable(); }));
+        eval.push_back(Seconds([&] { wb.ButtonVypocetClick(&form); }));
+        if (round == 0) {
+            const DataTable& t = wb.StringGridData();
+            if (t.RowCount() != Rows + 1 || !form.messages.empty()) {
+                std::printf("unexpected table: %d rows, %zu messages\n", t.RowCount(),
+                            form.messages.size());
+                return 1;
+            }
+            for (int r = 1; r < t.RowCount(); ++r) {
+                xs.emplace_back(t.Cell(0, r));
+                ys.emplace_back(t.Cell(1, r));
+                yNorm.emplace_back(t.Cell(3, r));
+            }
+        }
+        fillFloor.push_back(Seconds(FillFloor));
+        normFloor.push_back(Seconds([&] { NormaliseFloor(xs, ys); }));
+        evalFloor.push_back(Seconds([&] { EvaluateFloor(state.network, yNorm); }));
+    }
+    const long peakMb = PeakMb();
+    std::printf("table of %d rows (y=sin(x), untrained 4-7-1), medians of 3 rounds:\n", Rows);
+    std::printf("  fill       %7.3f s   floor %7.3f s\n", Median(fill), Median(fillFloor));
+    std::printf("  normalise  %7.3f s   floor %7.3f s\n", Median(norm), Median(normFloor));
+    std::printf("  evaluate   %7.3f s   floor %7.3f s\n", Median(eval), Median(evalFloor));
+    std::printf("  peak resident memory %ld MB\n", peakMb);
+    xs = {};
+    ys = {};
+    yNorm = {};
+
+    // ---- training on the default task
+    form.editOd.text = "0";
+    form.editDo.text = "12.6";
+    form.editPo.text = "0.1";
+    form.editPocet.text = "1000";
+    wb.FormCreate(&form);
+    const DataTable& t = wb.StringGridData();
+    const int rows = t.RowCount();
+    ZARN_DATA column(rows);
+    for (int r = 1; r < rows; ++r) column.Set(r, ParseNumber(t.Cell(t.ColumnIndex("Y norm"), r)));
+    const int width = 4, patterns = rows - width - (100 - 50) * rows / 100 - 1;
+    std::vector<double> train, engine;
+    for (int round = 0; round < 5; ++round) {
+        form.checkBoxStart.checked = true;
+        train.push_back(Seconds([&] { wb.ButtonNaucitClick(&form); }));
+        engine.push_back(Seconds([&] {
+            ZARN_DATA inputs(width), target(1);
+            for (int c = 0; c < 1000; ++c)
+                for (int i = 1; i <= patterns; ++i) {
+                    for (int j = 0; j < width; ++j) inputs.Set(j, column.Get(i + j));
+                    target.Set(0, column.Get(i + width));
+                    state.network.TrainStep(inputs, target, c == 0 && i == 1 ? 0 : 1);
+                }
+        }));
+    }
+    const double steps = 1000.0 * patterns;
+    std::printf("training, 1000 cycles of %d patterns, medians of 5 rounds:\n", patterns);
+    std::printf("  workbench run %8.0f steps/s   engine alone %8.0f steps/s\n",
+                steps / Median(train), steps / Median(engine));
+
+    // ---- network files of a 300-300-300-1 network
+    form.editNet.text = "300-300-300-1";
+    wb.ButtonBuildClick(&form);
+    const std::vector<double> numbers = FileNumbers(state.network);
+    const std::string netPath = (dir / "big.ini").string(), floorPath = (dir / "floor.txt").string();
+    std::vector<double> save, saveFloor, load, loadFloor;
+    for (int round = 0; round < 5; ++round) {
+        fs::remove(netPath);
+        form.saveDialog.answers.push_back(netPath);
+        save.push_back(Seconds([&] { wb.BitBtnSaveClick(&form.saveDialog); }));
+        saveFloor.push_back(Seconds([&] { WriteFloor(numbers, floorPath); }));
+        form.openDialog.answers.push_back(netPath);
+        load.push_back(Seconds([&] { wb.BitBtnLoadClick(&form.openDialog); }));
+        loadFloor.push_back(Seconds([&] { ReadFloor(floorPath); }));
+    }
+    std::printf("300-300-300-1 network file (%zu numbers, %ju bytes), medians of 5 rounds:\n",
+                numbers.size(), static_cast<uintmax_t>(fs::file_size(netPath)));
+    std::printf("  save %7.3f s   floor %7.3f s\n", Median(save), Median(saveFloor));
+    std::printf("  load %7.3f s   floor %7.3f s\n", Median(load), Median(loadFloor));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+
+    std::printf("ratio fill-vs-floor %.1f\n", Median(fill) / Median(fillFloor));
+    std::printf("ratio normalise-vs-floor %.1f\n", Median(norm) / Median(normFloor));
+    std::printf("ratio evaluate-vs-floor %.1f\n", Median(eval) / Median(evalFloor));
+    std::printf("ratio training-vs-engine %.2f\n", Median(train) / Median(engine));
+    std::printf("ratio save-vs-floor %.1f\n", Median(save) / Median(saveFloor));
+    std::printf("ratio load-vs-floor %.1f\n", Median(load) / Median(loadFloor));
+    std::printf("peak-mb %ld\n", peakMb);
+    return 0;
+}
