@@ -286,6 +286,24 @@ TEST_F(CliTest, SaveAndLoadThroughRelativePathsAfterTheLoadMovedTheFolder) {
     EXPECT_EQ(weights(ReadAll((dir / "out" / "copy.ini").string())), weights(saved));
 }
 
+TEST_F(CliTest, ControlsHoldTheOptionsTextsAsTheLayoutWould) {
+    // The texts reach the controls unchanged; the share is clamped like the slider's position.
+    Result r = Run({"--function", "a=1;y=x+a", "--from", "1", "--to", "2", "--step", "0.5",
+                    "--percent", "130", "--runs", "0", "--save", "p"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadAll((dir / "p.ini").string())
+                  .find("\r\nName=ZarnKit - test environment;\"a=1;y=x+a\";1;2;0.5;100\r\n"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, DataFileNamesAreWindows1250InTheFunctionAndUtf8OnDisk) {
+    std::ofstream(dir / "čísla.txt") << "2\t4\n3\t9\n";
+    Result r = Run({"--function", "file=čísla.txt", "--runs", "0", "--table", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Chyba\n2\t4\t0\t0\t\t\t\n3\t9\t1\t1\t\t\t\n"), std::string::npos)
+        << r.out;
+}
+
 TEST_F(CliTest, AnUnwritableNetworkFileIsAMessageAndStopsTheRest) {
     const fs::path target = dir / "locked.ini";
     std::ofstream(target) << "[NEURON NETWORK]\nName=old\n";
