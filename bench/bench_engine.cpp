@@ -4,9 +4,10 @@
 //
 // Both libraries start every round from the same weights, see the same patterns in the same
 // order, and learn with the same rule constants (incremental, sigmoid, learning rate 0.1,
-// momentum 0.5, linear error). Rounds of the two alternate, so that both meet the same load of
-// the machine; the figures are medians over the rounds, and the ratio is the median of the
-// ratios of neighbouring rounds.
+// momentum 0.5, linear error). The machines are shared: time is the thread's CPU time, so that
+// waiting for a core does not count, and rounds of the two alternate, so that both meet the
+// same load of caches and memory; the figures are medians over the rounds, and the ratio is the
+// median of the ratios of neighbouring rounds.
 //
 // The last lines are "ratio train-<shape> <ours / FANN steps per second>", one per shape.
 #include "engine/network.h"
@@ -16,11 +17,11 @@
 #include <doublefann.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -124,8 +125,11 @@ struct fann* MakeFann(const Task& task, const Weights& w) {
     return ann;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// CPU time of this thread, in seconds.
+double Now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 double Median(std::vector<double> v) {
@@ -155,17 +159,17 @@ Figures Measure(const Task& task, const Patterns& p, const Weights& w, ZARN_NETW
     std::vector<double> ours, theirs, ratios;
     for (int round = 0; round < task.rounds; ++round) {
         Give(w, net);
-        auto start = std::chrono::steady_clock::now();
+        double start = Now();
         for (int c = 0; c < cycles; ++c)
             for (int i = 0; i < p.count; ++i) {
                 if (train) net.TrainStep(*inputs[i], *targets[i], 1);
                 else net.Forward(*inputs[i], out);
             }
-        ours.push_back(steps / Seconds(start));
+        ours.push_back(steps / (Now() - start));
         sink += net.layers[net.layerCount - 1].neurons[0].output;
 
         struct fann* ann = MakeFann(task, w);
-        start = std::chrono::steady_clock::now();
+        start = Now();
         for (int c = 0; c < cycles; ++c)
             for (int i = 0; i < p.count; ++i) {
                 if (train)
@@ -173,7 +177,7 @@ Figures Measure(const Task& task, const Patterns& p, const Weights& w, ZARN_NETW
                                const_cast<double*>(p.Target(i)));
                 else sink += fann_run(ann, const_cast<double*>(p.Inputs(i)))[0];
             }
-        theirs.push_back(steps / Seconds(start));
+        theirs.push_back(steps / (Now() - start));
         fann_destroy(ann);
         ratios.push_back(ours.back() / theirs.back());
     }
@@ -210,18 +214,24 @@ void CompareLearning(const Task& task, const Patterns& p, const Weights& w, ZARN
 
 } // namespace
 
-int main() {
+// Arguments, when given, name the shapes to measure (all four otherwise).
+int main(int argc, char** argv) {
     const std::vector<Task> tasks = {
-        {"4-7-1", {4, 7, 1}, 0.1, 1000, 2000, 15},
-        {"8-32-1", {8, 32, 1}, 0.01, 40, 100, 15},
-        {"16-64-64-1", {16, 64, 64, 1}, 0.01, 8, 20, 15},
-        {"32-128-128-1", {32, 128, 128, 1}, 0.01, 3, 8, 15},
+        {"4-7-1", {4, 7, 1}, 0.1, 1000, 2000, 21},
+        {"8-32-1", {8, 32, 1}, 0.01, 40, 100, 21},
+        {"16-64-64-1", {16, 64, 64, 1}, 0.01, 8, 20, 21},
+        {"32-128-128-1", {32, 128, 128, 1}, 0.01, 3, 8, 21},
     };
     SetRandomSeed(20240611);
+    std::printf("Steps per second of CPU time, medians of %d alternating rounds.\n",
+                tasks[0].rounds);
     std::printf("%-8s %-14s %8s %12s %9s %12s %9s %7s\n", "pass", "shape", "patterns",
                 "ours step/s", "MCUPS", "FANN step/s", "MCUPS", "ratio");
     std::vector<double> trainRatios;
+    std::vector<std::string> measured;
     for (const Task& task : tasks) {
+        if (argc > 1 && std::find(argv + 1, argv + argc, task.shape) == argv + argc) continue;
+        measured.push_back(task.shape);
         ZARN_NETWORK net;
         net.Build(task.shape);
         const Weights w = Take(net);
@@ -247,6 +257,6 @@ int main() {
                         1000);
     }
     std::printf("(checksum %g)\n", sink);
-    for (size_t t = 0; t < tasks.size(); ++t)
-        std::printf("ratio train-%s %.2f\n", tasks[t].shape.c_str(), trainRatios[t]);
+    for (size_t t = 0; t < measured.size(); ++t)
+        std::printf("ratio train-%s %.2f\n", measured[t].c_str(), trainRatios[t]);
 }

@@ -41,17 +41,19 @@ private:
 // GCC's generic vectors: one AVX-512 register where the processor has them, pairs or quads of
 // narrower ones elsewhere, the same arithmetic everywhere.
 
+// Without AVX-512 GCC warns that passing such a vector by value would differ from an AVX-512
+// build's calling convention; these functions are internal and inlined, so no call between the
+// two ever happens.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 using V8 = double __attribute__((vector_size(64)));
+// The same vector at any double's address: rows start wherever their neuron's weights do.
+using V8Unaligned = double __attribute__((vector_size(64), aligned(8)));
 using Mask8 = long long __attribute__((vector_size(64)));
 constexpr int Lanes = 8;
 
-inline V8 Load(const double* p) {
-    V8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void Store(double* p, V8 v) { std::memcpy(p, &v, sizeof v); }
+inline V8 Load(const double* p) { return *reinterpret_cast<const V8Unaligned*>(p); }
+inline void Store(double* p, V8 v) { *reinterpret_cast<V8Unaligned*>(p) = v; }
 
 // Eight rows of eight become eight columns: r[c][k] -> r[k][c].
 inline void Transpose(V8 (&r)[Lanes]) {
@@ -100,23 +102,31 @@ inline void Fire(ZARN_NEURON& neuron, double weighted, double& output) {
 // of acc[b] belongs to neuron 8b + c. Eight inputs at a time, the rows' eight weights turned
 // into columns so that one vector operation advances eight sums by one input.
 template <int Blocks>
-void WeightedSums(const double* w, size_t p, const double* x, V8 (&acc)[Blocks]) {
-    for (auto& a : acc) a = V8{};
+void WeightedSums(const double* __restrict w, size_t p, const double* __restrict x,
+                  V8 (&acc)[Blocks]) {
+#pragma GCC unroll 4
+    for (int b = 0; b < Blocks; ++b) acc[b] = V8{};
     size_t k = 0;
     for (; k + Lanes <= p; k += Lanes) {
+#pragma GCC unroll 4
         for (int b = 0; b < Blocks; ++b) {
             V8 r[Lanes];
+#pragma GCC unroll 8
             for (int c = 0; c < Lanes; ++c) r[c] = Load(w + (b * Lanes + c) * p + k);
             Transpose(r);
+#pragma GCC unroll 8
             for (int c = 0; c < Lanes; ++c) acc[b] = r[c] * x[k + c] + acc[b];
         }
     }
-    for (; k < p; ++k)
+    for (; k < p; ++k) {
+#pragma GCC unroll 4
         for (int b = 0; b < Blocks; ++b) {
             V8 column;
+#pragma GCC unroll 8
             for (int c = 0; c < Lanes; ++c) column[c] = w[(b * Lanes + c) * p + k];
             acc[b] = column * x[k] + acc[b];
         }
+    }
 }
 
 template <int Blocks>
@@ -159,18 +169,25 @@ inline void SetDelta(const LayerPlan& layer, int32_t j, double delta) {
 // WithErrors, the errors of these inputs' neurons gathered row by row from the weights before
 // they change. The errors and activations of the stretch stay in registers for all the rows.
 template <int Chunks, bool WithErrors>
-void UpdateStretch(const LayerPlan& layer, size_t k, const double* below, double* errors,
-                   const double* viaBias, const double* steps) {
+void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict below,
+                   double* __restrict errors, const double* __restrict viaBias,
+                   const double* __restrict steps) {
     const size_t p = size_t(layer.inputCount);
+    const int32_t n = layer.neuronCount;
+    const double* __restrict deltas = layer.deltas;
+    double* __restrict weights = layer.weights + k;
+    double* __restrict deltaWeights = layer.deltaWeights + k;
     V8 e[Chunks], x[Chunks];
+#pragma GCC unroll 4
     for (int q = 0; q < Chunks; ++q) {
         x[q] = Load(below + k + q * Lanes);
         if (WithErrors) e[q] = Load(errors + k + q * Lanes);
     }
-    for (int32_t m = 0; m < layer.neuronCount; ++m) {
-        const double delta = layer.deltas[m], step = steps[m];
-        double* w = layer.weights + size_t(m) * p + k;
-        double* dw = layer.deltaWeights + size_t(m) * p + k;
+    for (int32_t m = 0; m < n; ++m) {
+        const double delta = deltas[m], step = steps[m];
+        double* w = weights + size_t(m) * p;
+        double* dw = deltaWeights + size_t(m) * p;
+#pragma GCC unroll 4
         for (int q = 0; q < Chunks; ++q) {
             const V8 weight = Load(w + q * Lanes);
             if (WithErrors) {
@@ -182,8 +199,10 @@ void UpdateStretch(const LayerPlan& layer, size_t k, const double* below, double
             Store(w + q * Lanes, weight + change);
         }
     }
-    if (WithErrors)
+    if (WithErrors) {
+#pragma GCC unroll 4
         for (int q = 0; q < Chunks; ++q) Store(errors + k + q * Lanes, e[q]);
+    }
 }
 
 // New changes and new weights of a layer whose error terms are known, from the activations of
@@ -230,73 +249,98 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
 }
 
 // ---- The default shape, 4-7-1, with its sizes known to the compiler --------------------------
+// A step of so small a network is one chain of dependent operations through two exponentials,
+// and whatever else it does competes with that chain for the processor. So the whole step is
+// one function, the activations stay in registers, and the exponentials of the hidden layer
+// follow one another without waiting for anything but their net inputs.
 
 template <int I, int H, int O>
-void ForwardSmall(Storage& storage) {
-    const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
-    const double* x = storage.layers[0].outputs;
-    for (int j = 0; j < H; ++j) {
-        double acc = 0.0;
-        for (int k = 0; k < I; ++k) acc = hidden.weights[j * I + k] * x[k] + acc;
-        Fire(hidden.neurons[j], acc, hidden.outputs[j]);
-    }
-    for (int m = 0; m < O; ++m) {
-        double acc = 0.0;
-        for (int j = 0; j < H; ++j) acc = output.weights[m * H + j] * hidden.outputs[j] + acc;
-        Fire(output.neurons[m], acc, output.outputs[m]);
-    }
-}
+struct Small {
+    double x[I], h[H], o[O];
 
-template <int I, int H, int O>
-void BackwardSmall(Storage& storage, const ZARN_DATA& targets) {
-    const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
-    const double* x = storage.layers[0].outputs;
-    double e[H] = {};
-    for (int m = 0; m < O; ++m) {
-        ZARN_NEURON& neuron = output.neurons[m];
-        const double o = output.outputs[m];
-        const double delta = ErrorTerm(o, targets.Get(m) - o);
-        SetDelta(output, m, delta);
-        const double viaBias = delta * neuron.bias, step = LearningRate * delta;
-        double* w = output.weights + m * H;
-        double* dw = output.deltaWeights + m * H;
-        for (int j = 0; j < H; ++j) {
-            const double weight = w[j];
-            e[j] = delta * weight + e[j];
-            e[j] = viaBias + e[j];
-            const double change = step * hidden.outputs[j] + Momentum * dw[j];
-            dw[j] = change;
-            w[j] = weight + change;
-        }
-        const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
-        neuron.deltaBias = biasChange;
-        neuron.bias = neuron.bias + biasChange;
-    }
-    for (int j = 0; j < H; ++j) {
-        ZARN_NEURON& neuron = hidden.neurons[j];
-        const double delta = ErrorTerm(hidden.outputs[j], e[j]);
-        SetDelta(hidden, j, delta);
-        const double step = LearningRate * delta;
-        double* w = hidden.weights + j * I;
-        double* dw = hidden.deltaWeights + j * I;
+    void Forward(Storage& storage, const ZARN_DATA& inputs) {
+        const LayerPlan &input = storage.layers[0], &hidden = storage.layers[1],
+                        &output = storage.layers[2];
+        // Only the output layer's contiguous activations are read after the step (by
+        // Forward); the other layers' live in registers and in the neurons.
         for (int k = 0; k < I; ++k) {
-            const double change = step * x[k] + Momentum * dw[k];
-            dw[k] = change;
-            w[k] = w[k] + change;
+            x[k] = inputs.Get(k);
+            input.neurons[k].sum = x[k];
+            input.neurons[k].output = x[k];
         }
-        const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
-        neuron.deltaBias = biasChange;
-        neuron.bias = neuron.bias + biasChange;
+        const double* w = hidden.weights;
+        double net[H];
+        for (int j = 0; j < H; ++j) {
+            double acc = 0.0;
+            for (int k = 0; k < I; ++k) acc = w[j * I + k] * x[k] + acc;
+            net[j] = hidden.neurons[j].bias * BiasInput + acc;
+        }
+        for (int j = 0; j < H; ++j) {
+            hidden.neurons[j].sum = net[j];
+            h[j] = Logistic(net[j]);
+            hidden.neurons[j].output = h[j];
+        }
+        w = output.weights;
+        for (int m = 0; m < O; ++m) {
+            double acc = 0.0;
+            for (int j = 0; j < H; ++j) acc = w[m * H + j] * h[j] + acc;
+            Fire(output.neurons[m], acc, o[m]);
+            output.outputs[m] = o[m];
+        }
     }
+
+    void Backward(Storage& storage, const ZARN_DATA& targets) {
+        const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
+        double e[H] = {};
+        for (int m = 0; m < O; ++m) {
+            ZARN_NEURON& neuron = output.neurons[m];
+            const double delta = ErrorTerm(o[m], targets.Get(m) - o[m]);
+            neuron.delta = delta;
+            const double viaBias = delta * neuron.bias, step = LearningRate * delta;
+            double* w = output.weights + m * H;
+            double* dw = output.deltaWeights + m * H;
+            for (int j = 0; j < H; ++j) {
+                const double weight = w[j];
+                e[j] = delta * weight + e[j];
+                e[j] = viaBias + e[j];
+                const double change = step * h[j] + Momentum * dw[j];
+                dw[j] = change;
+                w[j] = weight + change;
+            }
+            const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
+            neuron.deltaBias = biasChange;
+            neuron.bias = neuron.bias + biasChange;
+        }
+        for (int j = 0; j < H; ++j) {
+            ZARN_NEURON& neuron = hidden.neurons[j];
+            const double delta = ErrorTerm(h[j], e[j]);
+            neuron.delta = delta;
+            const double step = LearningRate * delta;
+            double* w = hidden.weights + j * I;
+            double* dw = hidden.deltaWeights + j * I;
+            for (int k = 0; k < I; ++k) {
+                const double change = step * x[k] + Momentum * dw[k];
+                dw[k] = change;
+                w[k] = w[k] + change;
+            }
+            const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
+            neuron.deltaBias = biasChange;
+            neuron.bias = neuron.bias + biasChange;
+        }
+    }
+};
+
+template <int I, int H, int O>
+void ForwardSmall(Storage& storage, const ZARN_DATA& inputs) {
+    Small<I, H, O> small;
+    small.Forward(storage, inputs);
 }
 
-} // namespace
-
-namespace zarn_engine {
-
-void ForwardGeneral(Storage& storage) {
-    auto& layers = storage.layers;
-    for (size_t l = 1; l < layers.size(); ++l) ForwardLayer(layers[l], layers[l - 1].outputs);
+template <int I, int H, int O>
+void TrainSmall(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
+    Small<I, H, O> small;
+    small.Forward(storage, inputs);
+    small.Backward(storage, targets);
 }
 
 void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
@@ -323,6 +367,21 @@ void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
     }
 }
 
+} // namespace
+
+namespace zarn_engine {
+
+void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs) {
+    LoadInputs(storage, inputs);
+    auto& layers = storage.layers;
+    for (size_t l = 1; l < layers.size(); ++l) ForwardLayer(layers[l], layers[l - 1].outputs);
+}
+
+void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
+    ForwardGeneral(storage, inputs);
+    BackwardGeneral(storage, targets);
+}
+
 void ChooseKernels(Storage& storage) {
     auto is = [&](std::initializer_list<int32_t> sizes) {
         if (storage.layers.size() != sizes.size()) return false;
@@ -333,11 +392,11 @@ void ChooseKernels(Storage& storage) {
     };
     if (is({4, 7, 1})) {
         storage.forward = ForwardSmall<4, 7, 1>;
-        storage.backward = BackwardSmall<4, 7, 1>;
+        storage.train = TrainSmall<4, 7, 1>;
         return;
     }
     storage.forward = ForwardGeneral;
-    storage.backward = BackwardGeneral;
+    storage.train = TrainGeneral;
 }
 
 } // namespace zarn_engine
@@ -345,8 +404,7 @@ void ChooseKernels(Storage& storage) {
 void ZARN_NETWORK::Forward(const ZARN_DATA& inputs, ZARN_DATA& outputs) {
     BusyGuard guard(busy);
     if (layerCount == 0) return;
-    LoadInputs(*storage, inputs);
-    storage->forward(*storage);
+    storage->forward(*storage, inputs);
     const LayerPlan& last = storage->layers.back();
     // Resize only when the size differs: every element is written below anyway.
     if (outputs.count != last.neuronCount) outputs.Resize(last.neuronCount);
@@ -360,12 +418,9 @@ void ZARN_NETWORK::TrainStep(const ZARN_DATA& inputs, const ZARN_DATA& targets,
         trainingSteps = 0;
     }
     if (layerCount < 2) return;
-    {
-        // The forward pass of the step; its output vector would only be discarded.
-        BusyGuard guard(busy);
-        LoadInputs(*storage, inputs);
-        storage->forward(*storage);
-    }
-    storage->backward(*storage, targets);
+    // The step's forward pass holds the flag; the rest of the step, which only this thread
+    // could start, holds it too, so that one check serves the whole step.
+    BusyGuard guard(busy);
+    storage->train(*storage, inputs, targets);
     trainingSteps += 1;
 }

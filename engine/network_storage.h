@@ -52,10 +52,11 @@ struct LayerPlan {
 };
 
 struct Storage;
-// Runs the layers after the input layer, whose outputs are already in place.
-using ForwardKernel = void (*)(Storage&);
-// Back-propagates the targets and applies the changes, after a forward pass.
-using BackwardKernel = void (*)(Storage&, const ZARN_DATA& targets);
+// A forward pass: the inputs into the input layer, then every layer after it.
+using ForwardKernel = void (*)(Storage&, const ZARN_DATA& inputs);
+// A training step without its start over and count: a forward pass, back-propagation of the
+// targets, the changes applied.
+using TrainKernel = void (*)(Storage&, const ZARN_DATA& inputs, const ZARN_DATA& targets);
 
 struct Storage {
     AlignedBlock weights, deltaWeights, scratch;
@@ -66,7 +67,7 @@ struct Storage {
     double* viaBias = nullptr;
     double* steps = nullptr;
     ForwardKernel forward = nullptr;
-    BackwardKernel backward = nullptr;
+    TrainKernel train = nullptr;
 };
 
 // Chooses the kernels for the network's shape: specialised ones for the shapes that have
@@ -74,8 +75,8 @@ struct Storage {
 void ChooseKernels(Storage& storage);
 
 // The general kernels; the specialised ones must give the same bits.
-void ForwardGeneral(Storage& storage);
-void BackwardGeneral(Storage& storage, const ZARN_DATA& targets);
+void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs);
+void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets);
 
 } // namespace zarn_engine
 
