@@ -9,8 +9,9 @@
 //   the same patterns;
 // - save and load of a 300-300-300-1 network through the two buttons, against writing the same
 //   numbers as "%.10g" texts into one file and reading them back.
-// Each stage runs a few rounds alternating with its floor; the figures are medians. The last
-// lines are the ratios (time over the floor's time) and the peak resident memory.
+// Each stage runs a few rounds alternating with its floor; the figures are the best rounds (the
+// machine is shared, and the best round is the one least disturbed by others). The last lines
+// are the ratios (time over the floor's time) and the peak resident memory.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -41,10 +42,7 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 volatile double sink; // keeps the floors' results alive
 
@@ -194,10 +192,10 @@ int main() {
         evalFloor.push_back(Seconds([&] { EvaluateFloor(state.network, yNorm); }));
     }
     const long peakMb = PeakMb();
-    std::printf("table of %d rows (y=sin(x), untrained 4-7-1), medians of 3 rounds:\n", Rows);
-    std::printf("  fill       %7.3f s   floor %7.3f s\n", Median(fill), Median(fillFloor));
-    std::printf("  normalise  %7.3f s   floor %7.3f s\n", Median(norm), Median(normFloor));
-    std::printf("  evaluate   %7.3f s   floor %7.3f s\n", Median(eval), Median(evalFloor));
+    std::printf("table of %d rows (y=sin(x), untrained 4-7-1), best of 3 rounds:\n", Rows);
+    std::printf("  fill       %7.3f s   floor %7.3f s\n", Best(fill), Best(fillFloor));
+    std::printf("  normalise  %7.3f s   floor %7.3f s\n", Best(norm), Best(normFloor));
+    std::printf("  evaluate   %7.3f s   floor %7.3f s\n", Best(eval), Best(evalFloor));
     std::printf("  peak resident memory %ld MB\n", peakMb);
     xs = {};
     ys = {};
@@ -215,23 +213,30 @@ int main() {
     for (int r = 1; r < rows; ++r) column.Set(r, ParseNumber(t.Cell(t.ColumnIndex("Y norm"), r)));
     const int width = 4, patterns = rows - width - (100 - 50) * rows / 100 - 1;
     std::vector<double> train, engine;
+    constexpr int RunsPerRound = 10;
     for (int round = 0; round < 5; ++round) {
-        form.checkBoxStart.checked = true;
-        train.push_back(Seconds([&] { wb.ButtonNaucitClick(&form); }));
+        train.push_back(Seconds([&] {
+            for (int run = 0; run < RunsPerRound; ++run) {
+                form.checkBoxStart.checked = true;
+                wb.ButtonNaucitClick(&form);
+            }
+        }));
         engine.push_back(Seconds([&] {
             ZARN_DATA inputs(width), target(1);
-            for (int c = 0; c < 1000; ++c)
-                for (int i = 1; i <= patterns; ++i) {
-                    for (int j = 0; j < width; ++j) inputs.Set(j, column.Get(i + j));
-                    target.Set(0, column.Get(i + width));
-                    state.network.TrainStep(inputs, target, c == 0 && i == 1 ? 0 : 1);
-                }
+            for (int run = 0; run < RunsPerRound; ++run)
+                for (int c = 0; c < 1000; ++c)
+                    for (int i = 1; i <= patterns; ++i) {
+                        std::copy(column.values + i, column.values + i + width, inputs.values);
+                        target.values[0] = column.values[i + width];
+                        state.network.TrainStep(inputs, target, c == 0 && i == 1 ? 0 : 1);
+                    }
         }));
     }
-    const double steps = 1000.0 * patterns;
-    std::printf("training, 1000 cycles of %d patterns, medians of 5 rounds:\n", patterns);
+    const double steps = RunsPerRound * 1000.0 * patterns;
+    std::printf("training, runs of 1000 cycles of %d patterns, best of 5 rounds of %d runs:\n",
+                patterns, RunsPerRound);
     std::printf("  workbench run %8.0f steps/s   engine alone %8.0f steps/s\n",
-                steps / Median(train), steps / Median(engine));
+                steps / Best(train), steps / Best(engine));
 
     // ---- network files of a 300-300-300-1 network
     form.editNet.text = "300-300-300-1";
@@ -248,19 +253,19 @@ int main() {
         load.push_back(Seconds([&] { wb.BitBtnLoadClick(&form.openDialog); }));
         loadFloor.push_back(Seconds([&] { ReadFloor(floorPath); }));
     }
-    std::printf("300-300-300-1 network file (%zu numbers, %ju bytes), medians of 5 rounds:\n",
+    std::printf("300-300-300-1 network file (%zu numbers, %ju bytes), best of 5 rounds:\n",
                 numbers.size(), static_cast<uintmax_t>(fs::file_size(netPath)));
-    std::printf("  save %7.3f s   floor %7.3f s\n", Median(save), Median(saveFloor));
-    std::printf("  load %7.3f s   floor %7.3f s\n", Median(load), Median(loadFloor));
+    std::printf("  save %7.3f s   floor %7.3f s\n", Best(save), Best(saveFloor));
+    std::printf("  load %7.3f s   floor %7.3f s\n", Best(load), Best(loadFloor));
     std::error_code ec;
     fs::remove_all(dir, ec);
 
-    std::printf("ratio fill-vs-floor %.1f\n", Median(fill) / Median(fillFloor));
-    std::printf("ratio normalise-vs-floor %.1f\n", Median(norm) / Median(normFloor));
-    std::printf("ratio evaluate-vs-floor %.1f\n", Median(eval) / Median(evalFloor));
-    std::printf("ratio training-vs-engine %.2f\n", Median(train) / Median(engine));
-    std::printf("ratio save-vs-floor %.1f\n", Median(save) / Median(saveFloor));
-    std::printf("ratio load-vs-floor %.1f\n", Median(load) / Median(loadFloor));
+    std::printf("ratio fill-vs-floor %.1f\n", Best(fill) / Best(fillFloor));
+    std::printf("ratio normalise-vs-floor %.1f\n", Best(norm) / Best(normFloor));
+    std::printf("ratio evaluate-vs-floor %.1f\n", Best(eval) / Best(evalFloor));
+    std::printf("ratio training-vs-engine %.2f\n", Best(train) / Best(engine));
+    std::printf("ratio save-vs-floor %.1f\n", Best(save) / Best(saveFloor));
+    std::printf("ratio load-vs-floor %.1f\n", Best(load) / Best(loadFloor));
     std::printf("peak-mb %ld\n", peakMb);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "text/text.h"
+#include "workbench/large_buffer.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-DataTable::DataTable() : columns(1, std::vector<Slot>(1)), colWidths(1, DefaultColWidth) {}
+DataTable::DataTable() : columns(1), colWidths(1, DefaultColWidth) {}
 
 std::string_view DataTable::Text(const Slot& slot) const {
     if (slot.length == Slot::Overflowed) {
@@ -68,13 +69,28 @@ void DataTable::Assign(Slot& slot, std::string_view text) {
 }
 
 std::string_view DataTable::Cell(int col, int row) const {
-    if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount) return {};
-    return Text(columns[col][row]);
+    if (col < 0 || col >= ColCount() || row < 0) return {};
+    const auto& column = columns[col];
+    if (static_cast<size_t>(row) >= column.size()) return {};
+    return Text(column[row]);
 }
 
 void DataTable::SetCell(int col, int row, std::string_view text) {
     if (col < 0 || col >= ColCount() || row < 0 || row >= rowCount) return;
-    Assign(columns[col][row], text);
+    auto& column = columns[col];
+    const size_t needed = static_cast<size_t>(row) + 1;
+    if (needed > column.size()) {
+        if (text.empty()) return;
+        // A column that is being filled grows to the grid's height at once (or doubles while
+        // the grid itself grows), so that a fill moves its cells O(1) times.
+        if (needed > column.capacity())
+            ReserveLarge(column, std::max({needed, static_cast<size_t>(rowCount), 2 * column.capacity()}));
+        if (needed == column.size() + 1)
+            column.emplace_back();
+        else
+            column.resize(needed);
+    }
+    Assign(column[row], text);
 }
 
 int DataTable::ColWidth(int col) const {
@@ -103,7 +119,7 @@ void DataTable::SetRowHeight(int row, int height) {
 
 int DataTable::ColumnIndex(std::string_view title) const {
     for (int col = 0; col < ColCount(); ++col)
-        if (EqualNoCase(Text(columns[col][0]), title)) return col;
+        if (EqualNoCase(Cell(col, 0), title)) return col;
     return -1;
 }
 
@@ -111,8 +127,7 @@ void DataTable::ClearGrid() {
     fixedRows = 0;
     fixedCols = 0;
     columns.resize(1);
-    columns[0].assign(1, Slot{});
-    columns[0].shrink_to_fit();
+    columns[0] = {};
     colWidths.resize(1);
     rowHeights.clear();
     rowHeights.shrink_to_fit();
@@ -123,7 +138,10 @@ void DataTable::ClearGrid() {
 
 int DataTable::InsertRow(int position) {
     if (position < 0 || position > rowCount) position = rowCount;
-    for (auto& column : columns) column.insert(column.begin() + position, Slot{});
+    // Rows in a column's empty tail need not move: they are all empty.
+    for (auto& column : columns)
+        if (static_cast<size_t>(position) < column.size())
+            column.insert(column.begin() + position, Slot{});
     if (!rowHeights.empty()) rowHeights.insert(rowHeights.begin() + position, DefaultRowHeight);
     ++rowCount;
     return position;
@@ -138,7 +156,7 @@ int DataTable::InsertFixedRow(int position) {
 
 int DataTable::InsertColumn(int position) {
     if (position < 0 || position > ColCount()) position = ColCount();
-    columns.insert(columns.begin() + position, std::vector<Slot>(rowCount));
+    columns.insert(columns.begin() + position, std::vector<Slot>());
     colWidths.insert(colWidths.begin() + position, DefaultColWidth);
     return position;
 }
@@ -151,15 +169,17 @@ int DataTable::NextDataRow() {
 
 void DataTable::ReserveRows(int rows) {
     if (rows <= rowCount) return;
-    for (auto& column : columns) column.reserve(rows);
+    for (auto& column : columns) ReserveLarge(column, rows);
 }
 
 void DataTable::ParseColumn(int col, int from, std::vector<double>& out) const {
+    ReserveLarge(out, rowCount);
     out.assign(rowCount, 0.0);
     if (col < 0 || col >= ColCount()) return;
     const auto& column = columns[col];
-    for (int row = std::max(from, 0); row < rowCount; ++row)
-        out[row] = ParseNumber(Text(column[row]));
+    const int end = std::min(rowCount, static_cast<int>(column.size()));
+    for (int row = std::max(from, 0); row < end; ++row) out[row] = ParseNumber(Text(column[row]));
+    // The empty rows of the tail read as ParseNumber("") = 0, as `out` already holds.
 }
 
 DataTable::Ranges DataTable::DataRanges() const {

@@ -4,7 +4,9 @@
 // text (Windows-1250); numbers are written with FormatNumber and read with ParseNumber.
 //
 // Cells are stored column by column in fixed-size slots that hold any number text in place, so
-// a table of a million rows costs a few bytes per cell and appending a row is amortised O(1).
+// a table of a million rows costs a few bytes per cell. A column keeps storage only up to its
+// last written row (the empty rows below it cost nothing), so appending a row is O(1) and each
+// column's memory is paid for when it is first filled.
 // A string_view given by Cell stays valid only until the table is next changed.
 #include <cstdint>
 #include <string>
@@ -87,14 +89,15 @@ public:
 
 private:
     // A cell: texts up to InlineCapacity bytes are held in place (every FormatNumber text
-    // fits); a longer one lives in `overflow` and the slot holds its index.
+    // fits: "-1.234567891e-308" is the longest); a longer one lives in `overflow` and the slot
+    // holds its index.
     struct Slot {
-        static constexpr int InlineCapacity = 22;
+        static constexpr int InlineCapacity = 17;
         static constexpr uint8_t Overflowed = 0xFF;
         uint8_t length = 0;
-        char text[InlineCapacity + 1] = {};
+        char text[InlineCapacity] = {};
     };
-    static_assert(sizeof(Slot) == 24);
+    static_assert(sizeof(Slot) == 18 && sizeof(uint32_t) <= Slot::InlineCapacity);
 
     std::string_view Text(const Slot& slot) const;
     void Assign(Slot& slot, std::string_view text);
@@ -103,7 +106,8 @@ private:
     int rowCount = 1;
     int fixedRows = 0;
     int fixedCols = 0;
-    std::vector<std::vector<Slot>> columns; // columns[col][row]
+    // columns[col][row]; a column may be shorter than rowCount, its missing rows are empty.
+    std::vector<std::vector<Slot>> columns;
     std::vector<int> colWidths;             // one per column
     std::vector<int> rowHeights;            // empty while every row has the default height
     std::vector<std::string> overflow;      // long texts, indexed from their slots

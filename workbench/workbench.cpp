@@ -13,6 +13,7 @@
 #include "text/cp1250.h"
 #include "text/random.h"
 #include "text/text.h"
+#include "workbench/large_buffer.h"
 
 namespace {
 
@@ -264,7 +265,6 @@ void TFormBase::NormalizeTable() {
     const int colXNorm = table.ColumnIndex(DataTable::TitleXNorm);
     const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
     // Each cell is parsed once; the ranges come out as DataRanges finds them.
-    std::vector<double> xs, ys;
     table.ParseColumn(table.ColumnIndex(DataTable::TitleX), 1, xs);
     table.ParseColumn(table.ColumnIndex(DataTable::TitleY), 1, ys);
     DataTable::Ranges r{DataTable::RangeStart, -DataTable::RangeStart, DataTable::RangeStart,
@@ -332,7 +332,6 @@ void TFormBase::ButtonVypocetClick(Sender) {
     const int colYOut = table.ColumnIndex(DataTable::TitleYOut);
     const int colChyba = table.ColumnIndex(DataTable::TitleChyba);
 
-    std::vector<double> xs, ys;
     table.ParseColumn(colX, 1, xs);
     table.ParseColumn(colY, 1, ys);
     double ymin = DataTable::RangeStart, ymax = -DataTable::RangeStart;
@@ -341,30 +340,32 @@ void TFormBase::ButtonVypocetClick(Sender) {
         if (ys[row] > ymax) ymax = ys[row];
     }
 
-    // fed[r]: the number that row r feeds into a window, as read back from its text: the true
-    // "Y norm" for the first window, the network's own "Y norm out" after it. Row r > width is
-    // written (at i = r - width) before any window reads it, so each text is parsed once.
-    std::vector<double> fed(rows, 0.0);
-    for (int row = 1; row <= width && row < rows; ++row)
-        fed[row] = ParseNumber(table.Cell(colYNorm, row));
+    // The window holds the numbers that rows i .. i + width - 1 feed in, as read back from their
+    // texts: the true "Y norm" for the first window, the network's own "Y norm out" after it.
+    // Row t = i + width is written before it enters the window, so each text is parsed once.
+    double* window = inputs.values;
+    for (int j = 0; j < width; ++j) window[j] = ParseNumber(table.Cell(colYNorm, 1 + j));
 
     const int64_t n = int64_t(rows) - width;
     std::vector<ChartPoint> outPoints, errorPoints;
     if (n > 1) {
-        outPoints.reserve(n - 1);
-        errorPoints.reserve(n - 1);
+        ReserveLarge(outPoints, n - 1);
+        ReserveLarge(errorPoints, n - 1);
     }
-    double normSum = 0, ySum = 0;
+    double normSum = 0, ySum = 0, fed = 0;
     for (int64_t i = 1; i < n; ++i) {
         const int t = static_cast<int>(i + width);
+        if (i > 1) {
+            std::copy(window + 1, window + width, window);
+            window[width - 1] = fed;
+        }
         const double target = ParseNumber(table.Cell(colYNorm, t));
-        std::copy(fed.begin() + i, fed.begin() + i + width, inputs.values);
         state.network.Forward(inputs, outputs);
         const double output = outputs.Get(0);
 
         std::string text = FormatNumber(output);
         table.SetCell(colYNormOut, t, text);
-        fed[t] = colYNormOut >= 0 ? ParseNumber(text) : 0;
+        fed = colYNormOut >= 0 ? ParseNumber(text) : 0;
         normSum += std::fabs(target - output);
 
         const double yOut = DataTable::Denormalize(output, ymin, ymax);
@@ -399,8 +400,8 @@ void TFormBase::ButtonVypocetClick(Sender) {
     const int64_t unlearned = (100 - int64_t(form.TrackBarProc().Position())) * rows / 100;
     const int64_t lastLearned = rows - 1 - unlearned;
     std::vector<ChartPoint> learned, unlearnedPoints;
-    learned.reserve(std::clamp<int64_t>(lastLearned, 0, rows));
-    unlearnedPoints.reserve(std::clamp<int64_t>(rows - lastLearned, 0, rows));
+    ReserveLarge(learned, std::clamp<int64_t>(lastLearned, 0, rows));
+    ReserveLarge(unlearnedPoints, std::clamp<int64_t>(rows - lastLearned, 0, rows));
     for (int row = 1; row < rows; ++row) {
         if (row <= lastLearned) learned.push_back({xs[row], ys[row]});
         if (row >= lastLearned) unlearnedPoints.push_back({xs[row], ys[row]});

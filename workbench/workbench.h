@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/network.h"
 #include "workbench/data_table.h"
@@ -96,6 +97,9 @@ private:
     ZarnForm& form;
     ProgramState& state;
     DataTable table;
+    // The "X" and "Y" columns as numbers, kept between calls only so that their memory is not
+    // claimed anew for every evaluation of a large table; refilled by every user.
+    std::vector<double> xs, ys;
 };
 
 // Runs one command as the event loop does: an error that escapes it (ZarnError, any
