@@ -129,16 +129,26 @@ void WeightedSums(const double* __restrict w, size_t p, const double* __restrict
     }
 }
 
+// Fires 8 * Blocks neurons from their weighted sums: the exponentials one by one (the
+// library's, as everywhere), the rest of Sigmoid eight at a time.
 template <int Blocks>
 void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
     const size_t p = size_t(layer.inputCount);
     V8 acc[Blocks];
     WeightedSums<Blocks>(layer.weights + size_t(j) * p, p, x, acc);
+    double exponentials[Blocks * Lanes];
     for (int b = 0; b < Blocks; ++b)
         for (int c = 0; c < Lanes; ++c) {
-            const int32_t n = j + b * Lanes + c;
-            Fire(layer.neurons[n], acc[b][c], layer.outputs[n]);
+            ZARN_NEURON& neuron = layer.neurons[j + b * Lanes + c];
+            const double net = neuron.bias * BiasInput + acc[b][c];
+            neuron.sum = net;
+            exponentials[b * Lanes + c] = std::exp(0.0 - net);
         }
+    for (int b = 0; b < Blocks; ++b) {
+        const V8 out = 1.0 / (Load(exponentials + b * Lanes) + 1.0);
+        Store(layer.outputs + j + b * Lanes, out);
+        for (int c = 0; c < Lanes; ++c) layer.neurons[j + b * Lanes + c].output = out[c];
+    }
 }
 
 void ForwardLayer(const LayerPlan& layer, const double* x) {
