@@ -207,7 +207,7 @@ void CompareLearning(const Task& task, const Patterns& p, const Weights& w, ZARN
         const double f = fann_run(ann, const_cast<double*>(p.Inputs(i)))[0];
         theirs += (f - t) * (f - t);
     }
-    std::printf("learned %-14s after %d cycles: mean squared error ours %.3g, FANN %.3g\n",
+    std::printf("learned %-14s after %d cycles: mean squared error ours %.6f, FANN %.6f\n",
                 task.shape.c_str(), cycles, ours / p.count, theirs / p.count);
     fann_destroy(ann);
 }
