@@ -42,7 +42,9 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double Best(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 
 volatile double sink; // keeps the floors' results alive
 
@@ -90,7 +92,8 @@ void EvaluateFloor(ZARN_NETWORK& net, const std::vector<std::string>& yNorm) {
     char buf[3][32];
     double sum = 0;
     for (size_t i = 0; i + 4 < yNorm.size(); ++i) {
-        for (int j = 0; j < 4; ++j) inputs.Set(j, sum * 1e-300 + 0.25 * j);
+        for (int j = 0; j < 4; ++j)
+            inputs.Set(j, sum * 1e-300 + 0.25 * j);
         net.Forward(inputs, outputs);
         const double out = outputs.Get(0);
         const double values[3] = {out, out * 2 - 1, out - 0.5};
@@ -112,9 +115,11 @@ std::vector<double> FileNumbers(const ZARN_NETWORK& net) {
             const ZARN_NEURON& neuron = net.layers[l].neurons[n];
             values.push_back(neuron.output);
             if (l == 0) continue;
-            for (int k = 0; k < neuron.inputCount; ++k) values.push_back(neuron.weights[k]);
+            for (int k = 0; k < neuron.inputCount; ++k)
+                values.push_back(neuron.weights[k]);
             values.push_back(neuron.bias);
-            for (int k = 0; k < neuron.inputCount; ++k) values.push_back(neuron.deltaWeights[k]);
+            for (int k = 0; k < neuron.inputCount; ++k)
+                values.push_back(neuron.deltaWeights[k]);
             values.push_back(neuron.deltaBias);
         }
     return values;
@@ -122,7 +127,8 @@ std::vector<double> FileNumbers(const ZARN_NETWORK& net) {
 
 void WriteFloor(const std::vector<double>& values, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    for (double v : values) std::fprintf(f, "%.10g,", v);
+    for (double v : values)
+        std::fprintf(f, "%.10g,", v);
     std::fclose(f);
 }
 
@@ -130,7 +136,8 @@ void ReadFloor(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     std::string text;
     char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        text.append(buffer, n);
     std::fclose(f);
     double sum = 0;
     for (const char *p = text.data(), *end = p + text.size(); p < end;) {
@@ -152,7 +159,8 @@ long PeakMb() {
 
 int main() {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("zarn_bench_table_" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("zarn_bench_table_" + std::to_string(getpid()));
     fs::create_directories(dir);
     SetRandomSeed(1);
 
@@ -210,7 +218,8 @@ int main() {
     const DataTable& t = wb.StringGridData();
     const int rows = t.RowCount();
     ZARN_DATA column(rows);
-    for (int r = 1; r < rows; ++r) column.Set(r, ParseNumber(t.Cell(t.ColumnIndex("Y norm"), r)));
+    for (int r = 1; r < rows; ++r)
+        column.Set(r, ParseNumber(t.Cell(t.ColumnIndex("Y norm"), r)));
     const int width = 4, patterns = rows - width - (100 - 50) * rows / 100 - 1;
     std::vector<double> train, engine;
     constexpr int RunsPerRound = 10;
@@ -235,14 +244,15 @@ int main() {
     const double steps = RunsPerRound * 1000.0 * patterns;
     std::printf("training, runs of 1000 cycles of %d patterns, best of 5 rounds of %d runs:\n",
                 patterns, RunsPerRound);
-    std::printf("  workbench run %8.0f steps/s   engine alone %8.0f steps/s\n",
-                steps / Best(train), steps / Best(engine));
+    std::printf("  workbench run %8.0f steps/s   engine alone %8.0f steps/s\n", steps / Best(train),
+                steps / Best(engine));
 
     // ---- network files of a 300-300-300-1 network
     form.editNet.text = "300-300-300-1";
     wb.ButtonBuildClick(&form);
     const std::vector<double> numbers = FileNumbers(state.network);
-    const std::string netPath = (dir / "big.ini").string(), floorPath = (dir / "floor.txt").string();
+    const std::string netPath = (dir / "big.ini").string(),
+                      floorPath = (dir / "floor.txt").string();
     std::vector<double> save, saveFloor, load, loadFloor;
     for (int round = 0; round < 5; ++round) {
         fs::remove(netPath);

@@ -9,7 +9,9 @@
 
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -84,7 +86,8 @@ void DataTable::SetCell(int col, int row, std::string_view text) {
         // A column that is being filled grows to the grid's height at once (or doubles while
         // the grid itself grows), so that a fill moves its cells O(1) times.
         if (needed > column.capacity())
-            ReserveLarge(column, std::max({needed, static_cast<size_t>(rowCount), 2 * column.capacity()}));
+            ReserveLarge(column,
+                         std::max({needed, static_cast<size_t>(rowCount), 2 * column.capacity()}));
         if (needed == column.size() + 1)
             column.emplace_back();
         else
@@ -169,7 +172,8 @@ int DataTable::NextDataRow() {
 
 void DataTable::ReserveRows(int rows) {
     if (rows <= rowCount) return;
-    for (auto& column : columns) ReserveLarge(column, rows);
+    for (auto& column : columns)
+        ReserveLarge(column, rows);
 }
 
 void DataTable::ParseColumn(int col, int from, std::vector<double>& out) const {
@@ -178,7 +182,8 @@ void DataTable::ParseColumn(int col, int from, std::vector<double>& out) const {
     if (col < 0 || col >= ColCount()) return;
     const auto& column = columns[col];
     const int end = std::min(rowCount, static_cast<int>(column.size()));
-    for (int row = std::max(from, 0); row < end; ++row) out[row] = ParseNumber(Text(column[row]));
+    for (int row = std::max(from, 0); row < end; ++row)
+        out[row] = ParseNumber(Text(column[row]));
     // The empty rows of the tail read as ParseNumber("") = 0, as `out` already holds.
 }
 
@@ -204,4 +209,6 @@ double DataTable::Normalize(double v, double min, double max) {
     return v * (1 / d) - min / d;
 }
 
-double DataTable::Denormalize(double v, double min, double max) { return (max - min) * v + min; }
+double DataTable::Denormalize(double v, double min, double max) {
+    return (max - min) * v + min;
+}

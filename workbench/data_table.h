@@ -108,8 +108,8 @@ private:
     int fixedCols = 0;
     // columns[col][row]; a column may be shorter than rowCount, its missing rows are empty.
     std::vector<std::vector<Slot>> columns;
-    std::vector<int> colWidths;             // one per column
-    std::vector<int> rowHeights;            // empty while every row has the default height
-    std::vector<std::string> overflow;      // long texts, indexed from their slots
-    std::vector<uint32_t> freeOverflow;     // indexes of `overflow` no slot uses
+    std::vector<int> colWidths;         // one per column
+    std::vector<int> rowHeights;        // empty while every row has the default height
+    std::vector<std::string> overflow;  // long texts, indexed from their slots
+    std::vector<uint32_t> freeOverflow; // indexes of `overflow` no slot uses
 };

@@ -10,8 +10,7 @@
 void AdviseLargeBuffer(const void* data, size_t bytes);
 
 // Reserves room for `count` elements and advises it when it is large.
-template <typename T>
-void ReserveLarge(std::vector<T>& v, size_t count) {
+template <typename T> void ReserveLarge(std::vector<T>& v, size_t count) {
     if (count <= v.capacity()) return;
     v.reserve(count);
     AdviseLargeBuffer(v.data(), v.capacity() * sizeof(T));

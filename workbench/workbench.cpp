@@ -19,7 +19,7 @@ namespace {
 
 // The table's column titles in the order of its columns.
 const char* const ColumnTitles[] = {
-    DataTable::TitleX,      DataTable::TitleY,     DataTable::TitleXNorm, DataTable::TitleYNorm,
+    DataTable::TitleX,        DataTable::TitleY,    DataTable::TitleXNorm, DataTable::TitleYNorm,
     DataTable::TitleYNormOut, DataTable::TitleYOut, DataTable::TitleChyba,
 };
 
@@ -120,10 +120,18 @@ void TFormBase::KeyPress(Sender sender, char& key) {
     if (key == '\r') ButtonDataClick(sender);
 }
 
-void TFormBase::EditOdKeyPress(Sender sender, char& key) { KeyPress(sender, key); }
-void TFormBase::EditDoKeyPress(Sender sender, char& key) { KeyPress(sender, key); }
-void TFormBase::EditPoKeyPress(Sender sender, char& key) { KeyPress(sender, key); }
-void TFormBase::EditFceKeyPress(Sender sender, char& key) { KeyPress(sender, key); }
+void TFormBase::EditOdKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
+void TFormBase::EditDoKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
+void TFormBase::EditPoKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
+void TFormBase::EditFceKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
 
 void TFormBase::FormCanResize(Sender, int& newWidth, int& newHeight, bool& resize) {
     if (newWidth < state.MinWidth) newWidth = state.MinWidth;
@@ -265,6 +273,7 @@ void TFormBase::NormalizeTable() {
     const int colXNorm = table.ColumnIndex(DataTable::TitleXNorm);
     const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
     // Each cell is parsed once; the ranges come out as DataRanges finds them.
+    std::vector<double> xs = std::move(spareXs), ys = std::move(spareYs);
     table.ParseColumn(table.ColumnIndex(DataTable::TitleX), 1, xs);
     table.ParseColumn(table.ColumnIndex(DataTable::TitleY), 1, ys);
     DataTable::Ranges r{DataTable::RangeStart, -DataTable::RangeStart, DataTable::RangeStart,
@@ -280,6 +289,8 @@ void TFormBase::NormalizeTable() {
         table.SetCell(colXNorm, row, FormatNumber(DataTable::Normalize(xs[row], r.xmin, r.xmax)));
         table.SetCell(colYNorm, row, FormatNumber(DataTable::Normalize(ys[row], r.ymin, r.ymax)));
     }
+    spareXs = std::move(xs);
+    spareYs = std::move(ys);
 }
 
 // ---- training
@@ -294,7 +305,8 @@ void TFormBase::ButtonNaucitClick(Sender sender) {
     bar.SetMaximum(cycles);
 
     const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
-    for (int row = 1; row < rows; ++row) column.Set(row, ParseNumber(table.Cell(colYNorm, row)));
+    for (int row = 1; row < rows; ++row)
+        column.Set(row, ParseNumber(table.Cell(colYNorm, row)));
 
     const int64_t unlearned = (100 - int64_t(form.TrackBarProc().Position())) * rows / 100;
     const int64_t patternEnd = rows - int64_t(width) - unlearned; // patterns i = 1 .. end - 1
@@ -332,6 +344,7 @@ void TFormBase::ButtonVypocetClick(Sender) {
     const int colYOut = table.ColumnIndex(DataTable::TitleYOut);
     const int colChyba = table.ColumnIndex(DataTable::TitleChyba);
 
+    std::vector<double> xs = std::move(spareXs), ys = std::move(spareYs);
     table.ParseColumn(colX, 1, xs);
     table.ParseColumn(colY, 1, ys);
     double ymin = DataTable::RangeStart, ymax = -DataTable::RangeStart;
@@ -344,7 +357,8 @@ void TFormBase::ButtonVypocetClick(Sender) {
     // texts: the true "Y norm" for the first window, the network's own "Y norm out" after it.
     // Row t = i + width is written before it enters the window, so each text is parsed once.
     double* window = inputs.values;
-    for (int j = 0; j < width; ++j) window[j] = ParseNumber(table.Cell(colYNorm, 1 + j));
+    for (int j = 0; j < width; ++j)
+        window[j] = ParseNumber(table.Cell(colYNorm, 1 + j));
 
     const int64_t n = int64_t(rows) - width;
     std::vector<ChartPoint> outPoints, errorPoints;
@@ -407,19 +421,24 @@ void TFormBase::ButtonVypocetClick(Sender) {
         if (row >= lastLearned) unlearnedPoints.push_back({xs[row], ys[row]});
     }
     std::vector<ChartPoint>* series[] = {&learned, &unlearnedPoints, &outPoints, &errorPoints};
-    for (auto* points : series) SortByX(*points);
-    for (int s = 0; s < 4; ++s) form.Series(s).SetPoints(std::move(*series[s]));
+    for (auto* points : series)
+        SortByX(*points);
+    for (int s = 0; s < 4; ++s)
+        form.Series(s).SetPoints(std::move(*series[s]));
+    spareXs = std::move(xs);
+    spareYs = std::move(ys);
 }
 
 // ---- the network file
 
 std::string TFormBase::ParameterText() const {
     const std::string fields[ParameterFields] = {
-        ParameterTitle,          form.EditFce().Text(), form.EditOd().Text(),
-        form.EditDo().Text(),    form.EditPo().Text(),  form.EditProcent().Text(),
+        ParameterTitle,       form.EditFce().Text(), form.EditOd().Text(),
+        form.EditDo().Text(), form.EditPo().Text(),  form.EditProcent().Text(),
     };
     int used = ParameterFields;
-    while (used > 0 && fields[used - 1].empty()) --used;
+    while (used > 0 && fields[used - 1].empty())
+        --used;
     std::string text;
     for (int i = 0; i < used; ++i) {
         if (i > 0) text += FieldSeparator;

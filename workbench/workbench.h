@@ -19,10 +19,10 @@
 
 // Program-wide state; lives for the whole run.
 struct ProgramState {
-    ZARN_NETWORK network;    // the one network
-    std::string ProgramDir;  // folder of the executable, no trailing separator (file-system path)
+    ZARN_NETWORK network;   // the one network
+    std::string ProgramDir; // folder of the executable, no trailing separator (file-system path)
     int32_t MinWidth = 0, MinHeight = 0;
-    double BestError = 1e8;  // mean Y error of the last automatic save; 1e8 after a fresh start
+    double BestError = 1e8; // mean Y error of the last automatic save; 1e8 after a fresh start
 };
 
 class TFormBase {
@@ -97,9 +97,10 @@ private:
     ZarnForm& form;
     ProgramState& state;
     DataTable table;
-    // The "X" and "Y" columns as numbers, kept between calls only so that their memory is not
-    // claimed anew for every evaluation of a large table; refilled by every user.
-    std::vector<double> xs, ys;
+    // Room for the "X" and "Y" columns as numbers, kept between calls only so that its memory
+    // is not claimed anew for every evaluation of a large table. A command takes it over for
+    // its duration and gives it back at its end.
+    std::vector<double> spareXs, spareYs;
 };
 
 // Runs one command as the event loop does: an error that escapes it (ZarnError, any

@@ -14,7 +14,8 @@ void MakeTitledTable(DataTable& t) {
     const char* titles[] = {"X", "Y", "X norm", "Y norm", "Y norm out", "Y out", "Chyba"};
     t.ClearGrid();
     t.InsertFixedRow(-1);
-    for (int i = 0; i < 7; ++i) t.SetCell(i == 0 ? 0 : t.InsertColumn(-1), 0, titles[i]);
+    for (int i = 0; i < 7; ++i)
+        t.SetCell(i == 0 ? 0 : t.InsertColumn(-1), 0, titles[i]);
 }
 
 TEST(DataTable, StartsAsOneEmptyCellAndReadsOutsideAsEmpty) {
@@ -40,7 +41,8 @@ TEST(DataTable, ResetGivesTitleRowSevenColumnsAndOneEmptyDataRow) {
     EXPECT_EQ(t.FixedRows(), 1);
     EXPECT_EQ(t.FixedCols(), 0);
     EXPECT_EQ(t.Cell(6, 0), "Chyba");
-    for (int c = 0; c < 7; ++c) EXPECT_EQ(t.Cell(c, 1), "") << c;
+    for (int c = 0; c < 7; ++c)
+        EXPECT_EQ(t.Cell(c, 1), "") << c;
     // ClearGrid keeps the first column's width; the fill sets it back itself.
     EXPECT_EQ(t.ColWidth(0), 200);
     EXPECT_EQ(t.ColWidth(6), DataTable::DefaultColWidth);
@@ -121,7 +123,8 @@ TEST(DataTable, ColumnIndexIgnoresLetterCaseAndTakesTheFirst) {
 
 TEST(DataTable, KeepsTextsOfAnyLengthAndReusesTheirRoom) {
     DataTable t;
-    for (int i = 0; i < 3; ++i) t.InsertRow(-1);
+    for (int i = 0; i < 3; ++i)
+        t.InsertRow(-1);
     const std::string longText(300, 'L');
     const std::vector<std::string> texts = {"", "-1.234567891e-308", "0123456789012345678901",
                                             "01234567890123456789012", longText};
@@ -173,7 +176,7 @@ TEST(DataTable, NormalizeAndDenormalize) {
     struct Case {
         double v, min, max, normalized;
     };
-    const Case cases[] = {{5, 0, 10, 0.5}, {0, 0, 10, 0}, {10, 0, 10, 1},
+    const Case cases[] = {{5, 0, 10, 0.5}, {0, 0, 10, 0},  {10, 0, 10, 1},
                           {3, 3, 3, 0},    {-1, -1, 1, 0}, {1, -1, 1, 1}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(DataTable::Normalize(c.v, c.min, c.max), c.normalized) << c.v;

@@ -18,8 +18,10 @@ TEST_F(WorkbenchTest, SaveThroughTheDialogAlwaysWritesAnIniFile) {
     struct Case {
         const char *answer, *written;
     };
-    const Case cases[] = {{"net.txt", "net.ini"}, {"net2", "net2.ini"},
-                          {"sub/net3.ini", "sub/net3.ini"}, {"a.b/net4", "a.b/net4.ini"}};
+    const Case cases[] = {{"net.txt", "net.ini"},
+                          {"net2", "net2.ini"},
+                          {"sub/net3.ini", "sub/net3.ini"},
+                          {"a.b/net4", "a.b/net4.ini"}};
     Start();
     fs::create_directories(dir / "sub");
     fs::create_directories(dir / "a.b");
@@ -73,8 +75,7 @@ TEST_F(WorkbenchTest, ParameterTextQuotesAndDropsTrailingEmptyFields) {
     };
     const Case cases[] = {
         {"y=sin(x)", "0", "12.6", "0.1", "50", "ZarnKit - test environment;y=sin(x);0;12.6;0.1;50"},
-        {"a=2;y=a*x", "0", "1", "0.1", "50",
-         "ZarnKit - test environment;\"a=2;y=a*x\";0;1;0.1;50"},
+        {"a=2;y=a*x", "0", "1", "0.1", "50", "ZarnKit - test environment;\"a=2;y=a*x\";0;1;0.1;50"},
         {"y=x", "0", "1", "", "50", "ZarnKit - test environment;y=x;0;1;;50"},
         {"y=x", "0", "1", "", "", "ZarnKit - test environment;y=x;0;1"},
         {"", "", "", "", "", "ZarnKit - test environment"},
@@ -137,17 +138,16 @@ TEST_F(WorkbenchTest, TheSharedFieldSetsTheSliderOrFallsBackToFifty) {
         const char* field;
         int position;
     };
-    const Case cases[] = {{"30", 30},  {"100", 100}, {"0", 50},  {"", 50},
-                          {"-5", 50},  {"150", 50},  {"7x", 7},  {"0.5", 0},
-                          {"99.9", 99}, {"abc", 50}};
+    const Case cases[] = {{"30", 30},  {"100", 100}, {"0", 50},  {"", 50},     {"-5", 50},
+                          {"150", 50}, {"7x", 7},    {"0.5", 0}, {"99.9", 99}, {"abc", 50}};
     Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         form.trackBarProc.SetPosition(40);
         const std::string path = WriteFile(
-            "share.ini", NetworkFile(std::string("ZarnKit - test environment;y=sin(x);0;12.6;0.1;") +
-                                         c.field,
-                                     "4-7-1"));
+            "share.ini",
+            NetworkFile(std::string("ZarnKit - test environment;y=sin(x);0;12.6;0.1;") + c.field,
+                        "4-7-1"));
         form.openDialog.answers.push_back(path);
         ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
         EXPECT_EQ(form.trackBarProc.position, c.position);

@@ -20,7 +20,8 @@ TEST_F(WorkbenchTest, StartUpBuildsTheDefaultNetworkAndFillsTheTableTwice) {
     EXPECT_EQ(form.openDialogData.initialDir, "");
     // ButtonBuildClick fills and evaluates, then FormCreate does it again.
     EXPECT_EQ(form.gridChanges, 2);
-    for (const auto& series : form.series) EXPECT_EQ(series.updates, 2);
+    for (const auto& series : form.series)
+        EXPECT_EQ(series.updates, 2);
     EXPECT_TRUE(form.messages.empty());
 
     EXPECT_EQ(DataRows(), 127);
@@ -50,11 +51,8 @@ TEST_F(WorkbenchTest, RangesGiveTheirSampleCounts) {
     };
     const Case cases[] = {
         {"0", "0.3", "0.1", 3, "0.2"}, // the fourth x, 0.30000000000000004, is above 0.3
-        {"0", "1", "0.1", 11, "1"},
-        {"2", "2", "1", 1, "2"},
-        {"-1", "1", "0.5", 5, "1"},
-        {"1.5e2", "152", "1", 3, "152"},
-        {" 3x", "4abc", "1", 2, "4"}, // leading numbers only
+        {"0", "1", "0.1", 11, "1"},      {"2", "2", "1", 1, "2"},      {"-1", "1", "0.5", 5, "1"},
+        {"1.5e2", "152", "1", 3, "152"}, {" 3x", "4abc", "1", 2, "4"}, // leading numbers only
     };
     Start();
     for (const auto& c : cases) {
@@ -252,8 +250,9 @@ TEST_F(WorkbenchTest, StepsThatNeverReachTheEndAreRefusedBeforeSampling) {
         const char *from, *to, *step;
     };
     const Case cases[] = {
-        {"0", "1", "0"}, {"0", "1", "-0.1"}, {"0", "1", "abc"}, {"1e20", "2e20", "1"},
-        {"0", "0", ""},  // what a network file without parameters leaves in the boxes
+        {"0", "1", "0"},       {"0", "1", "-0.1"}, {"0", "1", "abc"},
+        {"1e20", "2e20", "1"}, {"0", "0", ""}, // what a network file without parameters leaves in
+                                               // the boxes
     };
     Start();
     for (const auto& c : cases) {
@@ -262,11 +261,11 @@ TEST_F(WorkbenchTest, StepsThatNeverReachTheEndAreRefusedBeforeSampling) {
         const int updates = form.series[0].updates;
         Fill("y=x", c.from, c.to, c.step);
         ASSERT_EQ(form.messages.size(), 1u);
-        EXPECT_EQ(form.messages[0],
-                  Win1250("Krok X po (") + FormatNumber(ParseNumber(c.step)) +
-                      Win1250(") nezvětší X od ") + FormatNumber(ParseNumber(c.from)) +
-                      Win1250(" do ") + FormatNumber(ParseNumber(c.to)) +
-                      Win1250(", vzorkování by nikdy neskončilo."));
+        EXPECT_EQ(form.messages[0], Win1250("Krok X po (") + FormatNumber(ParseNumber(c.step)) +
+                                        Win1250(") nezvětší X od ") +
+                                        FormatNumber(ParseNumber(c.from)) + Win1250(" do ") +
+                                        FormatNumber(ParseNumber(c.to)) +
+                                        Win1250(", vzorkování by nikdy neskončilo."));
         // As with an unreadable file: the empty table is normalised and evaluated.
         EXPECT_EQ(DataRows(), 1);
         EXPECT_EQ(Cell("X", 1), "");
@@ -311,7 +310,8 @@ TEST_F(WorkbenchTest, SamplingStopsAfterAMillionSamples) {
 
 TEST_F(WorkbenchTest, DataFilesStopAtAMillionSamples) {
     std::string lines;
-    for (int i = 1; i <= 1000000; ++i) lines += std::to_string(i) + "\t1\n";
+    for (int i = 1; i <= 1000000; ++i)
+        lines += std::to_string(i) + "\t1\n";
     Start();
     form.editNet.text = "1-1";
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
@@ -340,7 +340,7 @@ TEST_F(WorkbenchTest, KeyCommandsTurnCommaIntoPointAndEnterRefills) {
         char typed, received;
         bool fills;
     };
-    const Key keys[] = {{',', '.', false}, {'\r', '\r', true}, {'5', '5', false},
+    const Key keys[] = {{',', '.', false}, {'\r', '\r', true},  {'5', '5', false},
                         {'.', '.', false}, {'\n', '\n', false}, {'\xE8', '\xE8', false}};
     for (const auto& box : boxes) {
         for (const auto& k : keys) {
@@ -398,9 +398,11 @@ TEST_F(WorkbenchTest, RunCommandShowsEveryEscapingErrorAndGoesOn) {
         {[] { throw std::bad_alloc(); }, Win1250("Nedostatek paměti.")},
         {[] { throw 5; }, ""},
     };
-    for (const auto& c : cases) EXPECT_FALSE(RunCommand(form, c.command));
+    for (const auto& c : cases)
+        EXPECT_FALSE(RunCommand(form, c.command));
     ASSERT_EQ(form.exceptions.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(form.exceptions[i], cases[i].shown);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(form.exceptions[i], cases[i].shown);
     EXPECT_TRUE(RunCommand(form, [] {}));
     EXPECT_EQ(form.exceptions.size(), 4u);
 }

@@ -10,7 +10,8 @@ void Train(HeadlessForm& form, TFormBase& wb, const std::string& cycles) {
 
 std::vector<std::string> Column(DataTable& t, const char* title) {
     std::vector<std::string> texts;
-    for (int r = 0; r < t.RowCount(); ++r) texts.emplace_back(t.Cell(t.ColumnIndex(title), r));
+    for (int r = 0; r < t.RowCount(); ++r)
+        texts.emplace_back(t.Cell(t.ColumnIndex(title), r));
     return texts;
 }
 

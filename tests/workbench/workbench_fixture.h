@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +38,9 @@ protected:
     }
 
     // FormCreate, as the window's creation runs it.
-    void Start() { ASSERT_TRUE(RunCommand(form, [&] { wb.FormCreate(&form); })); }
+    void Start() {
+        ASSERT_TRUE(RunCommand(form, [&] { wb.FormCreate(&form); }));
+    }
 
     DataTable& Table() { return wb.StringGridData(); }
     std::string Cell(const char* title, int row) {
