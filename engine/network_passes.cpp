@@ -55,25 +55,27 @@ constexpr int Lanes = 8;
 inline V8 Load(const double* p) { return *reinterpret_cast<const V8Unaligned*>(p); }
 inline void Store(double* p, V8 v) { *reinterpret_cast<V8Unaligned*>(p) = v; }
 
-// Eight rows of eight become eight columns: r[c][k] -> r[k][c].
+// Eight rows of eight become eight columns: r[c][k] -> r[k][c]. Pairs of doubles are swapped
+// within 128-bit lanes first, then whole 128-bit lanes twice, which the processor does in one
+// instruction each.
 inline void Transpose(V8 (&r)[Lanes]) {
     const Mask8 evens = {0, 8, 2, 10, 4, 12, 6, 14}, odds = {1, 9, 3, 11, 5, 13, 7, 15};
-    const Mask8 pairsLow = {0, 1, 8, 9, 4, 5, 12, 13}, pairsHigh = {2, 3, 10, 11, 6, 7, 14, 15};
-    const Mask8 halfLow = {0, 1, 2, 3, 8, 9, 10, 11}, halfHigh = {4, 5, 6, 7, 12, 13, 14, 15};
-    V8 t[Lanes], u[Lanes];
+    const Mask8 lanesEven = {0, 1, 4, 5, 8, 9, 12, 13}, lanesOdd = {2, 3, 6, 7, 10, 11, 14, 15};
+    V8 t[Lanes], v[Lanes];
     for (int i = 0; i < Lanes; i += 2) {
-        t[i] = __builtin_shuffle(r[i], r[i + 1], evens);
-        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], odds);
+        t[i] = __builtin_shuffle(r[i], r[i + 1], evens);    // inputs 0 2 4 6 of rows i, i+1
+        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], odds); // inputs 1 3 5 7
     }
     for (int i = 0; i < Lanes; i += 4) {
-        u[i] = __builtin_shuffle(t[i], t[i + 2], pairsLow);
-        u[i + 1] = __builtin_shuffle(t[i + 1], t[i + 3], pairsLow);
-        u[i + 2] = __builtin_shuffle(t[i], t[i + 2], pairsHigh);
-        u[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], pairsHigh);
+        v[i] = __builtin_shuffle(t[i], t[i + 2], lanesEven);     // inputs 0 4 of rows i..i+3
+        v[i + 1] = __builtin_shuffle(t[i], t[i + 2], lanesOdd);  // inputs 2 6
+        v[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], lanesEven); // inputs 1 5
+        v[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], lanesOdd);  // inputs 3 7
     }
+    const int column[4] = {0, 2, 1, 3}; // the first input each of v[0..3] holds
     for (int i = 0; i < 4; ++i) {
-        r[i] = __builtin_shuffle(u[i], u[i + 4], halfLow);
-        r[i + 4] = __builtin_shuffle(u[i], u[i + 4], halfHigh);
+        r[column[i]] = __builtin_shuffle(v[i], v[i + 4], lanesEven);
+        r[column[i] + 4] = __builtin_shuffle(v[i], v[i + 4], lanesOdd);
     }
 }
 
