@@ -109,7 +109,7 @@ public:
     int32_t synapseCount; // weights between consecutive layers, as Build counted them
     double trainingSteps; // training steps since the last build or start-over
     std::string shape;    // the text of the last Build, unchanged
-    bool busy;            // set while a forward pass runs
+    bool busy;            // set while a forward pass or a training step runs
 
     // The largest network Build makes: weights in total (the input layer's one per neuron
     // included) and neurons in total.

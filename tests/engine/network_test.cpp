@@ -403,6 +403,7 @@ TEST(NetworkTrain, WorkedExampleToThePrintedDigits) {
     EXPECT_EQ(Printed(hidden.weights[0]), "0.501517");
     EXPECT_EQ(Printed(hidden.bias), "0.098483");
     EXPECT_EQ(net.trainingSteps, 42);
+    EXPECT_FALSE(net.busy);
     // The changes made are kept for the momentum of the next step.
     EXPECT_EQ(Printed(output.deltaWeights[0]), "0.007559");
     EXPECT_EQ(Printed(output.deltaBias), "-0.012626");
