@@ -84,7 +84,7 @@ void DataTable::SetCell(int col, int row, std::string_view text) {
     if (needed > column.size()) {
         if (text.empty()) return;
         // A column that is being filled grows to the grid's height at once (or doubles while
-        // the grid itself grows), so that a fill moves its cells O(1) times.
+        // the grid itself grows), so that a fill moves each cell O(1) times on average.
         if (needed > column.capacity())
             ReserveLarge(column,
                          std::max({needed, static_cast<size_t>(rowCount), 2 * column.capacity()}));
