@@ -146,11 +146,11 @@ void ZARN_LAYER::SetupInto(int32_t count, int32_t inputs, double* weightBlock,
 
 namespace zarn_engine {
 
-AlignedBlock AllocateBlock(size_t count) {
+AlignedBlock AllocateBlock(size_t count, bool zeroed) {
     if (count == 0) count = 1;
     auto* p = static_cast<double*>(
         ::operator new[](count * sizeof(double), std::align_val_t(BlockAlignment)));
-    std::fill(p, p + count, 0.0);
+    if (zeroed) std::fill(p, p + count, 0.0);
     return AlignedBlock(p);
 }
 
@@ -321,9 +321,11 @@ void ZARN_NETWORK::LayOut(const std::vector<int32_t>& sizes) {
         widest = std::max(widest, size_t(n));
         previous = sizes[i];
     }
-    storage->weights = AllocateBlock(blockSize);
-    storage->deltaWeights = AllocateBlock(blockSize);
-    storage->scratch = AllocateBlock(2 * neuronCount + 3 * widest);
+    // The weight blocks are written once, by the neurons' setup below and the padding after
+    // each layer: a network of millions of weights is built in one pass over its memory.
+    storage->weights = AllocateBlock(blockSize, false);
+    storage->deltaWeights = AllocateBlock(blockSize, false);
+    storage->scratch = AllocateBlock(2 * neuronCount + 3 * widest, true);
 
     layers = new ZARN_LAYER[sizes.size()];
     layerCount = int32_t(sizes.size());
@@ -338,6 +340,10 @@ void ZARN_NETWORK::LayOut(const std::vector<int32_t>& sizes) {
         scratch += 2 * size_t(p.neuronCount);
         layers[i].SetupInto(sizes[i], previous, p.weights, p.deltaWeights);
         p.neurons = layers[i].neurons;
+        const size_t used = size_t(p.neuronCount) * size_t(p.inputCount);
+        const size_t padded = RoundUpToLine(used);
+        std::fill(p.weights + used, p.weights + padded, 0.0);
+        std::fill(p.deltaWeights + used, p.deltaWeights + padded, 0.0);
         previous = sizes[i];
     }
     storage->errors = scratch;

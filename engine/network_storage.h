@@ -38,8 +38,8 @@ struct AlignedFree {
 };
 using AlignedBlock = std::unique_ptr<double[], AlignedFree>;
 
-// count doubles, each 0; throws std::bad_alloc.
-AlignedBlock AllocateBlock(size_t count);
+// Room for count doubles, each 0 when `zeroed`; throws std::bad_alloc.
+AlignedBlock AllocateBlock(size_t count, bool zeroed);
 
 struct LayerPlan {
     int32_t neuronCount;
