@@ -182,6 +182,9 @@ BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart
     w.chartView->setObjectName(QStringLiteral("Chart"));
     w.chartView->setFrameShape(QFrame::NoFrame);
     w.chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Shows values only: like the progress bar, it keeps its place in the tab order but takes
+    // no focus.
+    w.chartView->setFocusPolicy(Qt::NoFocus);
     w.chartView->setGeometry(0, ChartTop, ClientWidth, ClientHeight - ChartTop);
 
     w.timer = new QTimer(window);
@@ -244,7 +247,13 @@ void BaseWindow::SetTabOrder() {
         w.editProcent,  w.buttonData,  w.grid,         w.buttonNaucit,  w.editPocet,
         w.progressBar,  w.buttonVypocet, w.chartView,  w.checkBoxAuto,  w.trackBarProc,
         w.checkBoxSaveErr};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    // Qt links only controls that take focus; the progress bar and the chart are passed over.
+    QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
+    }
 }
 
 void BaseWindow::ConnectEvents() {
@@ -303,12 +312,14 @@ void BaseWindow::Create() {
 }
 
 void BaseWindow::ShowCentred() {
+    show();
+    // Centred with its frame, which is known (where the window manager tells it) only once the
+    // window is shown; move() places the frame's corner.
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) {
-        const QRect desktop = screen->availableGeometry();
-        move(desktop.center() - rect().center());
+        const QRect frame = frameGeometry();
+        move(screen->availableGeometry().center() - frame.center() + frame.topLeft());
     }
-    show();
 }
 
 void BaseWindow::MessageBox(const std::string& text) {

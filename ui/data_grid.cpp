@@ -114,3 +114,14 @@ void DataGridView::keyPressEvent(QKeyEvent* event) {
     }
     QTableView::keyPressEvent(event);
 }
+
+QModelIndex DataGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if (model() != nullptr && current.isValid()) {
+        const bool last = current.row() == model()->rowCount() - 1 &&
+                          current.column() == model()->columnCount() - 1;
+        const bool first = current.row() == 0 && current.column() == 0;
+        if ((action == MoveNext && last) || (action == MovePrevious && first)) return QModelIndex();
+    }
+    return QTableView::moveCursor(action, modifiers);
+}

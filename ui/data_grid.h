@@ -46,4 +46,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab walks the cells; from the last cell it goes on to the next control (and Shift+Tab
+    // from the first cell to the previous one) instead of starting over.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 };

@@ -170,6 +170,7 @@ bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
         svg.setOutputDevice(&file);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setResolution(96);  // the pixels of the screen the chart was laid out for
         svg.setTitle(QStringLiteral("ZarnLab"));
         QPainter painter;
         drawn = painter.begin(&svg);

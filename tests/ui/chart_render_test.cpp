@@ -1,0 +1,97 @@
+// The chart drawn into image files without a window, as the command line uses it.
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ui/chart_render.h"
+
+namespace {
+
+// sin(x) over 0..12.6 split at the middle, outputs and errors from the fifth point on.
+std::array<std::vector<ChartPoint>, 4> SineSeries() {
+    std::array<std::vector<ChartPoint>, 4> series;
+    const int n = 127;
+    for (int i = 0; i < n; ++i) {
+        const double x = i * 0.1, y = std::sin(x);
+        if (i <= n / 2) series[0].push_back({x, y});
+        if (i >= n / 2) series[1].push_back({x, y});
+        if (i >= 4) {
+            series[2].push_back({x, 0.8 * y});
+            series[3].push_back({x, 0.2 * y});
+        }
+    }
+    return series;
+}
+
+int PixelsOf(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb()) ++count;
+    return count;
+}
+
+TEST(RenderChart, DrawsEverySeriesInItsColourIntoAPng) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("chart.png")).toStdString();
+    std::string error;
+    ASSERT_TRUE(RenderChart(SineSeries(), path, error)) << error;
+    EXPECT_TRUE(error.empty());
+    const QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(ChartImageWidth, ChartImageHeight));
+    const struct {
+        QColor colour;
+        int atLeast;
+    } lines[] = {{QColor(255, 255, 0), 500}, {QColor(6, 255, 6), 500},
+                 {QColor(0, 128, 255), 100}, {QColor(255, 0, 0), 50}};
+    for (const auto& line : lines)
+        EXPECT_GE(PixelsOf(image, line.colour), line.atLeast) << line.colour.name().toStdString();
+}
+
+TEST(RenderChart, WritesSvgForASvgNameAndTakesTheGivenSize) {
+    QTemporaryDir dir;
+    std::string error;
+    const std::string svg = dir.filePath(QStringLiteral("chart.SVG")).toStdString();
+    ASSERT_TRUE(RenderChart(SineSeries(), svg, error, 400, 300)) << error;
+    std::ifstream in(svg);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("<svg"), std::string::npos);
+    EXPECT_NE(text.str().find("viewBox=\"0 0 400 300\""), std::string::npos);
+    EXPECT_NE(text.str().find("Y učená"), std::string::npos);
+
+    const std::string png = dir.filePath(QStringLiteral("small.png")).toStdString();
+    ASSERT_TRUE(RenderChart(SineSeries(), png, error, 300, 200)) << error;
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(300, 200));
+}
+
+TEST(RenderChart, DrawsEmptyAndNonFiniteSeriesWithoutFailing) {
+    QTemporaryDir dir;
+    std::array<std::vector<ChartPoint>, 4> series;
+    const double inf = std::numeric_limits<double>::infinity();
+    series[2] = {{0, 1}, {1, inf}, {2, std::nan("")}, {3, 2}};
+    std::string error;
+    const std::string path = dir.filePath(QStringLiteral("odd.png")).toStdString();
+    ASSERT_TRUE(RenderChart(series, path, error)) << error;
+    EXPECT_GE(PixelsOf(QImage(QString::fromStdString(path)), QColor(0, 128, 255)), 10);
+}
+
+TEST(RenderChart, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/chart.png"));
+    std::string error;
+    EXPECT_FALSE(RenderChart(SineSeries(), missing.toStdString(), error));
+    EXPECT_EQ(error.rfind("Graf nelze ulo", 0), 0u) << error;
+    EXPECT_NE(error.find("chart.png"), std::string::npos);
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
+} // namespace
