@@ -6,7 +6,8 @@
 // newline (a newline is no character of the language, so nothing is lost by the split).
 //   flag bit 0: use1 runs the second program (with a = the argument) and gives its y
 //   flag bit 1: use2 runs the main program again
-//   flag bit 2: use3 gives a value that is not finite (bit 3: NaN rather than infinity)
+//   flag bits 2-3: use3 gives 1: an infinity, 2: NaN, 3: the argument times the double in
+//                  the last 8 bytes (any magnitude a host might return)
 //   flag bit 4: the main program is run twice on the same CALC (variables persist)
 //   flag bit 5: the last 8 bytes are also checked as a double through the number texts
 #include "calc/calc.h"
@@ -113,12 +114,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return TextToNumber(c.Run(program));
         };
     }
-    if (flags & 4) {
-        bool nan = flags & 8;
-        c.userFunctions[2] = [nan](double a) {
-            return nan ? std::numeric_limits<double>::quiet_NaN()
-                       : std::copysign(std::numeric_limits<double>::infinity(), a);
+    double tail = 0;
+    if (size >= 9) std::memcpy(&tail, data + size - 8, sizeof tail);
+    switch ((flags >> 2) & 3) {
+    case 1:
+        c.userFunctions[2] = [](double a) {
+            return std::copysign(std::numeric_limits<double>::infinity(), a);
         };
+        break;
+    case 2:
+        c.userFunctions[2] = [](double) { return std::numeric_limits<double>::quiet_NaN(); };
+        break;
+    case 3:
+        c.userFunctions[2] = [tail](double a) { return a * tail; };
+        break;
     }
 
     c.variables.SetValue("x", FormatNumber(0.5));
@@ -132,10 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string value = c.Evaluate(program);
     CheckResult(c, program, value);
 
-    if ((flags & 32) && size >= 9) {
-        double v;
-        std::memcpy(&v, data + size - 8, sizeof v);
-        CheckNumberText(v);
-    }
+    if ((flags & 32) && size >= 9) CheckNumberText(tail);
     return 0;
 }
