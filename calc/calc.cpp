@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 const std::array<std::string, 17> calcErrorTexts = {
     "",
