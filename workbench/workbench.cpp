@@ -108,7 +108,15 @@ void TFormBase::FormCreate(Sender sender) {
 }
 
 void TFormBase::ButtonBuildClick(Sender sender) {
-    state.network.Build(form.EditNet().Text());
+    try {
+        state.network.Build(form.EditNet().Text());
+    } catch (...) {
+        // A refused shape leaves an empty network; the labels must not go on describing the
+        // one it replaced.
+        form.LabelSynapse().SetCaption("Synapse " + std::to_string(state.network.synapseCount));
+        form.LabelCelkem().SetCaption("0");
+        throw;
+    }
     form.CheckBoxStart().SetChecked(true);
     form.LabelSynapse().SetCaption("Synapse " + std::to_string(state.network.synapseCount));
     form.LabelCelkem().SetCaption("0");

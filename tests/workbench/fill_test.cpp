@@ -387,6 +387,17 @@ TEST_F(WorkbenchTest, BuildingAnEmptyShapeGivesSynapseZero) {
     EXPECT_TRUE(form.checkBoxStart.checked);
 }
 
+TEST_F(WorkbenchTest, ARefusedShapeLeavesAnEmptyNetworkAndSaysSo) {
+    Start();
+    form.editNet.text = "100000-100000-1";
+    EXPECT_FALSE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
+    ASSERT_EQ(form.exceptions.size(), 1u);
+    EXPECT_NE(form.exceptions[0].find("100000-100000-1"), std::string::npos);
+    EXPECT_EQ(state.network.layerCount, 0);
+    EXPECT_EQ(form.labelSynapse.caption, "Synapse 0");
+    EXPECT_EQ(form.labelCelkem.caption, "0");
+}
+
 TEST_F(WorkbenchTest, RunCommandShowsEveryEscapingErrorAndGoesOn) {
     struct Case {
         std::function<void()> command;
