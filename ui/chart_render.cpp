@@ -44,6 +44,7 @@ bool RenderChart(const std::array<std::vector<ChartPoint>, 4>& series, const std
     view.setChart(chart.Chart());
     view.resize(width, height);
     for (int i = 0; i < WorkbenchChart::SeriesCount; ++i) chart.SetPoints(i, series[i]);
+    chart.FitAxes();
     // Showing (never on screen) lays the chart out at its size before it is drawn.
     view.show();
     QCoreApplication::sendPostedEvents();

@@ -25,8 +25,16 @@ std::string FromQt(const QString& text) {
     return Win1250(text.toStdString());
 }
 
+QtEdit::QtEdit(QLineEdit* edit) : edit(edit) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { textValid = false; });
+}
+
 std::string QtEdit::Text() const {
-    return FromQt(edit->text());
+    if (!textValid) {
+        text = FromQt(edit->text());
+        textValid = true;
+    }
+    return text;
 }
 
 void QtEdit::SetText(const std::string& text) {

@@ -24,12 +24,16 @@ std::string FromQt(const QString& text);
 
 class QtEdit : public EditControl {
 public:
-    explicit QtEdit(QLineEdit* edit) : edit(edit) {}
+    explicit QtEdit(QLineEdit* edit);
+    // The converted text is kept until the box's text changes: the fill reads the function
+    // box once for every sample.
     std::string Text() const override;
     void SetText(const std::string& text) override;
 
 private:
     QLineEdit* edit;
+    mutable std::string text;
+    mutable bool textValid = false;
 };
 
 class QtLabel : public LabelControl {

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <QWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -61,8 +62,18 @@ QValueAxis* NewAxis(const char* title) {
     return axis;
 }
 
-// A range that an axis can show: a single value gets a unit of room around it.
+// A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
+double RoundStep(double x) {
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    const double q = x / power;
+    return (q < 1.5 ? 1 : q < 3 ? 2 : q < 7 ? 5 : 10) * power;
+}
+
+// Fits the axis to lo..hi with round labels. Every change of an axis makes the chart lay out
+// every series again, so an axis that already shows this range is left alone: evaluations of
+// the same table then cost only the lines that they replace.
 void SetAxisRange(QValueAxis* axis, double lo, double hi) {
+    constexpr int Ticks = 5;
     if (lo > hi) {
         lo = 0;
         hi = 1;
@@ -70,8 +81,18 @@ void SetAxisRange(QValueAxis* axis, double lo, double hi) {
         lo -= 1;
         hi += 1;
     }
-    axis->setRange(lo, hi);
-    axis->applyNiceNumbers();
+    int ticks = Ticks;
+    const double step = RoundStep((hi - lo) / (Ticks - 1));
+    if (std::isfinite(step) && step > 0) {
+        const double first = std::floor(lo / step), last = std::ceil(hi / step);
+        if (last - first < 1000) {
+            ticks = static_cast<int>(last - first) + 1;
+            lo = first * step;
+            hi = last * step;
+        }
+    }
+    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
+    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
 }
 
 } // namespace
@@ -100,8 +121,8 @@ WorkbenchChart::WorkbenchChart() : chart_(new QChart) {
         const SeriesLook& look = seriesLooks[i];
         auto* series = new QLineSeries;
         series->setName(QString::fromUtf8(look.title));
-        series->setPen(QPen(QBrush(look.colour), look.width, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        series->setPen(QPen(QBrush(look.colour), look.width, Qt::SolidLine, Qt::FlatCap,
+                            Qt::BevelJoin));
         series->setPointsVisible(false);
         chart_->addSeries(series);
         series->attachAxis(axisX_);
@@ -109,6 +130,45 @@ WorkbenchChart::WorkbenchChart() : chart_(new QChart) {
         series_[i] = series;
     }
 }
+
+namespace {
+
+// Qt Charts spends time on every point of a line whenever the chart is laid out or drawn,
+// while a plot shows only so many columns of pixels. A longer line is drawn from this many
+// columns of x, each keeping its first, lowest, highest and last point in their order: the
+// same picture wherever a column is no wider than a couple of pixels, which the chart's lines
+// (up to 6 pixels wide) cover anyway.
+constexpr qsizetype DrawnColumns = 1024;
+
+// `line` (finite points, ascending x) reduced as above; unchanged when it is short enough.
+QList<QPointF> DrawnLine(QList<QPointF> line, double minX, double maxX) {
+    if (line.size() <= 4 * DrawnColumns || !(maxX > minX)) return line;
+    QList<QPointF> drawn;
+    drawn.reserve(4 * DrawnColumns);
+    const double columnsPerX = static_cast<double>(DrawnColumns) / (maxX - minX);
+    auto columnOf = [&](const QPointF& p) {
+        return std::min(static_cast<qsizetype>((p.x() - minX) * columnsPerX), DrawnColumns - 1);
+    };
+    qsizetype first = 0;
+    while (first < line.size()) {
+        const qsizetype column = columnOf(line[first]);
+        qsizetype lowest = first, highest = first, last = first;
+        while (last + 1 < line.size() && columnOf(line[last + 1]) == column) {
+            ++last;
+            if (line[last].y() < line[lowest].y()) lowest = last;
+            if (line[last].y() > line[highest].y()) highest = last;
+        }
+        drawn.append(line[first]);
+        const qsizetype a = std::min(lowest, highest), b = std::max(lowest, highest);
+        if (a != first) drawn.append(line[a]);
+        if (b != a && b != first) drawn.append(line[b]);
+        if (last != b && last != first) drawn.append(line[last]);
+        first = last + 1;
+    }
+    return drawn;
+}
+
+} // namespace
 
 void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points) {
     QList<QPointF> line;
@@ -128,7 +188,17 @@ void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points)
     }
     extents_.at(index) = extent;
     // One replace: appending point by point redraws the chart each time.
-    series_.at(index)->replace(line);
+    series_.at(index)->replace(DrawnLine(std::move(line), extent.minX, extent.maxX));
+    if (!fitPending_) {
+        fitPending_ = true;
+        // The chart is the timer's context: no call after the chart is gone.
+        QTimer::singleShot(0, chart_, [this] { FitAxes(); });
+    }
+}
+
+void WorkbenchChart::FitAxes() {
+    if (!fitPending_) return;
+    fitPending_ = false;
     Rescale();
 }
 

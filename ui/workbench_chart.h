@@ -30,9 +30,13 @@ public:
     QValueAxis* AxisLeft() const { return axisLeft_; }
     QValueAxis* AxisRight() const { return axisRight_; }
 
-    // Replaces every point of series `index` (0..3) in one call and fits the axes to the data.
-    // Points with a non-finite coordinate cannot be drawn and are left out of the line.
+    // Replaces every point of series `index` (0..3) in one call. Points with a non-finite
+    // coordinate cannot be drawn and are left out of the line. The axes are fitted to the data
+    // once the event loop next runs (or at FitAxes), so that the four series of one evaluation
+    // lay the chart out once rather than four times.
     void SetPoints(int index, const std::vector<ChartPoint>& points);
+    // Fits the axes to the data now, when a SetPoints has not yet been followed by it.
+    void FitAxes();
 
 private:
     struct Extent {
@@ -45,6 +49,7 @@ private:
     QChart* chart_;
     std::array<QLineSeries*, SeriesCount> series_{};
     std::array<Extent, SeriesCount> extents_{};
+    bool fitPending_ = false;
     QValueAxis* axisX_;
     QValueAxis* axisLeft_;
     QValueAxis* axisRight_;

@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
 #include "ui/chart_render.h"
+#include "ui/workbench_chart.h"
 
 namespace {
 
@@ -92,6 +96,36 @@ TEST(RenderChart, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
     EXPECT_EQ(error.rfind("Graf nelze ulo", 0), 0u) << error;
     EXPECT_NE(error.find("chart.png"), std::string::npos);
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+} // namespace
+
+namespace {
+
+// A long line is drawn from fewer points, but never loses an extreme, an end or its order.
+TEST(WorkbenchChart, DrawsALongLineFromFewerPointsKeepingItsShape) {
+    WorkbenchChart chart;
+    std::vector<ChartPoint> points;
+    const int n = 300000;
+    for (int i = 0; i < n; ++i) points.push_back({i * 0.001, std::sin(i * 0.0005)});
+    points[123457].y = 5;    // one spike up, one down: each must stay visible
+    points[222222].y = -7;
+    chart.SetPoints(0, points);
+    chart.FitAxes();
+    const QList<QPointF> drawn = chart.Series(0)->points();
+    EXPECT_LT(drawn.size(), 10000);
+    EXPECT_EQ(drawn.front(), QPointF(points.front().x, points.front().y));
+    EXPECT_EQ(drawn.back(), QPointF(points.back().x, points.back().y));
+    EXPECT_TRUE(drawn.contains(QPointF(points[123457].x, 5)));
+    EXPECT_TRUE(drawn.contains(QPointF(points[222222].x, -7)));
+    for (qsizetype i = 1; i < drawn.size(); ++i) ASSERT_LE(drawn[i - 1].x(), drawn[i].x()) << i;
+    EXPECT_LE(chart.AxisLeft()->min(), -7);
+    EXPECT_GE(chart.AxisLeft()->max(), 5);
+    EXPECT_GE(chart.AxisX()->max(), points.back().x);
+
+    // A table of the usual size is drawn point for point.
+    chart.SetPoints(0, std::vector<ChartPoint>(points.begin(), points.begin() + 127));
+    EXPECT_EQ(chart.Series(0)->count(), 127);
 }
 
 } // namespace

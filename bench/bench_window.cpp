@@ -1,0 +1,203 @@
+// What the window adds to the workbench's own work: the same start-up (window created, shown,
+// filled and evaluated on a table of 100,000 rows) and the same training run (1000 cycles with
+// its evaluation and chart refresh) timed once through the Qt window (offscreen) and once
+// through the headless form, which does the same work without widgets. Also the grid over a
+// table of a million rows and the chart's refresh, as figures of their own.
+//
+// Ends with the two ratios, window time over core time:
+//   ratio startup-vs-core <x>
+//   ratio run-vs-core <x>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtCharts/QChartView>
+
+#include "ui/base_window.h"
+#include "workbench/headless_form.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+constexpr const char* RangeTo = "99999"; // 0 to 99999 by 1: 100,000 rows
+constexpr const char* RangeStep = "1";
+constexpr const char* Cycles = "1000";
+constexpr int StartupRounds = 9;
+constexpr int RunRounds = 3;
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Lets the window draw what the last command changed, as the event loop does after it: the
+// chart fits its axes, lays itself out (a second round of events), then everything is drawn.
+void Settle(QWidget& window) {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    window.repaint();
+}
+
+void Type(BaseWindow& window, const char* edit, const char* text) {
+    window.findChild<QLineEdit*>(QLatin1String(edit))->setText(QString::fromLatin1(text));
+}
+
+void Press(BaseWindow& window, const char* button) {
+    window.findChild<QPushButton*>(QLatin1String(button))->click();
+}
+
+struct Times {
+    double startup;
+    double run;
+};
+
+// Window: created, FormCreate, shown, the large range typed in and "Nová data" pressed.
+double WindowStartup(ProgramState& state, const std::string& exe,
+                     std::unique_ptr<BaseWindow>& window) {
+    return Seconds([&] {
+        window = std::make_unique<BaseWindow>(state);
+        window->SetExeName(exe);
+        window->Create();
+        window->ShowCentred();
+        Settle(*window);
+        Type(*window, "EditDo", RangeTo);
+        Type(*window, "EditPo", RangeStep);
+        Press(*window, "ButtonData");
+        Settle(*window);
+    });
+}
+
+// The same through a fresh headless form (fresh, so that it starts from the defaults too).
+double CoreStartup(ProgramState& state, const std::string& exe, std::unique_ptr<HeadlessForm>& form,
+                   std::unique_ptr<TFormBase>& core) {
+    return Seconds([&] {
+        form = std::make_unique<HeadlessForm>();
+        form->exeName = exe;
+        core = std::make_unique<TFormBase>(*form, state);
+        ConnectHeadless(*form, *core);
+        core->FormCreate(nullptr);
+        form->EditDo().SetText(RangeTo);
+        form->EditPo().SetText(RangeStep);
+        core->ButtonDataClick(nullptr);
+    });
+}
+
+// The grid over a million rows: reset after a fill, then paging through it.
+void MeasureLargeGrid(const std::string& exe) {
+    ProgramState state;
+    BaseWindow window(state);
+    window.SetExeName(exe);
+    window.Create();
+    window.ShowCentred();
+    Settle(window);
+    Type(window, "EditDo", "999999");
+    Type(window, "EditPo", "1");
+    const double fill = Seconds([&] {
+        Press(window, "ButtonData");
+        Settle(window);
+    });
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("StringGridData"));
+    QScrollBar* bar = grid->verticalScrollBar();
+    constexpr int Steps = 200;
+    const double scroll = Seconds([&] {
+        for (int i = 1; i <= Steps; ++i) {
+            bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * i / Steps));
+            grid->viewport()->repaint();
+        }
+    });
+    auto* chart = window.findChild<QChartView*>(QStringLiteral("Chart"));
+    const double chartPaint = Seconds([&] { chart->viewport()->repaint(); });
+    const double reset = Seconds([&] {
+        window.GridChanged();
+        grid->viewport()->repaint();
+    });
+    std::printf("grid 1000000 rows: fill+evaluate+show %.2f s, reset+paint %.1f ms, "
+                "scroll+paint %.2f ms per step, chart repaint %.0f ms (%zu points per line)\n",
+                fill, reset * 1e3, scroll * 1e3 / Steps, chartPaint * 1e3,
+                window.Series(1).Points().size());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("ZarnLab"));
+    QTemporaryDir dir;
+    const std::string exe = (dir.path() + "/zarnlab").toStdString();
+    const QString startDir = QDir::currentPath();
+
+    // Start-up: best of several rounds each, taking turns at going first, since the machine's
+    // other work makes single times vary by a factor of two.
+    Times window{1e9, 0}, core{1e9, 0};
+    std::unique_ptr<BaseWindow> shown;
+    ProgramState windowState;
+    std::unique_ptr<TFormBase> headless;
+    std::unique_ptr<HeadlessForm> form;
+    ProgramState coreState;
+    for (int round = 0; round < StartupRounds; ++round) {
+        double coreTime = 0, windowTime = 0;
+        const auto runCore = [&] {
+            headless.reset();
+            form.reset();
+            coreTime = CoreStartup(coreState, exe, form, headless);
+        };
+        const auto runWindow = [&] {
+            shown.reset();
+            windowTime = WindowStartup(windowState, exe, shown);
+        };
+        if (round % 2 == 0) {
+            runCore();
+            runWindow();
+        } else {
+            runWindow();
+            runCore();
+        }
+        std::printf("  startup round %d: window %.3f s, core %.3f s\n", round + 1, windowTime,
+                    coreTime);
+        core.startup = std::min(core.startup, coreTime);
+        window.startup = std::min(window.startup, windowTime);
+    }
+    std::printf("startup, 100000 rows: window %.3f s, core %.3f s\n", window.startup,
+                core.startup);
+    std::fflush(stdout);
+
+    // Training runs, taking turns; each continues the training before it, so every run does
+    // the same work.
+    Type(*shown, "EditPocet", Cycles);
+    form->EditPocet().SetText(Cycles);
+    window.run = core.run = 1e9;
+    for (int round = 0; round < RunRounds; ++round) {
+        const double windowTime = Seconds([&] {
+            Press(*shown, "ButtonNaucit");
+            Settle(*shown);
+        });
+        const double coreTime = Seconds([&] { headless->ButtonNaucitClick(nullptr); });
+        std::printf("  run round %d: window %.2f s, core %.2f s\n", round + 1, windowTime, coreTime);
+        std::fflush(stdout);
+        window.run = std::min(window.run, windowTime);
+        core.run = std::min(core.run, coreTime);
+    }
+    std::printf("run of %s cycles on 100000 rows: window %.2f s, core %.2f s (the core's "
+                "network has learned %s patterns in all)\n",
+                Cycles, window.run, core.run, form->labelCelkem.caption.c_str());
+    shown.reset();
+
+    MeasureLargeGrid(exe);
+    QDir::setCurrent(startDir);
+
+    std::printf("ratio startup-vs-core %.2f\n", window.startup / core.startup);
+    std::printf("ratio run-vs-core %.2f\n", window.run / core.run);
+    return 0;
+}
