@@ -140,29 +140,48 @@ namespace {
 // (up to 6 pixels wide) cover anyway.
 constexpr qsizetype DrawnColumns = 1024;
 
-// `line` (finite points, ascending x) reduced as above; unchanged when it is short enough.
-QList<QPointF> DrawnLine(QList<QPointF> line, double minX, double maxX) {
-    if (line.size() <= 4 * DrawnColumns || !(maxX > minX)) return line;
+// Only finite points can be drawn.
+bool Drawable(const ChartPoint& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+// The drawable points (`drawable` of them, ascending x from minX to maxX) as the line to draw,
+// reduced as above when there are too many.
+QList<QPointF> DrawnLine(const std::vector<ChartPoint>& points, size_t drawable, double minX,
+                         double maxX) {
     QList<QPointF> drawn;
+    if (drawable <= 4 * DrawnColumns || !(maxX > minX)) {
+        drawn.reserve(static_cast<qsizetype>(drawable));
+        for (const ChartPoint& p : points)
+            if (Drawable(p)) drawn.append(QPointF(p.x, p.y));
+        return drawn;
+    }
     drawn.reserve(4 * DrawnColumns);
     const double columnsPerX = static_cast<double>(DrawnColumns) / (maxX - minX);
-    auto columnOf = [&](const QPointF& p) {
-        return std::min(static_cast<qsizetype>((p.x() - minX) * columnsPerX), DrawnColumns - 1);
+    auto columnOf = [&](const ChartPoint& p) {
+        return std::min(static_cast<qsizetype>((p.x - minX) * columnsPerX), DrawnColumns - 1);
     };
-    qsizetype first = 0;
-    while (first < line.size()) {
-        const qsizetype column = columnOf(line[first]);
-        qsizetype lowest = first, highest = first, last = first;
-        while (last + 1 < line.size() && columnOf(line[last + 1]) == column) {
-            ++last;
-            if (line[last].y() < line[lowest].y()) lowest = last;
-            if (line[last].y() > line[highest].y()) highest = last;
+    auto append = [&](size_t i) { drawn.append(QPointF(points[i].x, points[i].y)); };
+    size_t first = 0;
+    while (first < points.size()) {
+        if (!Drawable(points[first])) {
+            ++first;
+            continue;
         }
-        drawn.append(line[first]);
-        const qsizetype a = std::min(lowest, highest), b = std::max(lowest, highest);
-        if (a != first) drawn.append(line[a]);
-        if (b != a && b != first) drawn.append(line[b]);
-        if (last != b && last != first) drawn.append(line[last]);
+        const qsizetype column = columnOf(points[first]);
+        size_t lowest = first, highest = first, last = first;
+        for (size_t i = first + 1; i < points.size(); ++i) {
+            if (!Drawable(points[i])) continue;
+            if (columnOf(points[i]) != column) break;
+            last = i;
+            if (points[i].y < points[lowest].y) lowest = i;
+            if (points[i].y > points[highest].y) highest = i;
+        }
+        append(first);
+        const size_t a = std::min(lowest, highest), b = std::max(lowest, highest);
+        if (a != first) append(a);
+        if (b != a && b != first) append(b);
+        if (last != b && last != first) append(last);
         first = last + 1;
     }
     return drawn;
@@ -171,12 +190,11 @@ QList<QPointF> DrawnLine(QList<QPointF> line, double minX, double maxX) {
 } // namespace
 
 void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points) {
-    QList<QPointF> line;
-    line.reserve(static_cast<qsizetype>(points.size()));
     Extent extent;
+    size_t drawable = 0;
     for (const ChartPoint& p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-        line.append(QPointF(p.x, p.y));
+        if (!Drawable(p)) continue;
+        ++drawable;
         if (extent.empty) {
             extent = {p.x, p.x, p.y, p.y, false};
         } else {
@@ -188,7 +206,7 @@ void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points)
     }
     extents_.at(index) = extent;
     // One replace: appending point by point redraws the chart each time.
-    series_.at(index)->replace(DrawnLine(std::move(line), extent.minX, extent.maxX));
+    series_.at(index)->replace(DrawnLine(points, drawable, extent.minX, extent.maxX));
     if (!fitPending_) {
         fitPending_ = true;
         // The chart is the timer's context: no call after the chart is gone.

@@ -110,6 +110,7 @@ TEST(WorkbenchChart, DrawsALongLineFromFewerPointsKeepingItsShape) {
     for (int i = 0; i < n; ++i) points.push_back({i * 0.001, std::sin(i * 0.0005)});
     points[123457].y = 5;    // one spike up, one down: each must stay visible
     points[222222].y = -7;
+    points[1000].y = std::nan("");  // cannot be drawn: left out
     chart.SetPoints(0, points);
     chart.FitAxes();
     const QList<QPointF> drawn = chart.Series(0)->points();
@@ -119,6 +120,7 @@ TEST(WorkbenchChart, DrawsALongLineFromFewerPointsKeepingItsShape) {
     EXPECT_TRUE(drawn.contains(QPointF(points[123457].x, 5)));
     EXPECT_TRUE(drawn.contains(QPointF(points[222222].x, -7)));
     for (qsizetype i = 1; i < drawn.size(); ++i) ASSERT_LE(drawn[i - 1].x(), drawn[i].x()) << i;
+    for (const QPointF& p : drawn) ASSERT_TRUE(std::isfinite(p.y()));
     EXPECT_LE(chart.AxisLeft()->min(), -7);
     EXPECT_GE(chart.AxisLeft()->max(), 5);
     EXPECT_GE(chart.AxisX()->max(), points.back().x);
