@@ -1,5 +1,6 @@
 #include "ui/chart_render.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <QApplication>
@@ -10,6 +11,16 @@
 #include "ui/workbench_chart.h"
 
 namespace {
+
+// A front end without a window keeps its standard error for the texts it reports: Qt's own
+// diagnostics while the offscreen application starts and draws (a missing XDG_RUNTIME_DIR, font
+// notes) are not the user's business there.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs(message.toLocal8Bit().constData(), stderr);
+        std::abort();
+    }
+}
 
 // The chart is a graphics widget, so it needs a QApplication. A front end without one gets an
 // offscreen application that lives until the process ends: Qt does not support creating a
@@ -24,6 +35,7 @@ bool EnsureApplication(std::string& error) {
     static int argc = 1;
     static char name[] = "zarnlab";
     static char* argv[] = {name, nullptr};
+    qInstallMessageHandler(QuietMessages);
     static QApplication* application = new QApplication(argc, argv);
     (void)application;
     return true;
