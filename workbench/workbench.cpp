@@ -166,7 +166,16 @@ void TFormBase::TrackBarProcChange(Sender sender) {
 }
 
 void TFormBase::TimerTimer(Sender sender) {
-    if (form.CheckBoxAuto().Checked()) ButtonNaucitClick(sender);
+    if (!form.CheckBoxAuto().Checked()) return;
+    try {
+        ButtonNaucitClick(sender);
+    } catch (...) {
+        // A run that failed fails again at the next tick, 100 ms later: the user would meet the
+        // same message over and over with no moment to untick the box. Automatic training
+        // stops at its first error instead.
+        form.CheckBoxAuto().SetChecked(false);
+        throw;
+    }
 }
 
 // ---- the data table

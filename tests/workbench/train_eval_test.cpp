@@ -102,6 +102,17 @@ TEST_F(WorkbenchTest, TwoRunsContinueLikeOneLongRun) {
     EXPECT_EQ(Column(Table(), "Y norm out"), twoRuns);
 }
 
+TEST_F(WorkbenchTest, AutomaticTrainingStopsAtItsFirstError) {
+    Start();
+    form.editPocet.text = "-1";
+    form.checkBoxAuto.checked = true;
+    EXPECT_FALSE(RunCommand(form, [&] { wb.TimerTimer(&form); }));
+    EXPECT_TRUE(RunCommand(form, [&] { wb.TimerTimer(&form); }));
+    EXPECT_FALSE(form.checkBoxAuto.checked);
+    ASSERT_EQ(form.exceptions.size(), 1u); // the second tick found the box clear
+    EXPECT_EQ(form.exceptions[0], "TProgressBar property out of range");
+}
+
 TEST_F(WorkbenchTest, TheTimerTrainsOnlyWhileAutoIsTicked) {
     Start();
     form.editPocet.text = "10";
