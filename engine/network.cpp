@@ -270,10 +270,14 @@ void ZARN_NETWORK::Build(const std::string& shapeText) {
         int64_t previous = 1; // the input layer's neurons have one input each
         for (size_t i = 0; i < sizes.size(); ++i) {
             const int64_t n = sizes[i];
-            if (n > 0) {
-                neuronTotal += uint64_t(n);
-                if (previous > 0) weightTotal += uint64_t(n) * uint64_t(previous);
-            }
+            // Empty layers count as 0 neurons and give the next layer 0 inputs. Written
+            // without nested branches: clang 14 (which builds the fuzz targets) compiles
+            // `if (n > 0) { ...; if (previous > 0) ... }` here as if previous were always
+            // positive, and refused -5-3-1 as 2^64 - 12 weights.
+            const uint64_t neurons = n > 0 ? uint64_t(n) : 0;
+            const uint64_t inputs = previous > 0 ? uint64_t(previous) : 0;
+            neuronTotal += neurons;
+            weightTotal += neurons * inputs; // each factor below 2^31
             if (i > 0) {
                 // The counts enter as read, negative ones too; the sum is kept inside the
                 // count's 32-bit range instead of overflowing it.

@@ -47,35 +47,48 @@ private:
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 using V8 = double __attribute__((vector_size(64)));
-// The same vector at any double's address: rows start wherever their neuron's weights do.
-using V8Unaligned = double __attribute__((vector_size(64), aligned(8)));
-using Mask8 = long long __attribute__((vector_size(64)));
 constexpr int Lanes = 8;
 
-inline V8 Load(const double* p) { return *reinterpret_cast<const V8Unaligned*>(p); }
-inline void Store(double* p, V8 v) { *reinterpret_cast<V8Unaligned*>(p) = v; }
+// The vector at any double's address: rows start wherever their neuron's weights do. Through
+// memcpy, which both compilers turn into one unaligned load or store; clang does not take a
+// lowered alignment on a vector type and would load as if aligned to 64 bytes.
+inline V8 Load(const double* p) {
+    V8 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(double* p, V8 v) { std::memcpy(p, &v, sizeof v); }
+
+// The four lane selections of the transpose, written with the shuffle builtin that both GCC
+// and clang know (the fuzz targets are built with clang).
+inline V8 Evens(V8 a, V8 b) { return __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14); }
+inline V8 Odds(V8 a, V8 b) { return __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15); }
+inline V8 LanesEven(V8 a, V8 b) {
+    return __builtin_shufflevector(a, b, 0, 1, 4, 5, 8, 9, 12, 13);
+}
+inline V8 LanesOdd(V8 a, V8 b) {
+    return __builtin_shufflevector(a, b, 2, 3, 6, 7, 10, 11, 14, 15);
+}
 
 // Eight rows of eight become eight columns: r[c][k] -> r[k][c]. Pairs of doubles are swapped
 // within 128-bit lanes first, then whole 128-bit lanes twice, which the processor does in one
 // instruction each.
 inline void Transpose(V8 (&r)[Lanes]) {
-    const Mask8 evens = {0, 8, 2, 10, 4, 12, 6, 14}, odds = {1, 9, 3, 11, 5, 13, 7, 15};
-    const Mask8 lanesEven = {0, 1, 4, 5, 8, 9, 12, 13}, lanesOdd = {2, 3, 6, 7, 10, 11, 14, 15};
     V8 t[Lanes], v[Lanes];
     for (int i = 0; i < Lanes; i += 2) {
-        t[i] = __builtin_shuffle(r[i], r[i + 1], evens);    // inputs 0 2 4 6 of rows i, i+1
-        t[i + 1] = __builtin_shuffle(r[i], r[i + 1], odds); // inputs 1 3 5 7
+        t[i] = Evens(r[i], r[i + 1]);    // inputs 0 2 4 6 of rows i, i+1
+        t[i + 1] = Odds(r[i], r[i + 1]); // inputs 1 3 5 7
     }
     for (int i = 0; i < Lanes; i += 4) {
-        v[i] = __builtin_shuffle(t[i], t[i + 2], lanesEven);     // inputs 0 4 of rows i..i+3
-        v[i + 1] = __builtin_shuffle(t[i], t[i + 2], lanesOdd);  // inputs 2 6
-        v[i + 2] = __builtin_shuffle(t[i + 1], t[i + 3], lanesEven); // inputs 1 5
-        v[i + 3] = __builtin_shuffle(t[i + 1], t[i + 3], lanesOdd);  // inputs 3 7
+        v[i] = LanesEven(t[i], t[i + 2]);         // inputs 0 4 of rows i..i+3
+        v[i + 1] = LanesOdd(t[i], t[i + 2]);      // inputs 2 6
+        v[i + 2] = LanesEven(t[i + 1], t[i + 3]); // inputs 1 5
+        v[i + 3] = LanesOdd(t[i + 1], t[i + 3]);  // inputs 3 7
     }
     const int column[4] = {0, 2, 1, 3}; // the first input each of v[0..3] holds
     for (int i = 0; i < 4; ++i) {
-        r[column[i]] = __builtin_shuffle(v[i], v[i + 4], lanesEven);
-        r[column[i] + 4] = __builtin_shuffle(v[i], v[i + 4], lanesOdd);
+        r[column[i]] = LanesEven(v[i], v[i + 4]);
+        r[column[i] + 4] = LanesOdd(v[i], v[i + 4]);
     }
 }
 
