@@ -25,6 +25,7 @@ namespace {
 
 // Larger inputs only repeat what smaller ones show and slow the search down.
 constexpr size_t MaxInput = 64 * 1024;
+constexpr int64_t MaxSavedNeurons = 5000;
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "fuzz_network_file: %s: [%s]\n", what, detail.c_str());
@@ -122,6 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net.Forward(inputs, outputs);
     net.TrainStep(inputs, targets, 1);
     if (net.busy) Fail("busy after a step", texts.network);
+
+    // A network of many thousand neurons is saved and read back in linear time, but under the
+    // sanitizers that takes seconds per input: the small ones show the same.
+    int64_t neurons = 0;
+    for (int32_t l = 0; l < net.layerCount; ++l)
+        neurons += net.layers[l].neuronCount;
+    if (neurons > MaxSavedNeurons) return 0;
 
     // The name may hold any byte the file held; the save refuses only what would not read back.
     try {

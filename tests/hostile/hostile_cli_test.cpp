@@ -1,0 +1,328 @@
+// Hostile inputs through zarnlab-cli: every case must end in time, by exit and never by a
+// signal, with the status the CLI promises (0 nothing to report, 1 a message was shown) and,
+// when something was refused, a message on standard error that says what.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+
+#include "engine/network.h"
+#include "text/cp1250.h"
+#include "process.h"
+
+using namespace hostile;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A network file of the 4-7-1 network with the given parameter text ("Name") and extra lines
+// after its keys.
+std::string NetworkFile(const std::string& name, const std::string& extra = {}) {
+    std::string text = "[NEURON NETWORK]\r\nName=" + name + "\r\nType=\r\nNetwork=4-7-1\r\n";
+    const int sizes[] = {4, 7, 1};
+    for (int l = 0; l < 3; ++l) {
+        for (int n = 0; n < sizes[l]; ++n) {
+            const std::string key = "Neuron" + std::to_string(l) + "-" + std::to_string(n);
+            text += key + "=0.5\r\n";
+            std::string list = "Input";
+            if (l > 0) {
+                list.clear();
+                for (int k = 0; k <= sizes[l - 1]; ++k)
+                    list.append(k ? "," : "").append(k % 2 ? "-0.25" : "0.125");
+            }
+            text += key + "_Weight=" + list + "\r\n" + key + "_DeltaWeight=" + list + "\r\n";
+        }
+        if (l < 2) text += "NeuronBias" + std::to_string(l) + "=-1\r\n";
+    }
+    return text + extra;
+}
+
+// The text with the value of `key` replaced.
+std::string SetValue(std::string text, const std::string& key, const std::string& value) {
+    const size_t at = text.find("\r\n" + key + "=") + 2 + key.size() + 1;
+    text.replace(at, text.find("\r\n", at) - at, value);
+    return text;
+}
+
+std::string Parameters(const std::string& function) {
+    return "ZarnKit - test environment;" + function + ";0;1;0.1;50";
+}
+
+std::string Repeat(const std::string& part, size_t times, const std::string& separator = "") {
+    std::string text;
+    text.reserve((part.size() + separator.size()) * times);
+    for (size_t i = 0; i < times; ++i)
+        text += (i ? separator : "") + part;
+    return text;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+const bool IsRoot = geteuid() == 0;
+
+struct Case {
+    Case(std::string name, std::function<void(const fs::path&)> prepare,
+         std::vector<std::string> args, int status, std::vector<std::string> messages,
+         std::function<void(const fs::path&, const Outcome&)> check = nullptr)
+        : name(std::move(name)), prepare(std::move(prepare)), args(std::move(args)),
+          status(status), messages(std::move(messages)), check(std::move(check)) {}
+
+    std::string name;
+    // Creates the case's files in the folder the CLI starts in.
+    std::function<void(const fs::path&)> prepare;
+    std::vector<std::string> args; // "{dir}" stands for that folder
+    int status;
+    // Each must appear in standard error ("{dir}" as above); none means standard error is empty.
+    std::vector<std::string> messages;
+    // Further checks of the outcome and the folder afterwards.
+    std::function<void(const fs::path&, const Outcome&)> check;
+};
+
+std::string Expand(std::string text, const fs::path& dir) {
+    const std::string mark = "{dir}";
+    for (size_t at; (at = text.find(mark)) != std::string::npos;)
+        text.replace(at, mark.size(), dir.string());
+    return text;
+}
+
+std::vector<Case> Cases() {
+    const std::string deepBrackets = "y=" + Repeat("(", 200) + "x" + Repeat(")", 200);
+    const std::string czechFolder = "složka s mezerami";
+    // Near the longest argument the system passes (128 kB).
+    const std::string longFailing = "y=" + Repeat("x", 50000, "+") + ")";
+    std::vector<Case> cases = {
+        {"step of 0", nullptr, {"--step", "0", "--runs", "0"}, 1,
+         {"Krok X po (0) nezvětší X od 0 do 12.6, vzorkování by nikdy neskončilo."}},
+        {"negative step", nullptr, {"--step", "-0.5", "--runs", "0"}, 1,
+         {"Krok X po (-0.5) nezvětší X od 0 do 12.6, vzorkování by nikdy neskončilo."}},
+        {"step too small to move x", nullptr,
+         {"--from", "1e17", "--to", "2e17", "--step", "1", "--runs", "0"}, 1,
+         {"Krok X po (1) nezvětší X od 1e+17 do 2e+17, vzorkování by nikdy neskončilo."}},
+        {"range of 10^12 samples", nullptr,
+         {"--from", "0", "--to", "1e12", "--step", "1", "--runs", "0"}, 1,
+         {"Příliš mnoho vzorků: tabulka pojme nejvýše 1000000 vzorků, další byly vynechány."},
+         [](const fs::path&, const Outcome& o) {
+             // The table that was kept is evaluated: the summary has a mean error.
+             EXPECT_NE(o.out.find("error=0."), std::string::npos) << o.out;
+         }},
+        {"shape of 100000-100000-1", nullptr, {"--net", "100000-100000-1", "--runs", "1"}, 1,
+         {"Síť 100000-100000-1 je příliš velká: 10000200000 vah, nejvýše 20000000."}},
+        // Too long for one argument: the shape comes from a network file.
+        {"shape of a million one-neuron layers",
+         [](const fs::path& dir) {
+             WriteFile(dir / "layers.ini", SetValue(NetworkFile(Parameters("y=x")), "Network",
+                                                    Repeat("1", 1000001, "-")));
+         },
+         {"--load", "layers.ini", "--runs", "0"}, 1,
+         {"je příliš velká: 1000001 neuronů, nejvýše 1000000."}},
+        {"200 nested brackets", nullptr, {"--function", deepBrackets, "--runs", "0"}, 1,
+         {"ERROR MAKRO 7 - '" + deepBrackets + "' - Přetečení operátorového zásobníku."}},
+        {"function text of 100 kB that fails at its end", nullptr,
+         {"--function", longFailing, "--to", "1", "--runs", "0"}, 1,
+         {"ERROR MAKRO 10 - '" + longFailing + "' - Málo otevíracích závorek."}},
+        {"function text of one megabyte from a network file",
+         [](const fs::path& dir) {
+             WriteFile(dir / "long.ini",
+                       NetworkFile(Parameters("y=" + Repeat("x", 500000, "+") + "/500000")));
+         },
+         {"--load", "long.ini", "--runs", "1", "--cycles", "1"}, 0, {},
+         [](const fs::path&, const Outcome& o) {
+             EXPECT_NE(o.out.find("synapses=35"), std::string::npos) << o.out;
+         }},
+        {"binary data file",
+         [](const fs::path& dir) {
+             std::mt19937 random(1);
+             std::string bytes(100000, '\0');
+             for (char& c : bytes) c = char(random());
+             WriteFile(dir / "binary.dat", bytes);
+         },
+         {"--function", "file=binary.dat", "--runs", "1", "--cycles", "2"}, 0, {}},
+        {"data file of 2,000,000 lines",
+         [](const fs::path& dir) {
+             std::string text;
+             text.reserve(2000000 * 12);
+             for (int i = 0; i < 2000000; ++i)
+                 text += std::to_string(i) + "\t" + std::to_string(i % 7) + "\n";
+             WriteFile(dir / "long.dat", text);
+         },
+         {"--function", "file=long.dat", "--runs", "0"}, 1,
+         {"Příliš mnoho vzorků: tabulka pojme nejvýše 1000000 vzorků, další byly vynechány."}},
+        {"network file of 10 MB",
+         [](const fs::path& dir) {
+             std::string junk;
+             for (int i = 0; junk.size() < 10000000; ++i)
+                 junk += "Junk" + std::to_string(i) + "=" + std::string(200, 'j') + "\r\n";
+             WriteFile(dir / "big.ini", NetworkFile(Parameters("y=x*x"), junk));
+         },
+         {"--load", "big.ini", "--runs", "1", "--cycles", "10"}, 0, {},
+         [](const fs::path&, const Outcome& o) {
+             EXPECT_NE(o.out.find("synapses=35"), std::string::npos) << o.out;
+         }},
+        {"weight list of 100,000 characters",
+         [](const fs::path& dir) {
+             // Neuron1-0 needs 4 weights and its bias; the rest of the list is ignored.
+             WriteFile(dir / "list.ini", SetValue(NetworkFile(Parameters("y=x")),
+                                                  "Neuron1-0_Weight", Repeat("0.001", 16667, ",")));
+         },
+         {"--load", "list.ini", "--runs", "0", "--save", "saved.ini"}, 0, {},
+         [](const fs::path& dir, const Outcome&) {
+             const std::string saved = ReadAll(dir / "saved.ini");
+             EXPECT_NE(saved.find("\r\nNeuron1-0_Weight=0.001,0.001,0.001,0.001,0.001\r\n"),
+                       std::string::npos);
+         }},
+        {"network file of 100,000 keys saved over",
+         [](const fs::path& dir) {
+             std::string keys;
+             for (int i = 0; i < 100000; ++i)
+                 keys += "Key" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+             WriteFile(dir / "keys.ini", NetworkFile(Parameters("y=x"), keys));
+         },
+         {"--load", "keys.ini", "--runs", "1", "--cycles", "5", "--save", "keys.ini"}, 0, {},
+         [](const fs::path& dir, const Outcome&) {
+             // A save deletes nothing: the keys it does not know stay, its own are replaced.
+             const std::string saved = ReadAll(dir / "keys.ini");
+             EXPECT_EQ(Count(saved, "\r\nKey"), 100000u);
+             EXPECT_NE(saved.find("\r\nKey99999=99999\r\n"), std::string::npos);
+             EXPECT_EQ(Count(saved, "\r\nNeuron1-0_Weight="), 1u);
+             EXPECT_EQ(saved.find("Neuron1-0_Weight=0.125,-0.25,"), std::string::npos);
+         }},
+        {"data file that is a directory",
+         [](const fs::path& dir) { fs::create_directory(dir / "folder"); },
+         {"--function", "file=folder", "--runs", "0"}, 1, {"Nelze otevřít soubor 'folder'."}},
+        {"data file that fails while it is read", nullptr,
+         {"--function", "file=/proc/self/mem", "--runs", "0"}, 1,
+         {"Chyba při čtení souboru '/proc/self/mem'; tabulka obsahuje jen řádky přečtené před "
+          "chybou."}},
+        {"data file that does not exist", nullptr,
+         {"--function", "file=missing.dat", "--runs", "0"}, 1,
+         {"Nelze otevřít soubor 'missing.dat'."}},
+        // Loading never fails: what cannot be read reads as an empty file, which restores empty
+        // range boxes; the fill then refuses the step of 0 that they give.
+        {"network file that is a directory",
+         [](const fs::path& dir) { fs::create_directory(dir / "folder.ini"); },
+         {"--load", "folder.ini", "--runs", "0"}, 1,
+         {"Krok X po (0) nezvětší X od 0 do 0, vzorkování by nikdy neskončilo."},
+         [](const fs::path&, const Outcome& o) {
+             EXPECT_NE(o.out.find("synapses=0"), std::string::npos) << o.out;
+         }},
+        {"network file that fails while it is read", nullptr,
+         {"--load", "/proc/self/mem", "--runs", "0"}, 1,
+         {"Krok X po (0) nezvětší X od 0 do 0, vzorkování by nikdy neskončilo."}},
+        {"save into a folder that does not exist", nullptr,
+         {"--runs", "0", "--save", "nowhere/net.ini"}, 1,
+         {"Nelze zapsat soubor '{dir}/nowhere/net.ini'. (No such file or directory)"},
+         [](const fs::path& dir, const Outcome&) { EXPECT_FALSE(fs::exists(dir / "nowhere")); }},
+        {"save over a read-only file",
+         [](const fs::path& dir) {
+             WriteFile(dir / "kept.ini", "[Other]\nx=1\n");
+             fs::permissions(dir / "kept.ini", fs::perms::owner_read | fs::perms::group_read);
+         },
+         {"--runs", "0", "--save", "kept.ini"}, 1,
+         {"Nelze zapsat soubor '{dir}/kept.ini'. (Permission denied)"},
+         [](const fs::path& dir, const Outcome&) {
+             EXPECT_EQ(ReadAll(dir / "kept.ini"), "[Other]\nx=1\n");
+             EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
+                 << "a temporary file was left behind";
+         }},
+        {"save over a directory",
+         [](const fs::path& dir) { fs::create_directory(dir / "folder.ini"); },
+         {"--runs", "0", "--save", "folder"}, 1,
+         {"Nelze zapsat soubor '{dir}/folder.ini'. (Is a directory)"}},
+        {"names with spaces and Czech letters",
+         [czechFolder](const fs::path& dir) {
+             fs::create_directory(dir / czechFolder);
+             std::string data;
+             for (int i = 0; i < 40; ++i)
+                 data += std::to_string(i) + "\t" + std::to_string(i * i % 11) + "\n";
+             WriteFile(dir / czechFolder / "data ěščř.txt", data);
+             // Relative data file names are taken from the folder of the network file loaded.
+             WriteFile(dir / czechFolder / "síť ž.ini",
+                       NetworkFile(Win1250("ZarnKit - test environment;file=data ěščř.txt;0;1;0.1;50")));
+         },
+         {"--load", czechFolder + "/síť ž.ini", "--runs", "1", "--cycles", "5", "--save",
+          czechFolder + "/výsledek č"},
+         0, {},
+         [czechFolder](const fs::path& dir, const Outcome& o) {
+             // The data file was found and trained on.
+             EXPECT_EQ(o.out.find("trained=0\n"), std::string::npos) << o.out;
+             const std::string saved = ReadAll(dir / czechFolder / "výsledek č.ini");
+             EXPECT_NE(saved.find(Win1250("Name=ZarnKit - test environment;file=data ěščř.txt;")),
+                       std::string::npos)
+                 << saved.substr(0, 200);
+         }},
+        {"file name that Windows-1250 cannot hold", nullptr,
+         {"--function", "file=data ∑.txt", "--runs", "0"}, 2,
+         {"the argument 'file=data ∑.txt' holds the character '∑', which Windows-1250 cannot "
+          "hold"}},
+    };
+
+    // A read-only folder stops everyone but root; root's save goes through, whole.
+    Case readOnlyFolder{"save into a read-only folder",
+                        [](const fs::path& dir) {
+                            fs::create_directory(dir / "locked");
+                            fs::permissions(dir / "locked", fs::perms::owner_read |
+                                                                fs::perms::owner_exec);
+                        },
+                        {"--runs", "0", "--save", "locked/net.ini"},
+                        IsRoot ? 0 : 1,
+                        {},
+                        [](const fs::path& dir, const Outcome&) {
+                            if (!IsRoot) return;
+                            ZARN_NETWORK net;
+                            net.LoadFromFile((dir / "locked" / "net.ini").string());
+                            EXPECT_EQ(net.synapseCount, 35);
+                        }};
+    if (!IsRoot)
+        readOnlyFolder.messages = {"Nelze zapsat soubor '{dir}/locked/net.ini'. (Permission denied)"};
+    cases.push_back(readOnlyFolder);
+
+    // Permission bits stop everyone but root, who reads such a file anyway; the cases above
+    // with /proc/self/mem stand for an unreadable file there.
+    if (!IsRoot)
+        cases.push_back({"data file without read permission",
+                         [](const fs::path& dir) {
+                             WriteFile(dir / "secret.dat", "1\t2\n");
+                             fs::permissions(dir / "secret.dat", fs::perms::none);
+                         },
+                         {"--function", "file=secret.dat", "--runs", "0"}, 1,
+                         {"Nelze otevřít soubor 'secret.dat'."}});
+    return cases;
+}
+
+TEST(HostileInput, EndsWithAMessageAndAStatusNeverASignal) {
+    for (Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_FALSE(dir.Path().empty());
+        if (c.prepare) c.prepare(dir.Path());
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(Expand(a, dir.Path()));
+
+        const Outcome o = RunCli(args, dir.Path(), dir.Path());
+        ASSERT_TRUE(o.exited) << o.Describe() << "\n" << o.err.substr(0, 2000);
+        EXPECT_EQ(o.status, c.status) << o.err.substr(0, 2000);
+        if (c.messages.empty()) {
+            EXPECT_EQ(o.err, "");
+        } else {
+            for (const std::string& m : c.messages)
+                EXPECT_NE(o.err.find(Expand(m, dir.Path())), std::string::npos)
+                    << "missing: " << Expand(m, dir.Path()).substr(0, 300) << "\nstderr: "
+                    << o.err.substr(0, 2000);
+        }
+        if (c.check) c.check(dir.Path(), o);
+    }
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#pragma once
+// zarnlab-cli in a process of its own, as a user starts it, bounded in time: the outcome says
+// whether it exited (and with which status), died of a signal, or ran out of time.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace hostile {
+
+namespace fs = std::filesystem;
+
+inline const std::string Cli = ZARN_BIN_DIR "/zarnlab-cli";
+
+struct Outcome {
+    bool exited = false;   // ended by exit with `status`
+    int status = -1;
+    int signal = 0;        // the signal that ended it, 0 when it exited
+    bool timedOut = false; // killed by us when its time was up
+    std::string out, err;
+
+    std::string Describe() const {
+        if (timedOut) return "ran out of time";
+        if (!exited) return "died of signal " + std::to_string(signal);
+        return "exited with " + std::to_string(status);
+    }
+};
+
+inline std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Starts `program` with `args` in the folder `cwd`; standard input is empty, standard output and
+// error go to files in `scratch`.
+inline pid_t Start(const std::string& program, const std::vector<std::string>& args,
+                   const fs::path& cwd, const fs::path& scratch) {
+    const std::string outPath = (scratch / ".stdout").string();
+    const std::string errPath = (scratch / ".stderr").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open("/dev/null", O_RDONLY);
+        if (out < 0 || err < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Runs the program to its end, or kills it when `limit` has passed.
+inline Outcome RunCli(const std::vector<std::string>& args, const fs::path& cwd,
+                   const fs::path& scratch, std::chrono::seconds limit = std::chrono::seconds(60),
+                   const std::string& program = Cli) {
+    Outcome o;
+    const pid_t pid = Start(program, args, cwd, scratch);
+    if (pid < 0) return o;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            o.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!o.timedOut) {
+        o.exited = WIFEXITED(status);
+        o.status = o.exited ? WEXITSTATUS(status) : -1;
+        o.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    o.out = ReadAll(scratch / ".stdout");
+    o.err = ReadAll(scratch / ".stderr");
+    fs::remove(scratch / ".stdout");
+    fs::remove(scratch / ".stderr");
+    return o;
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "zarn_hostile_XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        // Read-only folders made by a test would stop the removal of their content.
+        for (auto it = fs::recursive_directory_iterator(path_, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all,
+                                                      fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+} // namespace hostile
