@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <functional>
 #include <random>
 
@@ -301,28 +302,46 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-TEST(HostileInput, EndsWithAMessageAndAStatusNeverASignal) {
-    for (Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        ASSERT_FALSE(dir.Path().empty());
-        if (c.prepare) c.prepare(dir.Path());
-        std::vector<std::string> args;
-        for (const std::string& a : c.args) args.push_back(Expand(a, dir.Path()));
+// One test per case, so that each runs (and is timed by ctest) on its own.
+class HostileInput : public ::testing::TestWithParam<Case> {};
 
-        const Outcome o = RunCli(args, dir.Path(), dir.Path());
-        ASSERT_TRUE(o.exited) << o.Describe() << "\n" << o.err.substr(0, 2000);
-        EXPECT_EQ(o.status, c.status) << o.err.substr(0, 2000);
-        if (c.messages.empty()) {
-            EXPECT_EQ(o.err, "");
-        } else {
-            for (const std::string& m : c.messages)
-                EXPECT_NE(o.err.find(Expand(m, dir.Path())), std::string::npos)
-                    << "missing: " << Expand(m, dir.Path()).substr(0, 300) << "\nstderr: "
-                    << o.err.substr(0, 2000);
-        }
-        if (c.check) c.check(dir.Path(), o);
+TEST_P(HostileInput, EndsWithAMessageAndAStatusNeverASignal) {
+    const Case& c = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    if (c.prepare) c.prepare(dir.Path());
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(Expand(a, dir.Path()));
+
+    // The largest cases take half a minute under the sanitizers on a busy machine.
+    const Outcome o = RunCli(args, dir.Path(), dir.Path(), std::chrono::seconds(150));
+    ASSERT_TRUE(o.exited) << o.Describe() << "\n" << o.err.substr(0, 2000);
+    EXPECT_EQ(o.status, c.status) << o.err.substr(0, 2000);
+    if (c.messages.empty()) {
+        EXPECT_EQ(o.err, "");
+    } else {
+        for (const std::string& m : c.messages)
+            EXPECT_NE(o.err.find(Expand(m, dir.Path())), std::string::npos)
+                << "missing: " << Expand(m, dir.Path()).substr(0, 300) << "\nstderr: "
+                << o.err.substr(0, 2000);
     }
+    if (c.check) c.check(dir.Path(), o);
 }
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    bool upper = true;
+    for (unsigned char ch : info.param.name) {
+        if (std::isalnum(ch) && ch < 128) {
+            name += upper ? char(std::toupper(ch)) : char(ch);
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ThroughTheCli, HostileInput, ::testing::ValuesIn(Cases()), CaseName);
 
 } // namespace
