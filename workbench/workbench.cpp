@@ -1,6 +1,8 @@
 #include "workbench/workbench.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -256,9 +258,15 @@ bool TFormBase::FillTable() {
 
 void TFormBase::FillFromFile(const std::string& path) {
     // The path is Windows-1250 like every text of the window; the file system wants UTF-8.
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(Cp1250ToUtf8(path).c_str(), "rb"));
+    // Only a regular file is read, and the open does not wait: a FIFO would block the open
+    // until some writer came, and a device such as /dev/zero never ends.
+    std::unique_ptr<std::FILE, FileCloser> file;
+    const int fd = open(Cp1250ToUtf8(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info;
-    if (file && (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))) file.reset();
+    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        file.reset(fdopen(fd, "rb"));
+    if (fd >= 0 && !file) close(fd);
     if (!file) {
         ShowMessage(Win1250("Nelze otevřít soubor '") + path + "'.");
         return;

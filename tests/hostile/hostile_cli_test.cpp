@@ -206,6 +206,11 @@ std::vector<Case> Cases() {
          {"--function", "file=/proc/self/mem", "--runs", "0"}, 1,
          {"Chyba při čtení souboru '/proc/self/mem'; tabulka obsahuje jen řádky přečtené před "
           "chybou."}},
+        {"data file that never ends", nullptr, {"--function", "file=/dev/zero", "--runs", "0"}, 1,
+         {"Nelze otevřít soubor '/dev/zero'."}},
+        {"data file that is a FIFO without a writer",
+         [](const fs::path& dir) { mkfifo((dir / "fifo").c_str(), 0600); },
+         {"--function", "file=fifo", "--runs", "0"}, 1, {"Nelze otevřít soubor 'fifo'."}},
         {"data file that does not exist", nullptr,
          {"--function", "file=missing.dat", "--runs", "0"}, 1,
          {"Nelze otevřít soubor 'missing.dat'."}},
