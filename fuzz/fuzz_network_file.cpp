@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,13 @@ namespace {
 // Larger inputs only repeat what smaller ones show and slow the search down.
 constexpr size_t MaxInput = 64 * 1024;
 constexpr int64_t MaxSavedNeurons = 5000;
+constexpr double MaxLoadedNeurons = 50000;
+// Bytes of code 0 to 32: a shape token of only these (or empty) ends the list.
+const std::string BlankBytes = [] {
+    std::string bytes;
+    for (int c = 0; c <= 32; ++c) bytes += char(c);
+    return bytes;
+}();
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
     std::fprintf(stderr, "fuzz_network_file: %s: [%s]\n", what, detail.c_str());
@@ -102,6 +110,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)ini.ReadString("NEURON NETWORK", "Network", "");
         (void)ini.ReadString("neuron network", "neuron1-0_weight", "x");
         (void)ini.Content();
+    }
+
+    // Networks of up to a million neurons load, but slowly under the sanitizers; the search
+    // learns more from many small ones. Shapes beyond the limits are refused at once and stay.
+    {
+        const IniFile ini(input);
+        const std::string shape = ini.ReadString("NEURON NETWORK", "Network", "");
+        double neurons = 0;
+        for (int i = 0;; ++i) {
+            const std::string token = GetField(shape, '-', i, '"');
+            if (token.find_first_not_of(BlankBytes) == std::string::npos) break;
+            neurons += std::max<double>(LeadingInt(token), 0);
+            if (i > 1000) break;
+        }
+        if (neurons > MaxLoadedNeurons && neurons <= double(ZARN_NETWORK::MaxNeurons)) return 0;
     }
 
     ZARN_NETWORK net;
