@@ -56,10 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t previous = 1;
     for (size_t i = 0; i < sizes.size(); ++i) {
         const int64_t n = sizes[i];
-        if (n > 0) {
-            neurons += double(n);
-            if (previous > 0) weights += double(n) * double(previous);
-        }
+        // Without nested branches: clang 14 compiles `if (n > 0) { ...; if (previous > 0) ...`
+        // here as if previous were always positive (the fault this target found in Build).
+        const double layerNeurons = n > 0 ? double(n) : 0;
+        const double inputs = previous > 0 ? double(previous) : 0;
+        neurons += layerNeurons;
+        weights += layerNeurons * inputs;
         if (i > 0)
             synapses = std::clamp<int64_t>(synapses + previous * n,
                                            std::numeric_limits<int32_t>::min(),
