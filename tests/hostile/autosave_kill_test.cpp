@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 #include <set>
@@ -94,11 +95,24 @@ TEST(AutosaveUnderKill, AutosaveIsAlwaysAWholeNetworkFile) {
     const fs::path cli = program.Path() / "zarnlab-cli";
     fs::copy_file(Cli, cli);
 
+    // One whole run first: Autosave.ini exists from then on, so that every kill meets either
+    // the old file or a new one, and the run's length (start-up and its save, more under the
+    // sanitizers or on a busy machine) scales the delays of the kills.
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome first = RunCli({"--net", Shape, "--auto-save", "--runs", "20", "--cycles", "1"},
+                                 scratch.Path(), scratch.Path(), std::chrono::seconds(120),
+                                 cli.string());
+    const auto runMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(first.exited && first.status == 0) << first.Describe() << ": " << first.err;
+    ASSERT_TRUE(fs::exists(program.Path() / "Autosave.ini"));
+    ExpectWholeNetworkFile(program.Path() / "Autosave.ini");
+
     std::random_device device;
     const unsigned seed = device();
     std::mt19937 random(seed);
     // Saves come at start-up and whenever the error improves, most often in the first runs.
-    std::uniform_int_distribution<int> delayMs(1, 60);
+    std::uniform_int_distribution<int> delayMs(1, int(std::max<long long>(runMs, 10) * 2));
     SCOPED_TRACE("seed " + std::to_string(seed));
 
     int present = 0, finished = 0;
@@ -133,9 +147,9 @@ TEST(AutosaveUnderKill, AutosaveIsAlwaysAWholeNetworkFile) {
         EXPECT_TRUE(IsTemporaryOfAutosave(name)) << name;
         ++temporaries;
     }
-    EXPECT_GT(present, 0) << "no automatic save happened before any kill";
     EXPECT_EQ(finished, 0);
-    std::cout << "kills " << Kills << ", Autosave.ini present after " << present << ", "
+    std::cout << "kills " << Kills << " within " << 2 * runMs << " ms of the start, "
+              << present << " checked, "
               << versions.size() << " different contents seen, " << temporaries
               << " temporary files left by saves cut short\n";
 }
