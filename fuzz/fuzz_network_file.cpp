@@ -28,6 +28,7 @@ namespace {
 constexpr size_t MaxInput = 64 * 1024;
 constexpr int64_t MaxSavedNeurons = 5000;
 constexpr double MaxLoadedNeurons = 50000;
+constexpr double MaxLoadedWeights = 200000;
 // Bytes of code 0 to 32: a shape token of only these (or empty) ends the list.
 const std::string BlankBytes = [] {
     std::string bytes;
@@ -112,19 +113,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)ini.Content();
     }
 
-    // Networks of up to a million neurons load, but slowly under the sanitizers; the search
+    // Networks up to the engine's limits load, but slowly under the sanitizers; the search
     // learns more from many small ones. Shapes beyond the limits are refused at once and stay.
     {
         const IniFile ini(input);
         const std::string shape = ini.ReadString("NEURON NETWORK", "Network", "");
-        double neurons = 0;
+        double neurons = 0, weights = 0, previous = 1;
         for (int i = 0;; ++i) {
             const std::string token = GetField(shape, '-', i, '"');
             if (token.find_first_not_of(BlankBytes) == std::string::npos) break;
-            neurons += std::max<double>(LeadingInt(token), 0);
+            // Without nested branches, which clang 14 miscompiles here (see fuzz_shape).
+            const double n = std::max<double>(LeadingInt(token), 0);
+            neurons += n;
+            weights += n * previous;
+            previous = n;
             if (i > 1000) break;
         }
-        if (neurons > MaxLoadedNeurons && neurons <= double(ZARN_NETWORK::MaxNeurons)) return 0;
+        const bool tooLarge = neurons > double(ZARN_NETWORK::MaxNeurons) ||
+                              weights > double(ZARN_NETWORK::MaxWeights);
+        if (!tooLarge && (neurons > MaxLoadedNeurons || weights > MaxLoadedWeights)) return 0;
     }
 
     ZARN_NETWORK net;
