@@ -21,6 +21,11 @@ else
   targets=(fuzz/fuzz_*.cpp)
 fi
 
+# Targets build side by side, FUZZ_BUILD_JOBS (2) at a time: the compiles are most of the
+# smoke test's time.
+jobs=${FUZZ_BUILD_JOBS:-2}
+running=()
+failed=0
 for target in "${targets[@]}"; do
   [ -f "$target" ] || { echo "no such fuzz target: $target" >&2; exit 1; }
   name=$(basename "$target" .cpp)
@@ -31,6 +36,15 @@ for target in "${targets[@]}"; do
     [ -d "$layer" ] || { echo "$target: unknown layer '$layer'" >&2; exit 1; }
     sources+=("$layer"/*.cpp)
   done
+  if [ "${#running[@]}" -ge "$jobs" ]; then
+    wait "${running[0]}" || failed=1
+    running=("${running[@]:1}")
+  fi
   echo "== building $name (layers: $layers)"
-  "$CXX" "${flags[@]}" "$target" "${sources[@]}" -o "$out/$name"
+  "$CXX" "${flags[@]}" "$target" "${sources[@]}" -o "$out/$name" &
+  running+=($!)
 done
+for pid in "${running[@]}"; do
+  wait "$pid" || failed=1
+done
+[ "$failed" -eq 0 ] || { echo "a fuzz target failed to build" >&2; exit 1; }
