@@ -2,6 +2,8 @@
 // standard error and exit status.
 #include <gtest/gtest.h>
 
+#include "tests/support/process.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -15,61 +17,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Cli = ZARN_BIN_DIR "/zarnlab-cli";
+using zarn_test::Cli;
+using zarn_test::ReadAll;
 
 struct Result {
     int status = -1;
     std::string out, err;
 };
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zarn_cli_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-
     // Runs the program with the arguments in the folder `cwd` (the test's folder by default).
     Result Run(const std::vector<std::string>& args, const fs::path& cwd = {},
                const std::string& program = Cli) const {
-        const std::string outPath = (dir / ".stdout").string(), errPath = (dir / ".stderr").string();
-        pid_t pid = fork();
-        if (pid == 0) {
-            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int in = open("/dev/null", O_RDONLY);
-            if (out < 0 || err < 0 || in < 0 || chdir((cwd.empty() ? dir : cwd).c_str()) != 0)
-                _exit(127);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        Result r;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = ReadAll(outPath);
-        r.err = ReadAll(errPath);
-        fs::remove(outPath);
-        fs::remove(errPath);
-        return r;
+        const zarn_test::Outcome o = zarn_test::RunCli(args, cwd.empty() ? dir : cwd, dir,
+                                                       std::chrono::seconds(120), program);
+        EXPECT_TRUE(o.exited) << o.Describe();
+        return {o.status, o.out, o.err};
     }
 
     static std::string Line(const std::string& text, const std::string& key) {
@@ -79,7 +43,8 @@ protected:
         return "<missing>";
     }
 
-    fs::path dir;
+    zarn_test::TempDir temp{"zarn_cli"};
+    fs::path dir = temp.Path();
 };
 
 // The four summary lines close standard output, in this order.

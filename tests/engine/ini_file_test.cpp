@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/process.h"
 #include "text/error.h"
 
 namespace fs = std::filesystem;
@@ -20,16 +21,6 @@ namespace {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zarn_ini_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     static void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -48,7 +39,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    zarn_test::TempDir temp{"zarn_ini"};
+    fs::path dir = temp.Path();
 };
 
 struct Write3 {

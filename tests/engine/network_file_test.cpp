@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/network.h"
+#include "tests/support/process.h"
 #include "text/error.h"
 #include "text/random.h"
 #include "text/text.h"
@@ -20,15 +21,6 @@ namespace {
 
 class NetworkFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zarn_net_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     static void Write(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -50,7 +42,8 @@ protected:
         return keys;
     }
 
-    fs::path dir;
+    zarn_test::TempDir temp{"zarn_net"};
+    fs::path dir = temp.Path();
 };
 
 const char* const Parameters = "ZarnKit - test environment;y=sin(x);0;12.6;0.1;50";

@@ -13,10 +13,10 @@
 
 #include "engine/ini_file.h"
 #include "engine/network.h"
-#include "process.h"
+#include "tests/support/process.h"
 #include "text/text.h"
 
-using namespace hostile;
+using namespace zarn_test;
 
 namespace {
 

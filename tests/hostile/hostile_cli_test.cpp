@@ -12,9 +12,9 @@
 
 #include "engine/network.h"
 #include "text/cp1250.h"
-#include "process.h"
+#include "tests/support/process.h"
 
-using namespace hostile;
+using namespace zarn_test;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "text/cp1250.h"
 #include "text/random.h"
 #include "text/text.h"
@@ -24,17 +25,12 @@ class WorkbenchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         oldCwd = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "zarn-wb-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         form.exeName = (dir / "zarnlab").string();
         ConnectHeadless(form, wb);
         SetRandomSeed(20240611);
     }
     void TearDown() override {
         fs::current_path(oldCwd);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 
     // FormCreate, as the window's creation runs it.
@@ -73,7 +69,8 @@ protected:
     }
 
     fs::path oldCwd;
-    fs::path dir;
+    zarn_test::TempDir temp{"zarn_wb"};
+    fs::path dir = temp.Path();
     HeadlessForm form;
     ProgramState state;
     TFormBase wb{form, state};

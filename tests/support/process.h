@@ -1,6 +1,7 @@
 #pragma once
-// zarnlab-cli in a process of its own, as a user starts it, bounded in time: the outcome says
-// whether it exited (and with which status), died of a signal, or ran out of time.
+// Test support: zarnlab-cli in a process of its own, as a user starts it, bounded in time (the
+// outcome says whether it exited, with which status, died of a signal, or ran out of time), and
+// temporary folders that clean up after themselves.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace hostile {
+namespace zarn_test {
 
 namespace fs = std::filesystem;
 
@@ -100,13 +101,14 @@ inline Outcome RunCli(const std::vector<std::string>& args, const fs::path& cwd,
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zarn_hostile_XXXXXX").string();
+    explicit TempDir(const std::string& prefix = "zarn") {
+        std::string pattern = (fs::temp_directory_path() / (prefix + "_XXXXXX")).string();
         if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
         // Read-only folders made by a test would stop the removal of their content.
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
         for (auto it = fs::recursive_directory_iterator(path_, ec);
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
             if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all,
@@ -121,4 +123,4 @@ private:
     fs::path path_;
 };
 
-} // namespace hostile
+} // namespace zarn_test
