@@ -308,6 +308,9 @@ std::vector<Case> Cases() {
 }
 
 // One test per case, so that each runs (and is timed by ctest) on its own.
+// Test listings name a case by its name rather than by the bytes of the object.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class HostileInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileInput, EndsWithAMessageAndAStatusNeverASignal) {
