@@ -23,14 +23,9 @@ class NetworkFileTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     static void Write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        zarn_test::WriteAll(path, bytes);
     }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string Read(const std::string& path) { return zarn_test::ReadAll(path); }
     // The keys of the file's lines, in order (section headers left out).
     static std::vector<std::string> Keys(const std::string& content) {
         std::vector<std::string> keys;

@@ -42,6 +42,11 @@ inline std::string ReadAll(const fs::path& path) {
     return s.str();
 }
 
+inline void WriteAll(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
 // Starts `program` with `args` in the folder `cwd`; standard input is empty, standard output and
 // error go to files in `scratch`.
 inline pid_t Start(const std::string& program, const std::vector<std::string>& args,
