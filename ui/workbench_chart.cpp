@@ -209,8 +209,9 @@ void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points)
     series_.at(index)->replace(DrawnLine(points, drawable, extent.minX, extent.maxX));
     if (!fitPending_) {
         fitPending_ = true;
-        // The chart is the timer's context: no call after the chart is gone.
-        QTimer::singleShot(0, chart_, [this] { FitAxes(); });
+        // The call needs this object: its context lives exactly as long, so a fit still queued
+        // when this object is gone is dropped rather than made on freed memory.
+        QTimer::singleShot(0, &fitContext_, [this] { FitAxes(); });
     }
 }
 

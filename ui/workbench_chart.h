@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include <QObject>
 #include <QString>
 
 #include "workbench/form.h"
@@ -50,6 +51,7 @@ private:
     std::array<QLineSeries*, SeriesCount> series_{};
     std::array<Extent, SeriesCount> extents_{};
     bool fitPending_ = false;
+    QObject fitContext_; // the queued fit's context: dropped with this object
     QValueAxis* axisX_;
     QValueAxis* axisLeft_;
     QValueAxis* axisRight_;
