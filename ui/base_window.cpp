@@ -257,20 +257,17 @@ void BaseWindow::SetTabOrder() {
 }
 
 void BaseWindow::ConnectEvents() {
-    connect(w.buttonBuild, &QPushButton::clicked, this,
-            [this] { Run([this] { workbench->ButtonBuildClick(w.buttonBuild); }); });
-    connect(w.buttonData, &QPushButton::clicked, this,
-            [this] { Run([this] { workbench->ButtonDataClick(w.buttonData); }); });
-    connect(w.buttonSoubor, &QPushButton::clicked, this,
-            [this] { Run([this] { workbench->ButtonSouborClick(w.buttonSoubor); }); });
-    connect(w.buttonNaucit, &QPushButton::clicked, this,
-            [this] { Run([this] { workbench->ButtonNaucitClick(w.buttonNaucit); }); });
-    connect(w.buttonVypocet, &QPushButton::clicked, this,
-            [this] { Run([this] { workbench->ButtonVypocetClick(w.buttonVypocet); }); });
-    connect(w.bitBtnSave, &QPushButton::clicked, this,
-            [this] { Run([this] { workbench->BitBtnSaveClick(w.bitBtnSave); }); });
-    connect(w.bitBtnLoad, &QPushButton::clicked, this,
-            [this] { Run([this] { workbench->BitBtnLoadClick(w.bitBtnLoad); }); });
+    using Command = void (TFormBase::*)(Sender);
+    const std::pair<QPushButton*, Command> clicks[] = {
+        {w.buttonBuild, &TFormBase::ButtonBuildClick},   {w.buttonData, &TFormBase::ButtonDataClick},
+        {w.buttonSoubor, &TFormBase::ButtonSouborClick}, {w.buttonNaucit, &TFormBase::ButtonNaucitClick},
+        {w.buttonVypocet, &TFormBase::ButtonVypocetClick}, {w.bitBtnSave, &TFormBase::BitBtnSaveClick},
+        {w.bitBtnLoad, &TFormBase::BitBtnLoadClick},
+    };
+    for (const auto& [button, command] : clicks)
+        connect(button, &QPushButton::clicked, this, [this, button, command] {
+            Run([&] { (workbench.get()->*command)(button); });
+        });
 
     // The user moved the slider: an event of its own.
     connect(w.trackBarProc, &QSlider::valueChanged, this,
