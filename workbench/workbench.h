@@ -67,7 +67,8 @@ public:
     void ButtonSouborClick(Sender sender);
     // EditProcent shows the slider's position; then ButtonVypocetClick.
     void TrackBarProcChange(Sender sender);
-    // ButtonNaucitClick while CheckBoxAuto is ticked.
+    // ButtonNaucitClick while CheckBoxAuto is ticked; a run that fails unticks it, so that the
+    // error is shown once rather than at every tick.
     void TimerTimer(Sender sender);
     // key: a Windows-1250 byte, Enter is '\r'. A comma becomes a full stop; Enter runs
     // ButtonDataClick. The key is never swallowed.
@@ -90,7 +91,6 @@ public:
 private:
     void KeyPress(Sender sender, char& key);
     int InputWidth() const;
-    void FillFromFunction(const std::string& function);
     void FillFromFile(const std::string& path);
     void ShowMessage(const std::string& text);
 
