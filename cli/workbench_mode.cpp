@@ -1,16 +1,12 @@
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "cli/cli_form.h"
 #include "cli/modes.h"
 #include "text/cp1250.h"
+#include "text/file_write.h"
 #include "text/random.h"
 #include "workbench/workbench.h"
 
@@ -34,42 +30,6 @@ std::string TableText(const DataTable& table) {
         text += '\n';
     }
     return Cp1250ToUtf8(text);
-}
-
-// Writes the whole file or nothing: into a temporary file beside it, then renamed over it (a
-// symbolic link is written through). Gives the system's reason on failure, "" on success.
-std::string WriteWholeFile(const std::string& path, const std::string& data) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string target = fs::exists(path, ec) ? fs::canonical(path, ec).string() : path;
-    if (ec || target.empty()) target = path;
-    struct stat st;
-    const bool exists = stat(target.c_str(), &st) == 0;
-    mode_t mode = 0;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode = umask(0);
-        umask(mode);
-        mode = 0666 & ~mode;
-    }
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return std::strerror(errno);
-    bool ok = fchmod(fd, mode) == 0;
-    for (size_t done = 0; ok && done < data.size();) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += size_t(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    int err = errno;
-    ok = close(fd) == 0 && ok;
-    if (ok && rename(temp.c_str(), target.c_str()) == 0) return {};
-    if (err == 0) err = errno;
-    unlink(temp.c_str());
-    return std::strerror(err ? err : EIO);
 }
 
 // The caption without its leading label text; "" when it does not begin with it.
@@ -151,9 +111,9 @@ private:
             std::fwrite(text.data(), 1, text.size(), stdout);
             return true;
         }
-        const std::string reason = WriteWholeFile(*o.table, text);
-        if (reason.empty()) return true;
-        form.Report(Win1250("Nelze zapsat soubor '" + *o.table + "'. (" + reason + ")"));
+        const int err = ReplaceFileContent(*o.table, text);
+        if (err == 0) return true;
+        form.Report(Win1250("Nelze zapsat soubor '" + *o.table + "'. (" + std::strerror(err) + ")"));
         return false;
     }
 
