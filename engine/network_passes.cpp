@@ -157,7 +157,7 @@ void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
             ZARN_NEURON& neuron = layer.neurons[j + b * Lanes + c];
             const double net = neuron.bias * BiasInput + acc[b][c];
             neuron.sum = net;
-            exponentials[b * Lanes + c] = std::exp(0.0 - net);
+            exponentials[b * Lanes + c] = LibraryExp(0.0 - net);
         }
     for (int b = 0; b < Blocks; ++b) {
         const V8 out = 1.0 / (Load(exponentials + b * Lanes) + 1.0);

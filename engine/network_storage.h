@@ -27,7 +27,13 @@ constexpr double BiasInput = -1.0;
 
 // Sigmoid, visible to the kernels so that it inlines. The exponential of (0 - net), plus 1,
 // 1 divided by that: an overflowing exponential gives exactly 0, an underflowing one 1.
-inline double Logistic(double net) { return 1.0 / (std::exp(0.0 - net) + 1.0); }
+// The C library's exponential, called straight at its core where the library allows (see
+// library_exp.cpp): the same function and the same bits as std::exp.
+using ExpFunction = double (*)(double);
+extern ExpFunction libraryExp;
+inline double LibraryExp(double x) { return libraryExp(x); }
+
+inline double Logistic(double net) { return 1.0 / (LibraryExp(0.0 - net) + 1.0); }
 
 // Blocks start on a cache line so that the vector loads of a row stay within as few lines as
 // the row needs.
