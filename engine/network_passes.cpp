@@ -276,18 +276,29 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
 // ---- The default shape, 4-7-1, with its sizes known to the compiler --------------------------
 // A step of so small a network is one chain of dependent operations through two exponentials,
 // and whatever else it does competes with that chain for the processor. So the whole step is
-// one function, the activations stay in registers, and the exponentials of the hidden layer
-// follow one another without waiting for anything but their net inputs.
+// one function, the activations stay in registers, the exponentials of the hidden layer follow
+// one another without waiting for anything but their net inputs, and the back-propagation
+// works four lanes at a time: a hidden neuron's row of four weights is one vector.
+
+using V4 = double __attribute__((vector_size(32)));
+inline V4 Load4(const double* p) {
+    V4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store4(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
+inline V4 Splat4(double x) { return V4{x, x, x, x}; }
 
 template <int I, int H, int O>
 struct Small {
-    double x[I], h[H], o[O];
+    static_assert(I == 4 && O == 1 && H <= 8, "one row of inputs is one vector of four");
+    // Activations, the hidden layer's padded to two vectors (the padding is never stored).
+    V4 x;
+    double h[8] = {}, o[O];
 
     void Forward(Storage& storage, const ZARN_DATA& inputs) {
         const LayerPlan &input = storage.layers[0], &hidden = storage.layers[1],
                         &output = storage.layers[2];
-        // Only the output layer's contiguous activations are read after the step (by
-        // Forward); the other layers' live in registers and in the neurons.
         for (int k = 0; k < I; ++k) {
             x[k] = inputs.Get(k);
             input.neurons[k].sum = x[k];
@@ -306,49 +317,59 @@ struct Small {
             hidden.neurons[j].output = h[j];
         }
         w = output.weights;
-        for (int m = 0; m < O; ++m) {
-            double acc = 0.0;
-            for (int j = 0; j < H; ++j) acc = w[m * H + j] * h[j] + acc;
-            Fire(output.neurons[m], acc, o[m]);
-            output.outputs[m] = o[m];
-        }
+        double acc = 0.0;
+        for (int j = 0; j < H; ++j) acc = w[j] * h[j] + acc;
+        Fire(output.neurons[0], acc, o[0]);
+        output.outputs[0] = o[0];
     }
 
     void Backward(Storage& storage, const ZARN_DATA& targets) {
         const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
-        double e[H] = {};
-        for (int m = 0; m < O; ++m) {
-            ZARN_NEURON& neuron = output.neurons[m];
-            const double delta = ErrorTerm(o[m], targets.Get(m) - o[m]);
-            neuron.delta = delta;
-            const double viaBias = delta * neuron.bias, step = LearningRate * delta;
-            double* w = output.weights + m * H;
-            double* dw = output.deltaWeights + m * H;
-            for (int j = 0; j < H; ++j) {
-                const double weight = w[j];
-                e[j] = delta * weight + e[j];
-                e[j] = viaBias + e[j];
-                const double change = step * h[j] + Momentum * dw[j];
-                dw[j] = change;
-                w[j] = weight + change;
-            }
-            const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
-            neuron.deltaBias = biasChange;
-            neuron.bias = neuron.bias + biasChange;
+        ZARN_NEURON& out = output.neurons[0];
+        const double delta = ErrorTerm(o[0], targets.Get(0) - o[0]);
+        out.delta = delta;
+        const double viaBias = delta * out.bias, step = LearningRate * delta;
+        // The output neuron's weights, and the hidden errors gathered from them before they
+        // change: four at a time, then one by one.
+        double e[8] = {};
+        double* w = output.weights;
+        double* dw = output.deltaWeights;
+        constexpr int Whole = H / 4 * 4;
+        for (int j = 0; j < Whole; j += 4) {
+            const V4 weight = Load4(w + j);
+            Store4(e + j, Splat4(viaBias) + (Splat4(delta) * weight + 0.0));
+            const V4 change = Splat4(step) * Load4(h + j) + Splat4(Momentum) * Load4(dw + j);
+            Store4(dw + j, change);
+            Store4(w + j, weight + change);
+        }
+        for (int j = Whole; j < H; ++j) {
+            const double weight = w[j];
+            e[j] = viaBias + (delta * weight + 0.0);
+            const double change = step * h[j] + Momentum * dw[j];
+            dw[j] = change;
+            w[j] = weight + change;
+        }
+        const double biasChange = step * BiasInput + Momentum * out.deltaBias;
+        out.deltaBias = biasChange;
+        out.bias = out.bias + biasChange;
+
+        // The hidden error terms four at a time, then each neuron's row of four weights as one
+        // vector.
+        double deltas[8];
+        for (int b = 0; b < 8; b += 4) {
+            const V4 hb = Load4(h + b);
+            Store4(deltas + b, Splat4(Gain) * hb * (1.0 - hb) * Load4(e + b));
         }
         for (int j = 0; j < H; ++j) {
             ZARN_NEURON& neuron = hidden.neurons[j];
-            const double delta = ErrorTerm(h[j], e[j]);
-            neuron.delta = delta;
-            const double step = LearningRate * delta;
-            double* w = hidden.weights + j * I;
-            double* dw = hidden.deltaWeights + j * I;
-            for (int k = 0; k < I; ++k) {
-                const double change = step * x[k] + Momentum * dw[k];
-                dw[k] = change;
-                w[k] = w[k] + change;
-            }
-            const double biasChange = step * BiasInput + Momentum * neuron.deltaBias;
+            neuron.delta = deltas[j];
+            const double stepJ = LearningRate * deltas[j];
+            double* wj = hidden.weights + j * I;
+            double* dwj = hidden.deltaWeights + j * I;
+            const V4 change = Splat4(stepJ) * x + Splat4(Momentum) * Load4(dwj);
+            Store4(dwj, change);
+            Store4(wj, Load4(wj) + change);
+            const double biasChange = stepJ * BiasInput + Momentum * neuron.deltaBias;
             neuron.deltaBias = biasChange;
             neuron.bias = neuron.bias + biasChange;
         }
