@@ -276,9 +276,9 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
 // ---- The default shape, 4-7-1, with its sizes known to the compiler --------------------------
 // A step of so small a network is one chain of dependent operations through two exponentials,
 // and whatever else it does competes with that chain for the processor. So the whole step is
-// one function, the activations stay in registers, the exponentials of the hidden layer follow
-// one another without waiting for anything but their net inputs, and the back-propagation
-// works four lanes at a time: a hidden neuron's row of four weights is one vector.
+// one function without loops, the exponentials of the hidden layer follow one another without
+// waiting for anything but their own net inputs, and the back-propagation works four lanes at a
+// time in registers: a hidden neuron's row of four weights is one vector.
 
 using V4 = double __attribute__((vector_size(32)));
 inline V4 Load4(const double* p) {
@@ -291,10 +291,11 @@ inline V4 Splat4(double x) { return V4{x, x, x, x}; }
 
 template <int I, int H, int O>
 struct Small {
-    static_assert(I == 4 && O == 1 && H <= 8, "one row of inputs is one vector of four");
-    // Activations, the hidden layer's padded to two vectors (the padding is never stored).
+    static_assert(I == 4 && O == 1 && H >= 4 && H <= 8,
+                  "a row of inputs and the first four hidden neurons are one vector each");
+    // The activations of the step.
     V4 x;
-    double h[8] = {}, o[O];
+    double h[H], o[O];
 
     void Forward(Storage& storage, const ZARN_DATA& inputs) {
         const LayerPlan &input = storage.layers[0], &hidden = storage.layers[1],
@@ -304,16 +305,20 @@ struct Small {
             input.neurons[k].sum = x[k];
             input.neurons[k].output = x[k];
         }
+        // Neuron by neuron, unrolled: each exponential starts as soon as its own net input is
+        // there, and the processor sees all seven at once instead of a loop around a call.
         const double* w = hidden.weights;
-        double net[H];
+        const double x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+#pragma GCC unroll 8
         for (int j = 0; j < H; ++j) {
-            double acc = 0.0;
-            for (int k = 0; k < I; ++k) acc = w[j * I + k] * x[k] + acc;
-            net[j] = hidden.neurons[j].bias * BiasInput + acc;
-        }
-        for (int j = 0; j < H; ++j) {
-            hidden.neurons[j].sum = net[j];
-            h[j] = Logistic(net[j]);
+            const double* r = w + j * I;
+            double acc = r[0] * x0 + 0.0;
+            acc = r[1] * x1 + acc;
+            acc = r[2] * x2 + acc;
+            acc = r[3] * x3 + acc;
+            const double net = hidden.neurons[j].bias * BiasInput + acc;
+            hidden.neurons[j].sum = net;
+            h[j] = Logistic(net);
             hidden.neurons[j].output = h[j];
         }
         w = output.weights;
@@ -330,48 +335,45 @@ struct Small {
         out.delta = delta;
         const double viaBias = delta * out.bias, step = LearningRate * delta;
         // The output neuron's weights, and the hidden errors gathered from them before they
-        // change: four at a time, then one by one.
-        double e[8] = {};
-        double* w = output.weights;
-        double* dw = output.deltaWeights;
-        constexpr int Whole = H / 4 * 4;
-        for (int j = 0; j < Whole; j += 4) {
-            const V4 weight = Load4(w + j);
-            Store4(e + j, Splat4(viaBias) + (Splat4(delta) * weight + 0.0));
-            const V4 change = Splat4(step) * Load4(h + j) + Splat4(Momentum) * Load4(dw + j);
-            Store4(dw + j, change);
-            Store4(w + j, weight + change);
-        }
-        for (int j = Whole; j < H; ++j) {
-            const double weight = w[j];
-            e[j] = viaBias + (delta * weight + 0.0);
-            const double change = step * h[j] + Momentum * dw[j];
-            dw[j] = change;
-            w[j] = weight + change;
+        // change; from the errors the hidden error terms and steps. Four at a time in
+        // registers, the rest one by one: nothing on the way from the output to the new hidden
+        // weights waits for memory.
+        double* __restrict w = output.weights;
+        double* __restrict dw = output.deltaWeights;
+        const V4 weight = Load4(w), hb = Load4(h);
+        const V4 e = Splat4(viaBias) + (Splat4(delta) * weight + 0.0);
+        const V4 deltas = Splat4(Gain) * hb * (1.0 - hb) * e;
+        const V4 steps = Splat4(LearningRate) * deltas;
+        const V4 change = Splat4(step) * hb + Splat4(Momentum) * Load4(dw);
+        Store4(dw, change);
+        Store4(w, weight + change);
+        double tailDeltas[8], tailSteps[8];
+        for (int j = 4; j < H; ++j) {
+            const double weightJ = w[j];
+            tailDeltas[j] = ErrorTerm(h[j], viaBias + (delta * weightJ + 0.0));
+            tailSteps[j] = LearningRate * tailDeltas[j];
+            const double changeJ = step * h[j] + Momentum * dw[j];
+            dw[j] = changeJ;
+            w[j] = weightJ + changeJ;
         }
         const double biasChange = step * BiasInput + Momentum * out.deltaBias;
         out.deltaBias = biasChange;
         out.bias = out.bias + biasChange;
 
-        // The hidden error terms four at a time, then each neuron's row of four weights as one
-        // vector.
-        double deltas[8];
-        for (int b = 0; b < 8; b += 4) {
-            const V4 hb = Load4(h + b);
-            Store4(deltas + b, Splat4(Gain) * hb * (1.0 - hb) * Load4(e + b));
-        }
+        // Each hidden neuron's row of four weights as one vector.
         for (int j = 0; j < H; ++j) {
             ZARN_NEURON& neuron = hidden.neurons[j];
-            neuron.delta = deltas[j];
-            const double stepJ = LearningRate * deltas[j];
+            const double deltaJ = j < 4 ? deltas[j] : tailDeltas[j];
+            const double stepJ = j < 4 ? steps[j] : tailSteps[j];
+            neuron.delta = deltaJ;
             double* wj = hidden.weights + j * I;
             double* dwj = hidden.deltaWeights + j * I;
-            const V4 change = Splat4(stepJ) * x + Splat4(Momentum) * Load4(dwj);
-            Store4(dwj, change);
-            Store4(wj, Load4(wj) + change);
-            const double biasChange = stepJ * BiasInput + Momentum * neuron.deltaBias;
-            neuron.deltaBias = biasChange;
-            neuron.bias = neuron.bias + biasChange;
+            const V4 changeJ = Splat4(stepJ) * x + Splat4(Momentum) * Load4(dwj);
+            Store4(dwj, changeJ);
+            Store4(wj, Load4(wj) + changeJ);
+            const double biasChangeJ = stepJ * BiasInput + Momentum * neuron.deltaBias;
+            neuron.deltaBias = biasChangeJ;
+            neuron.bias = neuron.bias + biasChangeJ;
         }
     }
 };
