@@ -300,6 +300,8 @@ struct Small {
     void Forward(Storage& storage, const ZARN_DATA& inputs) {
         const LayerPlan &input = storage.layers[0], &hidden = storage.layers[1],
                         &output = storage.layers[2];
+        // Only the output layer's contiguous activations are read after the step (by
+        // Forward); the other layers' live in registers and in the neurons.
         for (int k = 0; k < I; ++k) {
             x[k] = inputs.Get(k);
             input.neurons[k].sum = x[k];
