@@ -349,7 +349,7 @@ struct Small {
         const V4 change = Splat4(step) * hb + Splat4(Momentum) * Load4(dw);
         Store4(dw, change);
         Store4(w, weight + change);
-        double tailDeltas[8], tailSteps[8];
+        double tailDeltas[H], tailSteps[H]; // neurons 4 and up
         for (int j = 4; j < H; ++j) {
             const double weightJ = w[j];
             tailDeltas[j] = ErrorTerm(h[j], viaBias + (delta * weightJ + 0.0));
