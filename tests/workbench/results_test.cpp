@@ -43,8 +43,8 @@ TEST_F(WorkbenchTest, ResultsFollowTheLabelsThroughEveryCommand) {
     EXPECT_FALSE(state.results.trainingCountKnown);
     ExpectResultsMatchLabels(form, state.results);
 
-    form.editNet.text = "1-1";
-    Fill("y=x", "0", "0", "1"); // one row: no means
+    form.editNet.text = "4-7-1";
+    Fill("y=x", "0", "0", "1"); // one row, fewer than the inputs: no means
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
     EXPECT_FALSE(state.results.hasErrors);
     ExpectResultsMatchLabels(form, state.results);
