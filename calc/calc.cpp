@@ -28,6 +28,11 @@ const std::array<std::string, 17> calcErrorTexts = {
     Win1250("Příliš mnoho vnoření."),
 };
 
+const std::string& CalcErrorText(int code) {
+    static const std::string none;
+    return code >= 0 && code < static_cast<int>(calcErrorTexts.size()) ? calcErrorTexts[code] : none;
+}
+
 namespace {
 
 // Built-in functions; the number of a function is its 1-based place in this table.

@@ -34,6 +34,8 @@ enum CalcErrorCode : int {
 
 // The message of each code 0..16, Windows-1250 (codes 0 and 2 have the empty text).
 extern const std::array<std::string, 17> calcErrorTexts;
+// The message of a code; the empty text for a code outside 0..16.
+const std::string& CalcErrorText(int code);
 
 // Number text: rounded to 15 significant digits, full stop, fixed notation for magnitudes
 // from 0.0001 up to below 1E15, else "1.5E-7" form (no "+", no leading exponent zeros);

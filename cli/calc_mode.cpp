@@ -26,9 +26,7 @@ int RunCalc(const CalcOptions& options) {
         const std::string result = calc->Run(program);
         if (calc->error != 0) {
             const int code = calc->error;
-            const std::string message =
-                code > 0 && code < static_cast<int>(calcErrorTexts.size()) ? calcErrorTexts[code]
-                                                                           : std::string();
+            const std::string& message = CalcErrorText(code);
             PrintLine("error=" + std::to_string(code) + " position=" +
                       std::to_string(calc->errorPosition) + " message=" + message);
             status = ExitMessage;

@@ -25,15 +25,6 @@ CliForm::CliForm() {
 
 void CliForm::Report(const std::string& text1250) { MessageBox(text1250); }
 
-void CliForm::StartShapeEdit::SetText(const std::string& text) {
-    if (startShape) {
-        edit.text = *startShape;
-        startShape.reset();
-    } else {
-        edit.text = text;
-    }
-}
-
 void CliForm::StderrProgressBar::SetPosition(int value) {
     HeadlessProgressBar::SetPosition(value);
     if (value == 0) {

@@ -8,10 +8,11 @@
 #include "text/cp1250.h"
 #include "text/file_write.h"
 #include "text/random.h"
+#include "text/text.h"
 #include "workbench/workbench.h"
 
 #ifdef ZARN_HAVE_CHART
-#include "ui/chart_render.h"
+#include "chart/chart_render.h"
 #endif
 
 namespace {
@@ -32,19 +33,14 @@ std::string TableText(const DataTable& table) {
     return Cp1250ToUtf8(text);
 }
 
-// The caption without its leading label text; "" when it does not begin with it.
-std::string After(const std::string& caption, const std::string& prefix) {
-    return caption.compare(0, prefix.size(), prefix) == 0 ? caption.substr(prefix.size())
-                                                          : std::string();
-}
-
-void PrintSummary(const CliForm& form) {
-    const std::string& synapses = form.labelSynapse.caption;
+// The summary: what the workbench last reported, as the labels show it.
+void PrintSummary(const WorkbenchResults& results) {
     const std::string lines =
-        "synapses=" + (synapses.rfind("Synapse ", 0) == 0 ? synapses.substr(8) : synapses) +
-        "\ntrained=" + form.labelCelkem.caption +
-        "\nerror=" + After(form.labelChyba.caption, "Chyba Y out ") +
-        "\nerror_norm=" + After(form.labelChybaNW.caption, "Chyba Y norm out ") + "\n";
+        "synapses=" + std::to_string(results.synapses) +
+        "\ntrained=" + TrainingCountText(results) +
+        "\nerror=" + (results.hasErrors ? FormatNumber(results.meanError) : std::string()) +
+        "\nerror_norm=" + (results.hasErrors ? FormatNumber(results.meanErrorNorm) : std::string()) +
+        "\n";
     const std::string utf8 = Cp1250ToUtf8(lines);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
@@ -60,7 +56,7 @@ public:
         if (o.seed) SetRandomSeed(*o.seed);
         form.ShowProgress(o.progress);
         StartUp() && Load() && Train() && Save() && Table() && Chart();
-        PrintSummary(form);
+        PrintSummary(state.results);
         std::fflush(stdout);
         return form.MessageShown() ? ExitMessage : ExitOk;
     }
@@ -81,7 +77,7 @@ private:
             form.editProcent.text = std::to_string(*o.percent);
         }
         form.checkBoxSaveErr.checked = o.autoSave;
-        if (o.net) form.SetStartShape(*o.net);
+        if (o.net) state.startShape = *o.net;
         return Command([&] { workbench.FormCreate(&form); });
     }
 
@@ -120,8 +116,8 @@ private:
     bool Chart() {
         if (!o.chart) return true;
 #ifdef ZARN_HAVE_CHART
-        std::array<std::vector<ChartPoint>, 4> series;
-        for (int s = 0; s < 4; ++s) series[s] = form.series[s].points;
+        ChartSeriesSet series;
+        for (int s = 0; s < ChartSeriesCount; ++s) series[s] = form.series[s].points;
         std::string error;
         if (RenderChart(series, *o.chart, error)) return true;
         form.Report(error);

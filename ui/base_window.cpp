@@ -41,7 +41,6 @@ QFont WindowFont() {
 
 // Margins that follow the window's right and bottom edges when it is resized.
 constexpr int GridLeft = 8, GridTop = 200, GridRightMargin = 7, GridHeight = 185;
-constexpr int ChartTop = 416;
 constexpr int ErrorLabelTop = 392, ErrorLabelRightMargin = 8;
 
 const char* const NetworkFilter = "Soubory INI (*.ini)|*.ini";

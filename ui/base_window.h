@@ -12,7 +12,8 @@
 #include <QWidget>
 
 #include "ui/qt_controls.h"
-#include "ui/workbench_chart.h"
+#include "chart/window_size.h"
+#include "chart/workbench_chart.h"
 #include "workbench/form.h"
 
 class QCheckBox;
@@ -32,8 +33,8 @@ class BaseWindow : public QWidget, public ZarnForm {
     Q_OBJECT
 public:
     // Client area at start-up, in pixels at 96 dots per inch.
-    static constexpr int ClientWidth = 719;
-    static constexpr int ClientHeight = 796;
+    static constexpr int ClientWidth = WindowClientWidth;
+    static constexpr int ClientHeight = WindowClientHeight;
     static constexpr int TimerInterval = 100; // ms
 
     explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr);

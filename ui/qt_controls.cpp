@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -14,7 +13,7 @@
 #include <QSlider>
 
 #include "text/cp1250.h"
-#include "ui/workbench_chart.h"
+#include "chart/workbench_chart.h"
 
 QString ToQt(std::string_view cp1250) {
     const std::string utf8 = Cp1250ToUtf8(cp1250);
@@ -170,8 +169,6 @@ bool QtFileDialog::Execute() {
     if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
     const QFileInfo file(chosen.front());
     fileName = file.absoluteFilePath().toStdString();
-    // Relative "file=" names in the function box are found against this folder.
-    QDir::setCurrent(file.absolutePath());
     return true;
 }
 

@@ -102,8 +102,8 @@ private:
 // "desc (pattern)"; a description that already ends with its pattern in brackets is kept.
 QStringList QtNameFilters(std::string_view cp1250Filter);
 
-// A modal file dialog, created for each Execute. A confirmed file becomes FileName and the
-// process's current folder moves to its folder.
+// A modal file dialog, created for each Execute. A confirmed file becomes FileName, as an
+// absolute path.
 class QtFileDialog : public FileDialogControl {
 public:
     QtFileDialog(QWidget* parent, const char* objectName, QFileDialog::AcceptMode mode,

@@ -188,17 +188,13 @@ void DataTable::ParseColumn(int col, int from, std::vector<double>& out) const {
 }
 
 DataTable::Ranges DataTable::DataRanges() const {
-    Ranges r{RangeStart, -RangeStart, RangeStart, -RangeStart};
+    Range x, y;
     const int colX = ColumnIndex(TitleX), colY = ColumnIndex(TitleY);
     for (int row = 1; row < rowCount; ++row) {
-        double v = ParseNumber(Cell(colX, row));
-        if (v < r.xmin) r.xmin = v;
-        if (v > r.xmax) r.xmax = v;
-        v = ParseNumber(Cell(colY, row));
-        if (v < r.ymin) r.ymin = v;
-        if (v > r.ymax) r.ymax = v;
+        x.Take(ParseNumber(Cell(colX, row)));
+        y.Take(ParseNumber(Cell(colY, row)));
     }
-    return r;
+    return {x.min, x.max, y.min, y.max};
 }
 
 double DataTable::Normalize(double v, double min, double max) {

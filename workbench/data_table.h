@@ -69,6 +69,16 @@ public:
     // Reserves room for this many rows, so that a long fill does not move the cells again.
     void ReserveRows(int rows);
 
+    static constexpr double RangeStart = 1.79e308;
+    // The smallest and largest of the values taken so far: RangeStart and -RangeStart before
+    // the first; a NaN changes neither. The one rule for a range of the table's numbers.
+    struct Range {
+        double min = RangeStart, max = -RangeStart;
+        void Take(double v) {
+            if (v < min) min = v;
+            if (v > max) max = v;
+        }
+    };
     struct Ranges {
         double xmin, xmax, ymin, ymax;
     };
@@ -76,7 +86,6 @@ public:
     // the last), read with ParseNumber (an empty cell is 0). Without data rows, or without the
     // column, the smallest stays RangeStart and the largest -RangeStart.
     Ranges DataRanges() const;
-    static constexpr double RangeStart = 1.79e308;
 
     // (v - min) / (max - min), computed as v * (1 / d) - min / d; 0 when max equals min.
     static double Normalize(double v, double min, double max);

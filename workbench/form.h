@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "text/error.h"
+#include "workbench/chart_series.h"
 
-// The object that started a command. Only its presence matters: the save command called
-// without a sender saves automatically, without a dialog.
+// The object that started a command; the commands hand it on unchanged and never look at it.
 using Sender = const void*;
 
 class EditControl {
@@ -69,17 +69,12 @@ protected:
 class FileDialogControl {
 public:
     virtual ~FileDialogControl() = default;
-    // Modal. True when the user confirmed a file; the process's current folder is then that
-    // file's folder (the "file=" paths of the function box rely on it).
+    // Modal. True when the user confirmed a file, which FileName then gives as a full path. The
+    // workbench takes its folder as the folder of relative "file=" names.
     virtual bool Execute() = 0;
     virtual std::string FileName() const = 0;
     virtual void SetFileName(const std::string& fileName) = 0;
     virtual void SetInitialDir(const std::string& dir) = 0;
-};
-
-struct ChartPoint {
-    double x;
-    double y;
 };
 
 class ChartSeriesControl {
@@ -120,7 +115,7 @@ public:
     virtual FileDialogControl& SaveDialog() = 0;     // network files
     virtual FileDialogControl& OpenDialogData() = 0; // data files
 
-    // The chart's series by index: 0 "Y učená", 1 "Y neučená", 2 "Y out", 3 "Chyba".
+    // The chart's series by ChartSeriesIndex (workbench/chart_series.h).
     virtual ChartSeriesControl& Series(int index) = 0;
 
     // The modal message box: empty title, one OK button; returns when it is closed.

@@ -22,13 +22,11 @@ bool HeadlessFileDialog::Execute() {
         answers.pop_front();
     }
     if (!answer || answer->empty()) return false;
-    // The platform's dialogs give full paths and leave the current folder at the chosen
-    // file's folder; relative "file=" names rely on that.
+    // The platform's dialogs give full paths.
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(*answer, ec);
     if (ec) path = *answer;
     fileName = path.string();
-    std::filesystem::current_path(path.parent_path(), ec);
     return true;
 }
 

@@ -58,8 +58,8 @@ protected:
 };
 
 // Answers Execute from `answers` (front first), then from `defaultAnswer`; an answer without a
-// path cancels. A confirmed path becomes absolute, becomes FileName, and the process's current
-// folder moves to its folder, as the platform's dialogs do.
+// path cancels. A confirmed path becomes absolute (against the process's current folder, which
+// nothing changes) and becomes FileName.
 class HeadlessFileDialog : public FileDialogControl {
 public:
     bool Execute() override;
@@ -130,7 +130,7 @@ public:
     HeadlessTrackBar trackBarProc;
     HeadlessProgressBar progressBar;
     HeadlessFileDialog openDialog, saveDialog, openDialogData;
-    HeadlessSeries series[4];
+    HeadlessSeries series[ChartSeriesCount];
 
     std::vector<std::string> messages;   // MessageBox texts, Windows-1250
     std::vector<std::string> exceptions; // ShowException texts, Windows-1250

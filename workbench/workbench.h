@@ -1,8 +1,9 @@
 #pragma once
 // The workbench: the program-wide state and every command of the main window, each named
 // after the event that it handles. The commands read their parameters from the form's controls
-// at the moment they run and write their results back into them; they call each other
-// directly and hand the sender on unchanged.
+// at the moment they run, call the domain steps (sampling.h, normalization.h, patterns.h,
+// training_run.h, evaluation.h, auto_save.h, network_io.h) and write the results back into
+// them; they call each other directly and hand the sender on unchanged.
 //
 // Errors: a command that cannot finish throws ZarnError (text/error.h) with a text for the user;
 // what it did before stays done. The front end runs commands through RunCommand, which shows
@@ -11,39 +12,62 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/network.h"
+#include "text/path.h"
+#include "workbench/auto_save.h"
 #include "workbench/data_table.h"
+#include "workbench/evaluation.h"
 #include "workbench/form.h"
+#include "workbench/network_io.h"
+#include "workbench/normalization.h"
+#include "workbench/sampling.h"
+#include "workbench/training_run.h"
+
+// What the commands last reported in the labels, as values: front ends without a window read
+// them here rather than from captions.
+struct WorkbenchResults {
+    int32_t synapses = 0;            // "Synapse N"
+    bool trainingCountKnown = true;  // false after a load: the file does not keep it ("?")
+    double trainingCount = 0;        // training steps since the build or fresh start
+    bool hasErrors = false;          // false while the error labels are empty
+    double meanError = 0;            // "Chyba Y out"
+    double meanErrorNorm = 0;        // "Chyba Y norm out"
+};
+// The training count as the label shows it: the number, or "?" when unknown.
+std::string TrainingCountText(const WorkbenchResults& results);
 
 // Program-wide state; lives for the whole run.
 struct ProgramState {
     ZARN_NETWORK network;   // the one network
     std::string ProgramDir; // folder of the executable, no trailing separator (file-system path)
     int32_t MinWidth = 0, MinHeight = 0;
-    double BestError = 1e8; // mean Y error of the last automatic save; 1e8 after a fresh start
+    double BestError = FreshBestError; // mean Y error of the last automatic save
+    // The shape that start-up builds.
+    std::string startShape = "4-7-1";
+    // The folder of the file last confirmed in a file dialog: relative "file=" names are found
+    // there. Empty until then (the process's own current folder). Nothing changes the
+    // process's current folder.
+    std::string currentDir;
+    WorkbenchResults results;
 };
 
 class TFormBase {
 public:
-    // The most samples a fill takes, from a function or from a data file.
-    static constexpr int MaxSamples = 1000000;
-    // The mean error that a fresh start of training puts back into BestError.
-    static constexpr double FreshBestError = 1e8;
-    // Field 0 of the parameter text of a network file.
-    static constexpr const char* ParameterTitle = "ZarnKit - test environment";
-    // The automatic save file, in ProgramDir.
-    static constexpr const char* AutosaveName = "Autosave.ini";
+    static constexpr int MaxSamples = ::MaxSamples;
+    static constexpr double FreshBestError = ::FreshBestError;
+    static constexpr const char* ParameterTitle = ::ParameterTitle;
+    static constexpr const char* AutosaveName = ::AutosaveName;
 
     TFormBase(ZarnForm& form, ProgramState& state);
 
     DataTable& StringGridData() { return table; }
     const DataTable& StringGridData() const { return table; }
     ProgramState& State() { return state; }
+    const ProgramState& State() const { return state; }
 
-    // Start-up: minimum size, seeding, ProgramDir, the dialogs' folder, "4-7-1", then
-    // ButtonBuildClick and ButtonDataClick.
+    // Start-up: minimum size, seeding, ProgramDir, the dialogs' folder, the start shape
+    // (State().startShape) into EditNet, then ButtonBuildClick and ButtonDataClick.
     void FormCreate(Sender sender);
     // Builds the network from EditNet, ticks Start, shows the synapse count, then ButtonDataClick.
     void ButtonBuildClick(Sender sender);
@@ -53,12 +77,14 @@ public:
     // A negative cycle count throws (the progress bar refuses the maximum).
     void ButtonNaucitClick(Sender sender);
     // Runs the network over the whole table on its own outputs, writes the output columns,
-    // the two mean errors and the chart; saves automatically when asked and improved.
+    // the two mean errors and the chart; saves automatically (AutoSave) when asked and improved.
     void ButtonVypocetClick(Sender sender);
-    // With a sender: asks for a file through SaveDialog (nothing happens on cancel). Without
-    // one: the automatic save into ProgramDir/Autosave.ini. Throws when the file cannot be
-    // written.
+    // Asks for a file through SaveDialog and saves the network there as ".ini" (nothing happens
+    // on cancel). Throws when the file cannot be written.
     void BitBtnSaveClick(Sender sender);
+    // The automatic save into ProgramDir/Autosave.ini, without a dialog. Throws when the file
+    // cannot be written.
+    void AutoSave();
     // Asks for a network file through OpenDialog, loads it with its parameters, then
     // ButtonDataClick. Nothing happens on cancel.
     void BitBtnLoadClick(Sender sender);
@@ -91,26 +117,21 @@ public:
 private:
     void KeyPress(Sender sender, char& key);
     int InputWidth() const;
-    void FillFromFile(const std::string& path);
+    NetworkParameters Parameters() const;
+    // Execute, and the confirmed file's folder becomes the current folder.
+    bool Choose(FileDialogControl& dialog);
     void ShowMessage(const std::string& text);
+    void ShowSynapses();
+    void ShowTrainingCount(bool known, double count);
+    void ShowErrors(const EvaluationResult& result);
 
     ZarnForm& form;
     ProgramState& state;
     DataTable table;
-    // Room for the "X" and "Y" columns as numbers, kept between calls only so that its memory
-    // is not claimed anew for every evaluation of a large table. A command takes it over for
-    // its duration and gives it back at its end.
-    std::vector<double> spareXs, spareYs;
+    NumberColumns spare;
 };
 
 // Runs one command as the event loop does: an error that escapes it (ZarnError, any
 // std::exception, out of memory) is shown with form.ShowException and the workbench goes on.
 // Gives false when one escaped.
 bool RunCommand(ZarnForm& form, const std::function<void()>& command);
-
-// The extension of the path's file name replaced by `ext` (".ini"), or added when it has none.
-std::string ChangeFileExt(const std::string& path, const std::string& ext);
-// The file name of a path, without its folder.
-std::string ExtractFileName(const std::string& path);
-// The folder of a path, without a trailing separator; "." for a bare name.
-std::string ExtractFileDir(const std::string& path);

@@ -13,8 +13,8 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
-#include "ui/chart_render.h"
-#include "ui/workbench_chart.h"
+#include "chart/chart_render.h"
+#include "chart/workbench_chart.h"
 
 namespace {
 

@@ -579,7 +579,9 @@ TEST_F(WindowTest, SavesAndLoadsANetworkThroughTheDialogs) {
     EXPECT_EQ(saveFilters, QStringList{QStringLiteral("Soubory INI (*.ini)")});
     const QString saved = elsewhere.filePath(QStringLiteral("net.ini"));
     ASSERT_TRUE(QFile::exists(saved));
-    EXPECT_EQ(QDir::currentPath(), elsewhere.path());
+    // The dialog's folder becomes the workbench's; the process's own stays.
+    EXPECT_EQ(QString::fromStdString(state.currentDir), elsewhere.path());
+    EXPECT_EQ(QDir::currentPath(), startDir);
 
     // Change what the file holds, then load it back.
     QTest::keyClick(slider, Qt::Key_PageDown);
@@ -650,7 +652,8 @@ TEST_F(WindowTest, ChoosesADataFileAndReadsItFromItsFolder) {
     EXPECT_EQ(listedByText, 1);
     EXPECT_EQ(listedAll, 2);
     EXPECT_EQ(EditText("EditFce"), QLatin1String("file=data.txt"));
-    EXPECT_EQ(QDir::currentPath(), folder);
+    EXPECT_EQ(QString::fromStdString(state.currentDir), folder);
+    EXPECT_EQ(QDir::currentPath(), startDir);
     ASSERT_EQ(DataRows(), 2);
     EXPECT_EQ(Cell("X", 2), QLatin1String("3.5"));
     EXPECT_EQ(Cell("Y", 2), QLatin1String("-4"));

@@ -51,11 +51,11 @@ TEST_F(WorkbenchTest, CancellingTheSaveWritesNothing) {
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
-TEST_F(WorkbenchTest, SavingWithoutSenderWritesTheAutosaveWithoutADialog) {
+TEST_F(WorkbenchTest, TheAutomaticSaveWritesTheAutosaveWithoutADialog) {
     Start();
     form.openDialog.fileName = "x";
     form.saveDialog.fileName = (dir / "last.ini").string();
-    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnSaveClick(nullptr); }));
+    ASSERT_TRUE(RunCommand(form, [&] { wb.AutoSave(); }));
     EXPECT_EQ(form.saveDialog.executions, 0);
     EXPECT_TRUE(fs::exists(dir / "Autosave.ini"));
     EXPECT_EQ(form.openDialog.fileName, (dir / "last.ini").string());

@@ -221,7 +221,10 @@ TEST_F(WorkbenchTest, ChoosingADataFileReadsItFromItsFolder) {
     form.openDialogData.answers.push_back(path);
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonSouborClick(&form); }));
     EXPECT_EQ(form.editFce.text, "file=data.txt");
-    EXPECT_EQ(fs::current_path(), dir / "folder");
+    // The relative name is found in the chosen file's folder, which becomes the workbench's
+    // current folder; the process's own does not move.
+    EXPECT_EQ(state.currentDir, (dir / "folder").string());
+    EXPECT_EQ(fs::current_path(), oldCwd);
     EXPECT_EQ(DataRows(), 3);
     EXPECT_EQ(Cell("Y", 3), "7");
 

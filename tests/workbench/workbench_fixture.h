@@ -1,7 +1,7 @@
 #pragma once
 // A workbench on a headless form in a temporary folder of its own: the executable's folder (and
-// so Autosave.ini) lies there, and the process's current folder is put back afterwards, since
-// confirmed dialogs move it.
+// so Autosave.ini) lies there, and the process's current folder, which some tests move, is put
+// back afterwards.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 

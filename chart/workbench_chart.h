@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "workbench/form.h"
+#include "workbench/chart_series.h"
 
 class QChart;
 class QLineSeries;
@@ -17,7 +17,7 @@ class QWidget;
 
 class WorkbenchChart {
 public:
-    static constexpr int SeriesCount = 4;
+    static constexpr int SeriesCount = ChartSeriesCount;
 
     // A new chart with its series and axes, all empty. The chart is handed to a QChartView,
     // which owns it from then on; this object only keeps pointers into it.

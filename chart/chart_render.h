@@ -1,15 +1,10 @@
 #pragma once
 // The workbench's chart drawn without a window, for front ends that have none. Plain C++: no
 // Qt type appears here, although Qt does the drawing underneath.
-#include <array>
 #include <string>
-#include <vector>
 
-#include "workbench/form.h"
-
-// The size of the chart in the window.
-constexpr int ChartImageWidth = 719;
-constexpr int ChartImageHeight = 380;
+#include "chart/window_size.h"
+#include "workbench/chart_series.h"
 
 // Draws the four series (0 "Y učená", 1 "Y neučená", 2 "Y out", 3 "Chyba", each in ascending
 // order of x) as the window's chart does, width x height pixels, into the file `path` (a
@@ -17,5 +12,5 @@ constexpr int ChartImageHeight = 380;
 // Starts an offscreen Qt application when the process has none. Returns false when the file
 // cannot be written, with the reason for the user in `error` (Windows-1250); a failed save
 // leaves no half-written file. Width or height below 1 is taken as the window's size.
-bool RenderChart(const std::array<std::vector<ChartPoint>, 4>& series, const std::string& path,
+bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width = ChartImageWidth, int height = ChartImageHeight);

@@ -1,4 +1,4 @@
-#include "ui/chart_render.h"
+#include "chart/chart_render.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <QtCharts/QChartView>
 
 #include "text/cp1250.h"
-#include "ui/workbench_chart.h"
+#include "chart/workbench_chart.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ bool EnsureApplication(std::string& error) {
 
 } // namespace
 
-bool RenderChart(const std::array<std::vector<ChartPoint>, 4>& series, const std::string& path,
+bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width, int height) {
     if (!EnsureApplication(error)) return false;
     if (width < 1 || height < 1) {

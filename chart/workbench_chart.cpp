@@ -1,4 +1,4 @@
-#include "ui/workbench_chart.h"
+#include "chart/workbench_chart.h"
 
 #include <algorithm>
 #include <cmath>

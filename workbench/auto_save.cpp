@@ -1,0 +1,7 @@
+#include "workbench/auto_save.h"
+
+#include "text/path.h"
+
+std::string AutosavePath(const std::string& programDir) {
+    return JoinPath(programDir, AutosaveName);
+}

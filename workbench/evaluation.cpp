@@ -1,0 +1,89 @@
+#include "workbench/evaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "text/text.h"
+#include "workbench/large_buffer.h"
+#include "workbench/patterns.h"
+
+EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
+                               int learnedPercent, NumberColumns& scratch) {
+    const int width = inputWidth;
+    ZARN_DATA inputs(width), outputs(1);
+    const int rows = table.RowCount();
+    const int colX = table.ColumnIndex(DataTable::TitleX);
+    const int colY = table.ColumnIndex(DataTable::TitleY);
+    const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
+    const int colYNormOut = table.ColumnIndex(DataTable::TitleYNormOut);
+    const int colYOut = table.ColumnIndex(DataTable::TitleYOut);
+    const int colChyba = table.ColumnIndex(DataTable::TitleChyba);
+
+    std::vector<double>& xs = scratch.xs;
+    std::vector<double>& ys = scratch.ys;
+    table.ParseColumn(colX, 1, xs);
+    table.ParseColumn(colY, 1, ys);
+    DataTable::Range y;
+    for (int row = 1; row < rows; ++row) y.Take(ys[row]);
+
+    // The window holds the numbers that rows i .. i + width - 1 feed in, as read back from their
+    // texts: the true "Y norm" for the first window, the network's own "Y norm out" after it.
+    // Row t = i + width is written before it enters the window, so each text is parsed once.
+    double* window = inputs.values;
+    for (int j = 0; j < width; ++j)
+        window[j] = ParseNumber(table.Cell(colYNorm, 1 + j));
+
+    EvaluationResult result;
+    const int64_t n = int64_t(rows) - width;
+    std::vector<ChartPoint>& outPoints = result.series[SeriesOut];
+    std::vector<ChartPoint>& errorPoints = result.series[SeriesError];
+    if (n > 1) {
+        ReserveLarge(outPoints, n - 1);
+        ReserveLarge(errorPoints, n - 1);
+    }
+    double normSum = 0, ySum = 0, fed = 0;
+    for (int64_t i = 1; i < n; ++i) {
+        const int t = static_cast<int>(i + width);
+        if (i > 1) {
+            std::copy(window + 1, window + width, window);
+            window[width - 1] = fed;
+        }
+        const double target = ParseNumber(table.Cell(colYNorm, t));
+        network.Forward(inputs, outputs);
+        const double output = outputs.Get(0);
+
+        std::string text = FormatNumber(output);
+        table.SetCell(colYNormOut, t, text);
+        fed = colYNormOut >= 0 ? ParseNumber(text) : 0;
+        normSum += std::fabs(target - output);
+
+        const double yOut = DataTable::Denormalize(output, y.min, y.max);
+        text = FormatNumber(yOut);
+        table.SetCell(colYOut, t, text);
+        outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
+
+        const double error = yOut - ys[t];
+        text = FormatNumber(error);
+        table.SetCell(colChyba, t, text);
+        errorPoints.push_back({xs[t], colChyba >= 0 ? ParseNumber(text) : 0});
+        ySum += std::fabs(error);
+    }
+    if (n > 0) {
+        result.hasMeans = true;
+        result.meanError = ySum / n;
+        result.meanErrorNorm = normSum / n;
+    }
+
+    const int64_t lastLearned = rows - 1 - UnlearnedRows(rows, learnedPercent);
+    std::vector<ChartPoint>& learned = result.series[SeriesLearned];
+    std::vector<ChartPoint>& unlearned = result.series[SeriesUnlearned];
+    ReserveLarge(learned, std::clamp<int64_t>(lastLearned, 0, rows));
+    ReserveLarge(unlearned, std::clamp<int64_t>(rows - lastLearned, 0, rows));
+    for (int row = 1; row < rows; ++row) {
+        if (row <= lastLearned) learned.push_back({xs[row], ys[row]});
+        if (row >= lastLearned) unlearned.push_back({xs[row], ys[row]});
+    }
+    for (auto& points : result.series) SortByX(points);
+    return result;
+}

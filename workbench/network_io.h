@@ -1,0 +1,40 @@
+#pragma once
+// Network files with the workbench's parameters: the engine's SaveToFile and LoadFromFile, and
+// the parameter text that the file keeps as its "Name" value.
+#include <string>
+
+#include "engine/network.h"
+
+// The parameters a network file keeps, as the controls show them (Windows-1250).
+struct NetworkParameters {
+    std::string function, from, to, step, percent;
+};
+
+// Field 0 of the parameter text.
+constexpr const char* ParameterTitle = "ZarnKit - test environment";
+
+// "ZarnKit - test environment;<function>;<from>;<to>;<step>;<percent>": fields quoted where
+// they hold ';' or '"', empty fields at the end left out.
+std::string ParameterText(const NetworkParameters& parameters);
+// The fields 1 to 5 of a parameter text; missing ones are empty.
+NetworkParameters ParseParameterText(const std::string& text);
+
+// The slider's position that a stored percentage asks for: its leading integer.
+int SharePosition(const std::string& percent);
+// The position that a file without a usable share puts the slider at.
+constexpr int DefaultSharePosition = 50;
+// True when the stored percentage is a usable share: above 0 and at most 100.
+bool ShareIsValid(const std::string& percent);
+
+// Writes the network with its parameters into `path` (a file-system path). Throws ZarnError
+// naming the file when it cannot be written; a failed save leaves the old file whole.
+void SaveNetwork(ZARN_NETWORK& network, const std::string& path,
+                 const NetworkParameters& parameters);
+
+struct LoadedNetwork {
+    NetworkParameters parameters;
+    std::string shape; // the "Network" value, as the network was built from it
+};
+// Replaces the network by the one in the file at `path`; as ZARN_NETWORK::LoadFromFile for
+// files that are missing or malformed.
+LoadedNetwork LoadNetwork(ZARN_NETWORK& network, const std::string& path);
