@@ -97,8 +97,8 @@ const Operator Operators[] = {
     {249, "<", QT_TRANSLATE_NOOP("HelpWindow", "menší než (1 = pravda, 0 = nepravda)"), "1<2"},
     {249, ">", QT_TRANSLATE_NOOP("HelpWindow", "větší než"), "2>1"},
     {249, "=", QT_TRANSLATE_NOOP("HelpWindow", "rovná se (jen za prvním = příkazu)"), "y=2=2"},
-    {249, "<=", QT_TRANSLATE_NOOP("HelpWindow", "menší nebo rovno"), "2<=2"},
-    {249, ">=", QT_TRANSLATE_NOOP("HelpWindow", "větší nebo rovno"), "2>=3"},
+    {249, "<=", QT_TRANSLATE_NOOP("HelpWindow", "menší nebo rovno"), "y=2<=2"},
+    {249, ">=", QT_TRANSLATE_NOOP("HelpWindow", "větší nebo rovno"), "y=2>=3"},
     {249, "<>", QT_TRANSLATE_NOOP("HelpWindow", "nerovná se"), "1<>2"},
     {248, "&", QT_TRANSLATE_NOOP("HelpWindow", "a zároveň (nenulové číslo je pravda)"), "1&0"},
     {248, "|", QT_TRANSLATE_NOOP("HelpWindow", "nebo"), "1|0"},
@@ -193,7 +193,7 @@ QString HelpWindow::Html() {
                      "255): sin(x)^2 je druhá mocnina sin(x).")},
                  false);
 
-    html += Section(tr("Funkce"));
+    html += Section(tr("Vestavěné funkce"));
     QString rows = Head({tr("Funkce"), tr("Význam"), tr("Příklad"), tr("Výsledek")});
     for (const Entry& f : Functions) {
         const char* example = f.example != nullptr ? f.example : RndExample;
@@ -234,7 +234,7 @@ QString HelpWindow::Html() {
                       .arg(Code(tr("file=<cesta k souboru>"))),
                   tr("Každý řádek obsahuje X, tabulátor a Y, např. %1. Desetinná tečka i čárka "
                      "platí; prázdné řádky se přeskakují; text, který není číslo, se čte jako 0.")
-                      .arg(Code(QStringLiteral("0.5\t0.479"))),
+                      .arg(Code(QStringLiteral("0.5<TAB>0.479"))),
                   tr("Řádky se berou v pořadí souboru, nejvýše 1 000 000; X od, X do a X po se "
                      "nepoužijí."),
                   tr("Cesta bez složky se hledá ve složce souboru, který byl naposledy vybrán v "

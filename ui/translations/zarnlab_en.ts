@@ -581,5 +581,9 @@
         <source>Přetažení souboru do okna: soubor .ini načte síť, jiný soubor načte data.</source>
         <translation>Dropping a file onto the window: an .ini file loads a network, any other file loads data.</translation>
     </message>
+    <message>
+        <source>Vestavěné funkce</source>
+        <translation>Built-in functions</translation>
+    </message>
 </context>
 </TS>
