@@ -61,7 +61,7 @@
     </message>
     <message>
         <source>Zaškrtnuté: příští učení začne od nových náhodných vah (síť zapomene, co se naučila). Po prvním kroku učení se samo odškrtne; zaškrtne ho „Vytvořit síť“.</source>
-        <translation>Ticked: the next training starts from new random weights (the network forgets what it learned). It clears itself after the first training step; "Build network" ticks it.</translation>
+        <translation>Ticked: the next training starts from new random weights (the network forgets what it learned). It clears itself after the first training step; &quot;Build network&quot; ticks it.</translation>
     </message>
     <message>
         <source>Kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál</source>
@@ -73,7 +73,7 @@
     </message>
     <message>
         <source>Kolik cyklů proběhne jedním stiskem „Naučit“; v každém cyklu se síť jednou učí na každém vzoru učené části dat</source>
-        <translation>How many cycles one press of "Train" runs; in each cycle the network learns every pattern of the trained part once</translation>
+        <translation>How many cycles one press of &quot;Train&quot; runs; in each cycle the network learns every pattern of the trained part once</translation>
     </message>
     <message>
         <source>Naučit</source>
@@ -89,7 +89,7 @@
     </message>
     <message>
         <source>Zaškrtnuté: učení („Naučit“) se opakuje znovu a znovu, dokud políčko neodškrtnete</source>
-        <translation>Ticked: training ("Train") repeats again and again until you clear the box</translation>
+        <translation>Ticked: training (&quot;Train&quot;) repeats again and again until you clear the box</translation>
     </message>
     <message>
         <source>Výpočet</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>Zaškrtnuté: po každém výpočtu, jehož průměrná chyba Y je nejmenší od posledního startu, se síť uloží do Autosave.ini ve složce programu</source>
-        <translation>Ticked: after every evaluation whose mean Y error is the lowest since the last start, the network is saved to Autosave.ini in the program's folder</translation>
+        <translation>Ticked: after every evaluation whose mean Y error is the lowest since the last start, the network is saved to Autosave.ini in the program&apos;s folder</translation>
     </message>
     <message>
         <source>Data (použitá lineární normalizace)</source>
@@ -160,8 +160,8 @@
         <translation>Save chart</translation>
     </message>
     <message>
-        <source>Graf nelze uložit do souboru '%1': %2</source>
-        <translation>The chart cannot be saved to the file '%1': %2</translation>
+        <source>Graf nelze uložit do souboru &apos;%1&apos;: %2</source>
+        <translation>The chart cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
 </context>
 <context>
@@ -263,7 +263,7 @@
     </message>
     <message>
         <source>funkce hostitelského programu; v ZarnLabu žádná není</source>
-        <translation>a host program's function; ZarnLab has none</translation>
+        <translation>a host program&apos;s function; ZarnLab has none</translation>
     </message>
     <message>
         <source>jako use1</source>
@@ -327,7 +327,7 @@
     </message>
     <message>
         <source>rovná se (jen za prvním = příkazu)</source>
-        <translation>equal to (only after the statement's first =)</translation>
+        <translation>equal to (only after the statement&apos;s first =)</translation>
     </message>
     <message>
         <source>menší nebo rovno</source>
@@ -359,7 +359,7 @@
     </message>
     <message>
         <source>exponent čísla bez číslic, s více než 3 číslicemi nebo nad 307</source>
-        <translation>a number's exponent without digits, with more than 3 digits or above 307</translation>
+        <translation>a number&apos;s exponent without digits, with more than 3 digits or above 307</translation>
     </message>
     <message>
         <source>přiřazení do jména, které nezačíná písmenem nebo _</source>
@@ -383,7 +383,7 @@
     </message>
     <message>
         <source>hodnota mimo obor funkce (ln(0), sqr(-1), 0^-1 ...) nebo výsledek mimo rozsah čísel</source>
-        <translation>a value outside the function's domain (ln(0), sqr(-1), 0^(-1) ...) or a result beyond the range of numbers</translation>
+        <translation>a value outside the function&apos;s domain (ln(0), sqr(-1), 0^(-1) ...) or a result beyond the range of numbers</translation>
     </message>
     <message>
         <source>zavírací závorka bez otevírací</source>
@@ -423,11 +423,11 @@
     </message>
     <message>
         <source>Zadejte tvar sítě, např. 4-7-1 (4 vstupy, skrytá vrstva 7 neuronů, 1 výstup), a stiskněte „Vytvořit síť“.</source>
-        <translation>Enter the network's shape, e.g. 4-7-1 (4 inputs, a hidden layer of 7 neurons, 1 output), and press "Build network".</translation>
+        <translation>Enter the network&apos;s shape, e.g. 4-7-1 (4 inputs, a hidden layer of 7 neurons, 1 output), and press &quot;Build network&quot;.</translation>
     </message>
     <message>
         <source>Zadejte funkci, např. y=sin(x), a rozsah X od, X do, X po, nebo načtěte data ze souboru; „Nová data“ (nebo Enter) naplní tabulku.</source>
-        <translation>Enter a function, e.g. y=sin(x), and the range From, To, Step, or load data from a file; "New data" (or Enter) fills the table.</translation>
+        <translation>Enter a function, e.g. y=sin(x), and the range From, To, Step, or load data from a file; &quot;New data&quot; (or Enter) fills the table.</translation>
     </message>
     <message>
         <source>Posuvníkem zvolte, kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál.</source>
@@ -435,11 +435,11 @@
     </message>
     <message>
         <source>„Naučit“ proběhne zadaný počet cyklů; „Auto učení“ učení opakuje, dokud je zaškrtnuté. Zaškrtnutý „Start“ začne od nových náhodných vah.</source>
-        <translation>"Train" runs the given number of cycles; "Auto train" repeats training while it is ticked. A ticked "Start" begins from new random weights.</translation>
+        <translation>&quot;Train&quot; runs the given number of cycles; &quot;Auto train&quot; repeats training while it is ticked. A ticked &quot;Start&quot; begins from new random weights.</translation>
     </message>
     <message>
         <source>Tabulka a graf ukazují Y, výstup sítě Y out (síť dostává své vlastní předchozí výstupy) a chybu; pod tabulkou jsou průměrné chyby.</source>
-        <translation>The table and the chart show Y, the network's output Y out (the network is fed its own previous outputs) and the error; the mean errors are below the table.</translation>
+        <translation>The table and the chart show Y, the network&apos;s output Y out (the network is fed its own previous outputs) and the error; the mean errors are below the table.</translation>
     </message>
     <message>
         <source>Síť s parametry uložíte tlačítkem s disketou a načtete tlačítkem se složkou nebo přetažením souboru .ini do okna.</source>
@@ -455,7 +455,7 @@
     </message>
     <message>
         <source>Program dosadí do proměnné x hodnotu X každého vzorku a přečte výsledek z proměnné y. Proměnné si hodnotu drží do dalšího vzorku.</source>
-        <translation>The program puts each sample's X into the variable x and reads the result from the variable y. Variables keep their values into the next sample.</translation>
+        <translation>The program puts each sample&apos;s X into the variable x and reads the result from the variable y. Variables keep their values into the next sample.</translation>
     </message>
     <message>
         <source>Jména rozlišují velká a malá písmena; mezery se vynechávají. Desetinná čárka se při psaní mění na tečku; exponent se píše 1.5E-7.</source>
@@ -514,8 +514,8 @@
         <translation>Error messages</translation>
     </message>
     <message>
-        <source>Chyba ve funkci se ukáže jako „ERROR MAKRO kód - 'funkce' - zpráva“.</source>
-        <translation>An error in the function is shown as "ERROR MAKRO code - 'function' - message".</translation>
+        <source>Chyba ve funkci se ukáže jako „ERROR MAKRO kód - &apos;funkce&apos; - zpráva“.</source>
+        <translation>An error in the function is shown as &quot;ERROR MAKRO code - &apos;function&apos; - message&quot;.</translation>
     </message>
     <message>
         <source>Kód</source>
@@ -531,7 +531,7 @@
     </message>
     <message>
         <source>Do pole Funkce napište %1, nebo použijte „Načíst data ze souboru...“, nebo soubor přetáhněte do okna.</source>
-        <translation>Type %1 into the Function box, or use "Load data from file...", or drop the file onto the window.</translation>
+        <translation>Type %1 into the Function box, or use &quot;Load data from file...&quot;, or drop the file onto the window.</translation>
     </message>
     <message>
         <source>file=&lt;cesta k souboru&gt;</source>
@@ -543,7 +543,7 @@
     </message>
     <message>
         <source>Řádky se berou v pořadí souboru, nejvýše 1 000 000; X od, X do a X po se nepoužijí.</source>
-        <translation>Lines are taken in the file's order, at most 1,000,000; From, To and Step are not used.</translation>
+        <translation>Lines are taken in the file&apos;s order, at most 1,000,000; From, To and Step are not used.</translation>
     </message>
     <message>
         <source>Cesta bez složky se hledá ve složce souboru, který byl naposledy vybrán v okně pro výběr souboru nebo přetažen do okna.</source>
