@@ -132,6 +132,9 @@ int64_t CALC::RandomBelow(int64_t n) {
 int CALC::FindFunction(std::string_view name) {
     for (size_t k = 0; k < FunctionNames.size(); ++k)
         if (FunctionNames[k] == name) return static_cast<int>(k) + 1;
+    // The name most languages give the square root, which the window's own hint shows as an
+    // example: the same function as sqr.
+    if (name == "sqrt") return FnSqr;
     return 0;
 }
 

@@ -123,7 +123,8 @@ public:
     // Reads a name (a letter or "_", then letters, digits and "_") at position (advanced);
     // code 4 and the empty text when no letter stands there.
     std::string ReadIdentifier(std::string_view text, size_t& position);
-    // Function number 1..23 of a name, 0 when it is none.
+    // Function number 1..23 of a name, 0 when it is none. "sqrt" is another name of "sqr"
+    // (number 12).
     static int FindFunction(std::string_view name);
     // Puts an operand into the row of the next operator; code 6 when 80 operators are stacked.
     void PushOperand(std::string_view text);

@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QShortcut>
+#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -15,10 +20,14 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
 #include "text/cp1250.h"
 #include "ui/data_grid.h"
+#include "ui/help_window.h"
 #include "ui/pictures.h"
 #include "workbench/workbench.h"
 
@@ -43,15 +52,22 @@ QFont WindowFont() {
 constexpr int GridLeft = 8, GridTop = 200, GridRightMargin = 7, GridHeight = 185;
 constexpr int ErrorLabelTop = 392, ErrorLabelRightMargin = 8;
 
-const char* const NetworkFilter = "Soubory INI (*.ini)|*.ini";
-const char* const DataFilter = "Datové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*";
+// The dialogs' filters: descriptions and patterns separated by "|".
+const char* const NetworkFilter = QT_TRANSLATE_NOOP("BaseWindow", "Soubory INI (*.ini)|*.ini");
+const char* const DataFilter =
+    QT_TRANSLATE_NOOP("BaseWindow", "Datové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
 
-QString Utf8(const char* text) {
-    return QString::fromUtf8(text);
+// A filter in the installed translation, as the file dialogs take it (Windows-1250).
+std::string Filter(const char* filter) {
+    return FromQt(QCoreApplication::translate("BaseWindow", filter));
 }
 
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text, int x, int y) {
-    auto* label = new QLabel(Utf8(text), parent);
+// The lower part of the design: the grid, the error labels and the chart.
+constexpr int ChartComfortHeight = 200; // the chart gives way down to this before the grid does
+constexpr int GridLeastHeight = 90;     // the title row and a few rows of data
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->adjustSize();
@@ -60,7 +76,7 @@ QLabel* NewLabel(QWidget* parent, const char* name, const char* text, int x, int
 }
 
 QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text, QRect place) {
-    auto* edit = new QLineEdit(Utf8(text), parent);
+    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
     edit->setObjectName(QLatin1String(name));
     QFont bold = edit->font();
     bold.setBold(true);
@@ -69,15 +85,15 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text, QRect pl
     return edit;
 }
 
-QPushButton* NewButton(QWidget* parent, const char* name, const char* text, QRect place) {
-    auto* button = new QPushButton(Utf8(text), parent);
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, QRect place) {
+    auto* button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(place);
     return button;
 }
 
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* text, QRect place) {
-    auto* box = new QCheckBox(Utf8(text), parent);
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& text, QRect place) {
+    auto* box = new QCheckBox(text, parent);
     box->setObjectName(QLatin1String(name));
     // Never narrower than its caption: the platform's font is wider than the layout's.
     place.setWidth(std::max(place.width(), box->sizeHint().width()));
@@ -86,12 +102,12 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* text, QRec
 }
 
 QPushButton* NewGlyphButton(QWidget* parent, const char* name, const QPixmap& glyph,
-                            const char* hint, QRect place) {
+                            const QString& hint, QRect place) {
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setIcon(QIcon(glyph));
     button->setIconSize(glyph.size());
-    button->setToolTip(Utf8(hint));
+    button->setToolTip(hint);
     button->setGeometry(place);
     return button;
 }
@@ -107,36 +123,39 @@ BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart
 
     Widgets w{};
     w.label1 = NewLabel(window, "Label1",
-                        "Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)", 8, 8);
-    w.labelSynapse = NewLabel(window, "LabelSynapse", "Synapse 0", 566, 8);
+                        tr("Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)"), 8, 8);
+    w.labelSynapse = NewLabel(window, "LabelSynapse", tr("Synapse 0"), 566, 8);
     w.editNet = NewEdit(window, "EditNet", "", {8, 24, 609, 21});
-    w.buttonBuild = NewButton(window, "ButtonBuild", "Vytvořit síť", {624, 24, 89, 21});
+    w.buttonBuild = NewButton(window, "ButtonBuild", tr("Vytvořit síť"), {624, 24, 89, 21});
     w.label4 = NewLabel(window, "Label4",
-                        "Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=<cesta k "
-                        "souboru> - X a Y oddělené TAB na jednotlivých řádcích)",
+                        tr("Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=<cesta k "
+                           "souboru> - X a Y oddělené TAB na jednotlivých řádcích)"),
                         8, 48);
     w.editFce = NewEdit(window, "EditFce", "y=sin(x)", {8, 64, 609, 21});
-    w.buttonData = NewButton(window, "ButtonData", "Nová data", {624, 64, 89, 21});
-    w.label5 = NewLabel(window, "Label5", "X od", 8, 92);
+    w.buttonData = NewButton(window, "ButtonData", tr("Nová data"), {624, 64, 89, 21});
+    w.label5 = NewLabel(window, "Label5", tr("X od"), 8, 92);
     w.editOd = NewEdit(window, "EditOd", "0", {40, 88, 105, 21});
-    w.label6 = NewLabel(window, "Label6", "X do", 8, 116);
+    w.label6 = NewLabel(window, "Label6", tr("X do"), 8, 116);
     w.editDo = NewEdit(window, "EditDo", "12.6", {40, 112, 105, 21});
-    w.label7 = NewLabel(window, "Label7", "X po", 8, 140);
+    w.label7 = NewLabel(window, "Label7", tr("X po"), 8, 140);
     w.editPo = NewEdit(window, "EditPo", "0.1", {40, 136, 105, 21});
     w.buttonSoubor =
-        NewButton(window, "ButtonSoubor", "Načíst data ze souboru...", {151, 88, 154, 21});
+        NewButton(window, "ButtonSoubor", tr("Načíst data ze souboru..."), {151, 88, 154, 21});
 
     w.editProcent = NewEdit(window, "EditProcent", "50", {152, 136, 33, 21});
     w.editProcent->setReadOnly(true);
     w.editProcent->setMaxLength(3);
-    w.editProcent->setToolTip(Utf8("Učení bude probíhat na X % dat od počátku"));
+    w.editProcent->setToolTip(tr("Učení bude probíhat na X % dat od počátku"));
     {
         QPalette face = w.editProcent->palette();
         face.setColor(QPalette::Base, face.color(QPalette::Button));
         w.editProcent->setPalette(face);
     }
-    w.label2 = NewLabel(window, "Label2", "% učení", 192, 140);
-    w.checkBoxStart = NewCheckBox(window, "CheckBoxStart", "Start", {264, 140, 45, 17});
+    w.label2 = NewLabel(window, "Label2", tr("% učení"), 192, 140);
+    w.checkBoxStart = NewCheckBox(window, "CheckBoxStart", tr("Start"), {264, 140, 45, 17});
+    w.checkBoxStart->setToolTip(
+        tr("Zaškrtnuté: příští učení začne od nových náhodných vah (síť zapomene, co se "
+           "naučila). Po prvním kroku učení se samo odškrtne; zaškrtne ho „Vytvořit síť“."));
 
     w.trackBarProc = new QSlider(Qt::Horizontal, window);
     w.trackBarProc->setObjectName(QStringLiteral("TrackBarProc"));
@@ -147,18 +166,24 @@ BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart
     w.trackBarProc->setTickPosition(QSlider::TicksAbove);
     w.trackBarProc->setValue(50);
     w.trackBarProc->setGeometry(4, 161, 713, 25);
+    w.trackBarProc->setToolTip(
+        tr("Kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál"));
 
-    w.label9 = NewLabel(window, "Label9", "Provést cyklů", 320, 88);
+    w.label9 = NewLabel(window, "Label9", tr("Provést cyklů"), 320, 88);
     w.editPocet = NewEdit(window, "EditPocet", "1000", {320, 104, 73, 21});
+    w.editPocet->setToolTip(tr("Kolik cyklů proběhne jedním stiskem „Naučit“; v každém cyklu se "
+                               "síť jednou učí na každém vzoru učené části dat"));
     w.progressBar = new QProgressBar(window);
     w.progressBar->setObjectName(QStringLiteral("ProgressBar"));
     w.progressBar->setTextVisible(false);
     w.progressBar->setGeometry(320, 124, 73, 6);
-    w.buttonNaucit = NewButton(window, "ButtonNaucit", "Naučit", {320, 136, 73, 21});
-    w.label3 = NewLabel(window, "Label3", "Celkem vzorů", 408, 108);
+    w.buttonNaucit = NewButton(window, "ButtonNaucit", tr("Naučit"), {320, 136, 73, 21});
+    w.label3 = NewLabel(window, "Label3", tr("Celkem vzorů"), 408, 108);
     w.labelCelkem = NewLabel(window, "LabelCelkem", "0", 480, 108);
-    w.checkBoxAuto = NewCheckBox(window, "CheckBoxAuto", "Auto učení", {408, 139, 73, 17});
-    w.buttonVypocet = NewButton(window, "ButtonVypocet", "Výpočet", {496, 136, 73, 21});
+    w.checkBoxAuto = NewCheckBox(window, "CheckBoxAuto", tr("Auto učení"), {408, 139, 73, 17});
+    w.checkBoxAuto->setToolTip(tr("Zaškrtnuté: učení („Naučit“) se opakuje znovu a znovu, dokud "
+                                  "políčko neodškrtnete"));
+    w.buttonVypocet = NewButton(window, "ButtonVypocet", tr("Výpočet"), {496, 136, 73, 21});
 
     w.imageIkona = new QLabel(window);
     w.imageIkona->setObjectName(QStringLiteral("ImageIkona"));
@@ -166,16 +191,19 @@ BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart
     w.imageIkona->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w.imageIkona->setToolTip(QStringLiteral("Zarn"));
     w.imageIkona->setGeometry(584, 96, 33, 33);
-    w.bitBtnLoad = NewGlyphButton(window, "BitBtnLoad", LoadGlyph(), "Načíst", {624, 96, 41, 21});
-    w.bitBtnSave = NewGlyphButton(window, "BitBtnSave", SaveGlyph(), "Uložit", {672, 96, 41, 21});
-    w.checkBoxSaveErr = NewCheckBox(window, "CheckBoxSaveErr", "Auto save", {635, 136, 73, 17});
+    w.bitBtnLoad = NewGlyphButton(window, "BitBtnLoad", LoadGlyph(), tr("Načíst"), {624, 96, 41, 21});
+    w.bitBtnSave = NewGlyphButton(window, "BitBtnSave", SaveGlyph(), tr("Uložit"), {672, 96, 41, 21});
+    w.checkBoxSaveErr = NewCheckBox(window, "CheckBoxSaveErr", tr("Auto save"), {635, 136, 73, 17});
+    w.checkBoxSaveErr->setToolTip(
+        tr("Zaškrtnuté: po každém výpočtu, jehož průměrná chyba Y je nejmenší od posledního "
+           "startu, se síť uloží do Autosave.ini ve složce programu"));
 
-    w.label8 = NewLabel(window, "Label8", "Data (použitá lineární normalizace)", 8, 184);
+    w.label8 = NewLabel(window, "Label8", tr("Data (použitá lineární normalizace)"), 8, 184);
     w.grid = new DataGridView(window);
     w.grid->setObjectName(QStringLiteral("StringGridData"));
     w.grid->setGeometry(GridLeft, GridTop, ClientWidth - GridLeft - GridRightMargin, GridHeight);
-    w.labelChybaNW = NewLabel(window, "LabelChybaNW", "Chyba", 8, ErrorLabelTop);
-    w.labelChyba = NewLabel(window, "LabelChyba", "Chyba", 681, ErrorLabelTop);
+    w.labelChybaNW = NewLabel(window, "LabelChybaNW", tr("Chyba"), 8, ErrorLabelTop);
+    w.labelChyba = NewLabel(window, "LabelChyba", tr("Chyba"), 681, ErrorLabelTop);
 
     w.chartView = new QChartView(chart.Chart(), window);
     w.chartView->setObjectName(QStringLiteral("Chart"));
@@ -212,9 +240,9 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
       checkBoxSaveErr(w.checkBoxSaveErr),
       trackBarProc(w.trackBarProc),
       progressBar(w.progressBar),
-      openDialog(this, "OpenDialog", QFileDialog::AcceptOpen, Win1250(NetworkFilter)),
-      saveDialog(this, "SaveDialog", QFileDialog::AcceptSave, Win1250(NetworkFilter)),
-      openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, Win1250(DataFilter)),
+      openDialog(this, "OpenDialog", QFileDialog::AcceptOpen, Filter(NetworkFilter)),
+      saveDialog(this, "SaveDialog", QFileDialog::AcceptSave, Filter(NetworkFilter)),
+      openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, Filter(DataFilter)),
       series{QtChartSeries(chart, 0), QtChartSeries(chart, 1), QtChartSeries(chart, 2),
              QtChartSeries(chart, 3)},
       workbench(std::make_unique<TFormBase>(*this, state)) {
@@ -228,6 +256,8 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     w.grid->setModel(model);
     ApplyColumnWidths();
 
+    TranslateChart();
+    setAcceptDrops(true);
     SetTabOrder();
     ConnectEvents();
     w.timer->start();
@@ -264,9 +294,8 @@ void BaseWindow::ConnectEvents() {
         {w.bitBtnLoad, &TFormBase::BitBtnLoadClick},
     };
     for (const auto& [button, command] : clicks)
-        connect(button, &QPushButton::clicked, this, [this, button, command] {
-            Run([&] { (workbench.get()->*command)(button); });
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, button, command] { RunFileCommand(button, command); });
 
     // The user moved the slider: an event of its own.
     connect(w.trackBarProc, &QSlider::valueChanged, this,
@@ -289,9 +318,94 @@ void BaseWindow::ConnectEvents() {
 
     connect(w.chartView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
-        const QAction* save = menu.addAction(Utf8("Uložit graf..."));
-        if (menu.exec(w.chartView->mapToGlobal(at)) == save) Run([this] { SaveChartAs(); });
+        const QAction* save = menu.addAction(tr("Uložit graf..."));
+        QAction* help = menu.addAction(tr("Nápověda"));
+        help->setShortcut(QKeySequence::HelpContents);
+        const QAction* chosen = menu.exec(w.chartView->mapToGlobal(at));
+        if (chosen == save) Run([this] { SaveChartAs(); });
+        if (chosen == help) ShowHelp();
     });
+
+    auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    helpKey->setObjectName(QStringLiteral("HelpShortcut"));
+    connect(helpKey, &QShortcut::activated, this, &BaseWindow::ShowHelp);
+}
+
+void BaseWindow::TranslateChart() {
+    // The chart keeps the workbench's Czech titles, which the command line also draws into its
+    // image files; the window shows them in the interface's language.
+    static const char* const titles[] = {
+        QT_TRANSLATE_NOOP("BaseWindow", "Y učená"), QT_TRANSLATE_NOOP("BaseWindow", "Y neučená"),
+        QT_TRANSLATE_NOOP("BaseWindow", "Y out"), QT_TRANSLATE_NOOP("BaseWindow", "Chyba"),
+        QT_TRANSLATE_NOOP("BaseWindow", "X"), QT_TRANSLATE_NOOP("BaseWindow", "Y a Y out")};
+    auto translated = [](const QString& title) {
+        for (const char* czech : titles)
+            if (title == QString::fromUtf8(czech)) return QCoreApplication::translate("BaseWindow", czech);
+        return title;
+    };
+    for (QAbstractSeries* one : chart.Chart()->series()) one->setName(translated(one->name()));
+    for (QAbstractAxis* axis : chart.Chart()->axes()) axis->setTitleText(translated(axis->titleText()));
+}
+
+void BaseWindow::ShowHelp() {
+    if (help == nullptr) help = new HelpWindow(this);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+bool BaseWindow::DropFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile()) return false;
+    const std::string name = file.absoluteFilePath().toStdString();
+    // The same commands as the buttons, with the dropped file as the dialog's answer: the
+    // current folder moves to the file's folder, where the function box's "file=" name is
+    // then found.
+    if (file.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0) {
+        openDialog.AnswerNext(name);
+        RunFileCommand(w.bitBtnLoad, &TFormBase::BitBtnLoadClick);
+    } else {
+        openDialogData.AnswerNext(name);
+        RunFileCommand(w.buttonSoubor, &TFormBase::ButtonSouborClick);
+    }
+    return true;
+}
+
+bool BaseWindow::RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender)) {
+    const std::string before = saveDialog.FileName();
+    const bool done = Run([&] { (workbench.get()->*command)(button); });
+    // Loading names the file once the network is in (a later failure of the data does not
+    // undo that); saving once the file is written.
+    const std::string after = saveDialog.FileName();
+    if ((button == w.bitBtnLoad && (done || after != before)) || (button == w.bitBtnSave && done))
+        ShowNetworkFile(after);
+    return done;
+}
+
+void BaseWindow::ShowNetworkFile(const std::string& path) {
+    if (path.empty()) return;
+    networkFile = QFileInfo(QString::fromStdString(path)).fileName();
+    setWindowTitle(WindowTitle(networkFile));
+}
+
+QString BaseWindow::WindowTitle(const QString& networkFile) {
+    const QString program = QStringLiteral("ZarnLab");
+    return networkFile.isEmpty() ? program : program + QLatin1String(" - ") + networkFile;
+}
+
+void BaseWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile() && QFileInfo(urls.front().toLocalFile()).isFile())
+        event->acceptProposedAction();
+}
+
+void BaseWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    event->acceptProposedAction();
+    // After the drop has ended: the commands may open message boxes.
+    const QString path = urls.front().toLocalFile();
+    QTimer::singleShot(0, this, [this, path] { DropFile(path); });
 }
 
 bool BaseWindow::Run(const std::function<void()>& command) {
@@ -300,22 +414,71 @@ bool BaseWindow::Run(const std::function<void()>& command) {
 
 void BaseWindow::Create() {
     Run([this] { workbench->FormCreate(this); });
-    // The smallest size is whatever the workbench lets the smallest proposal become.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        FitToScreen(screen->availableGeometry().size());
+    else
+        setMinimumSize(DesignMinimum());
+}
+
+QSize BaseWindow::DesignMinimum() {
+    // Whatever the workbench lets the smallest proposal become: the size at start-up.
     int minWidth = 0, minHeight = 0;
     bool allowed = true;
     workbench->FormCanResize(this, minWidth, minHeight, allowed);
-    setMinimumSize(minWidth, minHeight);
+    return {minWidth, minHeight};
+}
+
+QSize BaseWindow::SmallestSize(QSize design, QSize available, QMargins frame) {
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    return design.boundedTo(room.expandedTo({1, 1}));
+}
+
+BaseWindow::LowerLayout BaseWindow::LayOutLower(int height) {
+    LowerLayout lower{GridHeight, ErrorLabelTop, ChartTop, height - ChartTop};
+    // Below the design height the chart gives way first, then the grid down to a few rows,
+    // then the chart again.
+    if (lower.chartHeight < ChartComfortHeight) {
+        const int cut = std::min(ChartComfortHeight - lower.chartHeight, GridHeight - GridLeastHeight);
+        lower.gridHeight -= cut;
+        lower.errorLabelTop -= cut;
+        lower.chartTop -= cut;
+        lower.chartHeight += cut;
+    }
+    lower.chartHeight = std::max(lower.chartHeight, 0);
+    return lower;
+}
+
+QMargins BaseWindow::FrameMargins() const {
+    const QRect frame = frameGeometry(), inner = geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+void BaseWindow::FitToScreen(QSize available) {
+    const QSize smallest = SmallestSize(DesignMinimum(), available, FrameMargins());
+    setMinimumSize(smallest);
+    // A window taller or wider than the screen's free area shrinks onto it.
+    const QSize fitted = size().boundedTo(SmallestSize(size(), available, FrameMargins()))
+                             .expandedTo(smallest);
+    if (fitted != size()) resize(fitted);
 }
 
 void BaseWindow::ShowCentred() {
-    show();
-    // Centred with its frame, which is known (where the window manager tells it) only once the
-    // window is shown; move() places the frame's corner.
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        const QRect frame = frameGeometry();
-        move(screen->availableGeometry().center() - frame.center() + frame.topLeft());
-    }
+    show();
+    if (screen == nullptr) return;
+    // The frame is known (where the window manager tells it) only once the window is shown:
+    // the window fits onto the screen again with it, then it is centred with its frame;
+    // move() places the frame's corner.
+    const QRect available = screen->availableGeometry();
+    FitToScreen(available.size());
+    const QRect frame = frameGeometry();
+    QPoint corner = available.center() - frame.center() + frame.topLeft();
+    // Never with its title bar above the free area.
+    corner.setY(std::max(corner.y(), available.top()));
+    corner.setX(std::max(corner.x(), available.left()));
+    move(corner);
 }
 
 void BaseWindow::MessageBox(const std::string& text) {
@@ -405,16 +568,31 @@ bool BaseWindow::eventFilter(QObject* watched, QEvent* event) {
 void BaseWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The grid widens, the chart grows both ways and the right error label keeps to the
-    // right edge; everything else stays where the layout put it.
-    w.grid->setGeometry(GridLeft, GridTop, width() - GridLeft - GridRightMargin, GridHeight);
-    w.chartView->setGeometry(0, ChartTop, width(), std::max(height() - ChartTop, 0));
-    labelChyba.Place(width() - ErrorLabelRightMargin, ErrorLabelTop);
+    // right edge; everything else stays where the layout put it. Below the design height the
+    // chart, then the grid, give way (LayOutLower).
+    const LowerLayout lower = LayOutLower(height());
+    w.grid->setGeometry(GridLeft, GridTop, width() - GridLeft - GridRightMargin, lower.gridHeight);
+    labelChybaNW.Place(GridLeft, lower.errorLabelTop);
+    labelChyba.Place(width() - ErrorLabelRightMargin, lower.errorLabelTop);
+    w.chartView->setGeometry(0, lower.chartTop, width(), lower.chartHeight);
+}
+
+void BaseWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The window manager may tell the frame late, or the window may have moved to another
+    // screen: the smallest size follows, the size the user chose stays.
+    if (!isVisible()) return;
+    if (const QScreen* shown = screen()) {
+        const QSize smallest =
+            SmallestSize(DesignMinimum(), shown->availableGeometry().size(), FrameMargins());
+        if (smallest != minimumSize()) setMinimumSize(smallest);
+    }
 }
 
 void BaseWindow::SaveChartAs() {
-    const QString png = Utf8("Obrázek PNG (*.png)");
-    const QString svg = Utf8("Obrázek SVG (*.svg)");
-    QFileDialog dialog(this, Utf8("Uložit graf"));
+    const QString png = tr("Obrázek PNG (*.png)");
+    const QString svg = tr("Obrázek SVG (*.svg)");
+    QFileDialog dialog(this, tr("Uložit graf"));
     dialog.setObjectName(QStringLiteral("ChartSaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -428,7 +606,7 @@ void BaseWindow::SaveChartAs() {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("ZarnLab"), QString(),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
-        box.setText(Utf8("Graf nelze uložit do souboru '") + path + QLatin1String("': ") + reason);
+        box.setText(tr("Graf nelze uložit do souboru '%1': %2").arg(path, reason));
         box.exec();
     }
 }

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include <QMargins>
+#include <QSize>
 #include <QWidget>
 
 #include "ui/qt_controls.h"
@@ -25,6 +27,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class DataGridView;
+class HelpWindow;
 class DataTableModel;
 class TFormBase;
 struct ProgramState;
@@ -41,10 +44,33 @@ public:
     ~BaseWindow() override;
 
     // Runs the workbench's FormCreate (through RunCommand, like every event), then fixes the
-    // smallest size the window can take.
+    // smallest size the window can take (FitToScreen on the primary screen).
     void Create();
-    // Shows the window centred on the desktop.
+    // Shows the window fitted onto the primary screen and centred on it.
     void ShowCentred();
+
+    // The smallest size: the size at start-up that the workbench holds (FormCanResize), but
+    // never more than a screen's free area `available` leaves inside the window's frame. A
+    // window larger than that area shrinks onto it.
+    void FitToScreen(QSize available);
+    // The size rule: `design` bounded in each direction by `available` less the frame.
+    static QSize SmallestSize(QSize design, QSize available, QMargins frame);
+    // The grid, the error labels and the chart for a client height. From the design height up
+    // the chart takes all growth; below it the chart gives way down to 200 pixels, then the
+    // grid down to 90, then the chart again.
+    struct LowerLayout {
+        int gridHeight, errorLabelTop, chartTop, chartHeight;
+    };
+    static LowerLayout LayOutLower(int height);
+
+    // Opens (or raises) the help window; F1 does it too.
+    void ShowHelp();
+    // What dropping a file onto the window does: a network file (".ini") is loaded as the load
+    // button loads it, any other file is read as data as "Načíst data ze souboru..." reads it.
+    // False, doing nothing, when the path names no file.
+    bool DropFile(const QString& path);
+    // The window's title: "ZarnLab", and the name of the network file last loaded or saved.
+    static QString WindowTitle(const QString& networkFile);
 
     // Replaces the executable's path that ExeName reports (and so ProgramDir, where
     // Autosave.ini goes); for tests. Set it before Create.
@@ -86,6 +112,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The widgets, each made at its place by the layout's table; the builders run in this
@@ -107,6 +136,12 @@ private:
     void SetTabOrder();
     void ConnectEvents();
     void SaveChartAs();
+    void TranslateChart();
+    QSize DesignMinimum();
+    QMargins FrameMargins() const;
+    // Runs a button's command; a loaded or saved network file then shows in the title.
+    bool RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender));
+    void ShowNetworkFile(const std::string& path);
     // Runs a command as the event loop does: an escaping error is shown and the window goes on.
     bool Run(const std::function<void()>& command);
     // The key commands of the four boxes that have one.
@@ -128,6 +163,8 @@ private:
 
     std::unique_ptr<TFormBase> workbench;
     DataTableModel* model = nullptr;
+    HelpWindow* help = nullptr;
+    QString networkFile; // shown in the title
     std::optional<std::string> exeOverride;
     bool forwardingKey = false;   // a changed key is on its way into its edit box
     bool showingError = false;    // an escaped error is on screen

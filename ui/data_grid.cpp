@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -53,7 +54,13 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
 QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation != Qt::Horizontal || fixedRows == 0) return QString();
-    return CellText(table.Cell(section, 0));
+    // The commands and the files know the columns by their Czech titles; the header shows
+    // them in the interface's language. Of the titles, only the error's is a Czech word.
+    static const char* const translatable = QT_TRANSLATE_NOOP("DataTable", "Chyba");
+    const QString title = CellText(table.Cell(section, 0));
+    if (title == QLatin1String(translatable))
+        return QCoreApplication::translate("DataTable", translatable);
+    return title;
 }
 
 Qt::ItemFlags DataTableModel::flags(const QModelIndex& index) const {

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "ui/base_window.h"
+#include "ui/language.h"
 #include "ui/qt_controls.h"
 #include "workbench/workbench.h"
 
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     ZarnApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZarnLab"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZarnLab"));
+    // Czech, the captions' own language, unless the system speaks English; without the
+    // translations the window is Czech with Qt's dialogs in English.
+    InstallTranslations(application, SystemUiLanguage());
     int status = 0;
     try {
         BaseWindow window(state);

@@ -148,6 +148,13 @@ QtFileDialog::QtFileDialog(QWidget* parent, const char* objectName, QFileDialog:
     : parent(parent), objectName(objectName), mode(mode), filters(QtNameFilters(cp1250Filter)) {}
 
 bool QtFileDialog::Execute() {
+    if (answer) {
+        const QFileInfo file(QString::fromStdString(*answer));
+        answer.reset();
+        fileName = file.absoluteFilePath().toStdString();
+        QDir::setCurrent(file.absolutePath());
+        return true;
+    }
     QFileDialog dialog(parent);
     dialog.setObjectName(QLatin1String(objectName));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -2,6 +2,7 @@
 // The form interface's controls over Qt widgets. Texts cross here between the workbench's
 // Windows-1250 and Qt's Unicode; file names are file-system paths (UTF-8) on both sides.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +113,9 @@ public:
     std::string FileName() const override { return fileName; }
     void SetFileName(const std::string& name) override { fileName = name; }
     void SetInitialDir(const std::string& dir) override { initialDir = dir; }
+    // The next Execute shows nothing and confirms `path` (a file-system path) as if the user
+    // had chosen it, the current folder included: a file dropped onto the window.
+    void AnswerNext(const std::string& path) { answer = path; }
 
 private:
     QWidget* parent;
@@ -120,6 +124,7 @@ private:
     QStringList filters;
     std::string fileName;
     std::string initialDir;
+    std::optional<std::string> answer;
 };
 
 class QtChartSeries : public ChartSeriesControl {

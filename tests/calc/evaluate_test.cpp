@@ -62,6 +62,9 @@ TEST_F(Evaluate, EveryBuiltInFunction) {
         {"log(2)", "0.301029995663981"},
         {"sqr(16)", "4"},
         {"sqr(2)", "1.4142135623731"},
+        {"sqrt(16)", "4"},
+        {"sqrt(2)", "1.4142135623731"},
+        {"sqrt.25+1", "1.5"},
         {"abs(-2.5)", "2.5"},
         {"int(-2.5)", "-3"},
         {"int(2.5)", "2"},
@@ -281,6 +284,7 @@ TEST_F(Evaluate, EveryErrorCodeWithItsPosition) {
         {"1/(1-1)", 8, 7},
         // 9: domains.
         {"sqr(-1)", 9, 7},
+        {"sqrt(-1)", 9, 8},
         {"ln(0)", 9, 5},
         {"ln(-1)", 9, 6},
         {"log(0)", 9, 6},
@@ -309,7 +313,8 @@ TEST_F(Evaluate, EveryErrorCodeWithItsPosition) {
         {"(2", 13, 2},
         {"((1)", 13, 4},
         // 11: names.
-        {"sqrt(4)", 11, 4},
+        {"sqrtt(4)", 11, 5},
+        {"Sqrt(4)", 11, 4},
         {"Sin(1)", 11, 3},
         {"sinx", 11, 4},
         {"sqr16", 11, 5},
@@ -448,6 +453,7 @@ TEST(EvaluatePieces, ReadersReportWhereNothingStarts) {
     EXPECT_EQ(CALC::FindFunction("use1"), 20);
     EXPECT_EQ(CALC::FindFunction("pi"), 23);
     EXPECT_EQ(CALC::FindFunction("Sin"), 0);
+    EXPECT_EQ(CALC::FindFunction("sqrt"), CALC::FindFunction("sqr"));
 }
 
 } // namespace

@@ -320,16 +320,26 @@ TEST_F(WindowTest, NoCaptionIsClippedOrCovered) {
     }
 }
 
-TEST_F(WindowTest, OnlyTheFourControlsWithAHintShowOne) {
+TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
     std::map<QString, QString> hints;
     for (QWidget* widget : window->findChildren<QWidget*>())
         if (!widget->toolTip().isEmpty()) hints[widget->objectName()] = widget->toolTip();
-    const std::map<QString, QString> expected{
+    const std::map<QString, QString> layoutHints{
         {QStringLiteral("ImageIkona"), U("Zarn")},
         {QStringLiteral("BitBtnLoad"), U("Načíst")},
         {QStringLiteral("BitBtnSave"), U("Uložit")},
         {QStringLiteral("EditProcent"), U("Učení bude probíhat na X % dat od počátku")}};
-    EXPECT_EQ(hints, expected);
+    for (const auto& [name, hint] : layoutHints) EXPECT_EQ(hints[name], hint) << name.toStdString();
+    // Besides them, the controls whose meaning their captions do not tell.
+    std::vector<QString> named;
+    for (const auto& entry : hints) named.push_back(entry.first);
+    const std::vector<QString> expected{
+        QStringLiteral("BitBtnLoad"),   QStringLiteral("BitBtnSave"),
+        QStringLiteral("CheckBoxAuto"), QStringLiteral("CheckBoxSaveErr"),
+        QStringLiteral("CheckBoxStart"), QStringLiteral("EditPocet"),
+        QStringLiteral("EditProcent"),  QStringLiteral("ImageIkona"),
+        QStringLiteral("TrackBarProc")};
+    EXPECT_EQ(named, expected);
     EXPECT_FALSE(Model()->index(0, 0).data(Qt::ToolTipRole).isValid());
 }
 

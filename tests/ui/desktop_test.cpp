@@ -1,0 +1,514 @@
+// The window on the user's desktop: its size on small screens, its language, the help window,
+// the hints, files dropped onto it and the network file in its title.
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTranslator>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QMenu>
+#include <QMessageBox>
+#include <QtCharts/QChart>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChartView>
+#include <gtest/gtest.h>
+
+#include "calc/calc.h"
+#include "tests/ui/test_support.h"
+#include "ui/base_window.h"
+#include "ui/data_grid.h"
+#include "ui/help_window.h"
+#include "ui/language.h"
+#include "ui/qt_controls.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+class DesktopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        startDir = QDir::currentPath();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    void TearDown() override {
+        window.reset();
+        RemoveTranslations(*QCoreApplication::instance());
+        QDir::setCurrent(startDir);
+    }
+
+    void Open(UiLanguage language = UiLanguage::Czech, bool translate = false) {
+        if (translate) {
+            ASSERT_TRUE(InstallTranslations(*QCoreApplication::instance(), language));
+        }
+        window = std::make_unique<BaseWindow>(state);
+        window->SetExeName((dir.path() + "/zarnlab").toStdString());
+        window->Create();
+        window->ShowCentred();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString EditText(const char* name) const { return Find<QLineEdit>(name)->text(); }
+    QAbstractItemModel* Model() const { return Find<DataGridView>("StringGridData")->model(); }
+    QString Cell(const char* title, int row) const {
+        QAbstractItemModel* model = Model();
+        for (int col = 0; col < model->columnCount(); ++col)
+            if (model->headerData(col, Qt::Horizontal).toString() == QLatin1String(title))
+                return model->index(row - 1, col).data().toString();
+        ADD_FAILURE() << "no column " << title;
+        return QString();
+    }
+
+    // Drags a file over the window and drops it as a file manager does; gives whether the
+    // window accepted the drag.
+    bool Drop(const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = window->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &drop);
+        QTest::qWait(20);
+        return drop.isAccepted();
+    }
+
+    QString startDir;
+    QTemporaryDir dir;
+    ProgramState state;
+    std::unique_ptr<BaseWindow> window;
+};
+
+// ---- size
+
+TEST(WindowSize, IsTheDesignSizeOrTheScreensFreeAreaWhicheverIsSmaller) {
+    const QSize design(BaseWindow::ClientWidth, BaseWindow::ClientHeight);
+    const struct {
+        QSize available;
+        QMargins frame;
+        QSize smallest;
+    } cases[] = {
+        {{1920, 1080}, {}, design},
+        {{1920, 1080}, {4, 30, 4, 4}, design},
+        {{1366, 768}, {}, {719, 768}},
+        // A panel of 40 pixels and a title bar of 30.
+        {{1366, 728}, {1, 30, 1, 1}, {719, 697}},
+        {{640, 480}, {}, {640, 480}},
+        {{800, 600}, {2, 20, 2, 2}, {719, 578}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseWindow::SmallestSize(design, c.available, c.frame), c.smallest)
+            << c.available.width() << "x" << c.available.height();
+}
+
+TEST(WindowSize, TheChartGivesWayFirstThenTheGrid) {
+    const struct {
+        int height;
+        BaseWindow::LowerLayout lower;
+    } cases[] = {
+        {1000, {185, 392, 416, 584}},
+        {796, {185, 392, 416, 380}},
+        {768, {185, 392, 416, 352}},
+        {616, {185, 392, 416, 200}},
+        {600, {169, 376, 400, 200}},
+        {521, {90, 297, 321, 200}},
+        {500, {90, 297, 321, 179}},
+        {200, {90, 297, 321, 0}},
+    };
+    for (const auto& c : cases) {
+        const BaseWindow::LowerLayout lower = BaseWindow::LayOutLower(c.height);
+        EXPECT_EQ(lower.gridHeight, c.lower.gridHeight) << c.height;
+        EXPECT_EQ(lower.errorLabelTop, c.lower.errorLabelTop) << c.height;
+        EXPECT_EQ(lower.chartTop, c.lower.chartTop) << c.height;
+        EXPECT_EQ(lower.chartHeight, c.lower.chartHeight) << c.height;
+    }
+}
+
+TEST_F(DesktopTest, OnALaptopScreenTheWholeWindowFitsWithItsChart) {
+    Open();
+    window->FitToScreen({1366, 768});
+    QTest::qWait(20);
+    // The frame (title bar and borders) takes its part of the screen's height.
+    const int frame = window->frameGeometry().height() - window->height();
+    EXPECT_EQ(window->minimumSize(), QSize(719, 768 - frame));
+    EXPECT_EQ(window->size(), QSize(719, 768 - frame));
+    // The workbench still holds the design size as the size at start-up.
+    EXPECT_EQ(state.MinHeight, BaseWindow::ClientHeight);
+    const QRect client = window->rect();
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        EXPECT_TRUE(client.contains(child->geometry())) << child->objectName().toStdString();
+    }
+    const QRect chart = Find<QWidget>("Chart")->geometry();
+    EXPECT_EQ(chart.bottom(), client.bottom());
+    EXPECT_EQ(chart.height(), 352 - frame);
+    EXPECT_EQ(Find<QWidget>("StringGridData")->height(), 185);
+
+    // Smaller still: the grid gives way too, and the error labels stay between grid and chart.
+    window->FitToScreen({1024, 560});
+    QTest::qWait(20);
+    EXPECT_EQ(window->size(), QSize(719, 560 - frame));
+    const QRect grid = Find<QWidget>("StringGridData")->geometry();
+    const QRect label = Find<QLabel>("LabelChybaNW")->geometry();
+    const QRect lowerChart = Find<QWidget>("Chart")->geometry();
+    EXPECT_LT(grid.bottom(), label.top());
+    EXPECT_LT(label.bottom(), lowerChart.top());
+    EXPECT_EQ(lowerChart.bottom(), window->rect().bottom());
+    EXPECT_GE(lowerChart.height(), 179);
+
+    // The user may make it larger again, up to the design and beyond.
+    window->resize(900, 1000);
+    QTest::qWait(20);
+    EXPECT_EQ(Find<QWidget>("Chart")->geometry(), QRect(0, 416, 900, 584));
+    EXPECT_EQ(Find<QWidget>("StringGridData")->geometry(), QRect(8, 200, 885, 185));
+}
+
+TEST_F(DesktopTest, OnALargeScreenTheSizeIsTheDesignSize) {
+    Open();
+    window->FitToScreen({1920, 1080});
+    EXPECT_EQ(window->minimumSize(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
+    EXPECT_EQ(window->size(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
+}
+
+TEST_F(DesktopTest, TheErrorLabelsShowTheirWholeValue) {
+    Open();
+    const std::string long1250 = "Chyba Y out 1.23456789012345E-300 a ještě mnohem delší text";
+    window->LabelChyba().SetCaption(FromQt(U(long1250.c_str())));
+    window->LabelChybaNW().SetCaption(FromQt(U(long1250.c_str())));
+    for (const char* name : {"LabelChyba", "LabelChybaNW"}) {
+        auto* label = Find<QLabel>(name);
+        EXPECT_EQ(label->text(), U(long1250.c_str()));
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name;
+    }
+}
+
+// ---- language
+
+TEST(UiLanguageChoice, EnglishOnlyForAnEnglishSystem) {
+    using Env = std::map<std::string, std::string>;
+    const struct {
+        Env env;
+        UiLanguage language;
+    } cases[] = {
+        {{}, UiLanguage::Czech},
+        {{{"LANG", "en_US.UTF-8"}}, UiLanguage::English},
+        {{{"LANG", "en"}}, UiLanguage::English},
+        {{{"LANG", "en_GB@euro"}}, UiLanguage::English},
+        {{{"LANG", "cs_CZ.UTF-8"}}, UiLanguage::Czech},
+        {{{"LANG", "de_DE.UTF-8"}}, UiLanguage::Czech},
+        {{{"LANG", "C"}}, UiLanguage::Czech},
+        {{{"LANG", "C.UTF-8"}}, UiLanguage::Czech},
+        {{{"LANG", "POSIX"}}, UiLanguage::Czech},
+        {{{"LANG", "eo.UTF-8"}}, UiLanguage::Czech},  // Esperanto is not English
+        {{{"LANG", "enx"}}, UiLanguage::Czech},
+        // LC_ALL before LC_MESSAGES before LANG.
+        {{{"LANG", "cs_CZ.UTF-8"}, {"LC_MESSAGES", "en_US.UTF-8"}}, UiLanguage::English},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "cs_CZ.UTF-8"}}, UiLanguage::Czech},
+        {{{"LC_MESSAGES", "cs_CZ.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, UiLanguage::English},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", "C"}}, UiLanguage::Czech},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_ALL", ""}}, UiLanguage::English},  // empty is unset
+        // LANGUAGE, a list of preferences, comes first; its first English or Czech entry decides.
+        {{{"LANGUAGE", "en_US"}, {"LANG", "cs_CZ.UTF-8"}}, UiLanguage::English},
+        {{{"LANGUAGE", "en"}}, UiLanguage::English},
+        {{{"LANGUAGE", "cs:en"}, {"LANG", "en_US.UTF-8"}}, UiLanguage::Czech},
+        {{{"LANGUAGE", "de:en_GB:cs"}, {"LANG", "de_DE.UTF-8"}}, UiLanguage::English},
+        {{{"LANGUAGE", "de"}, {"LANG", "en_US.UTF-8"}}, UiLanguage::English},
+        {{{"LANGUAGE", "de:fr"}, {"LANG", "de_DE.UTF-8"}}, UiLanguage::Czech},
+        // An explicit C locale outweighs LANGUAGE, as in gettext.
+        {{{"LANGUAGE", "en"}, {"LANG", "C"}}, UiLanguage::Czech},
+    };
+    for (const auto& c : cases) {
+        const UiLanguage chosen = ChooseUiLanguage([&](const char* name) -> const char* {
+            const auto found = c.env.find(name);
+            return found == c.env.end() ? nullptr : found->second.c_str();
+        });
+        std::string shown;
+        for (const auto& [name, value] : c.env) shown += name + "=" + value + " ";
+        EXPECT_EQ(chosen, c.language) << shown;
+    }
+}
+
+TEST(Translation, TheEnglishTranslationCoversEveryText) {
+    QFile ts(QStringLiteral(ZARN_SOURCE_DIR "/ui/translations/zarnlab_en.ts"));
+    ASSERT_TRUE(ts.open(QIODevice::ReadOnly));
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral("zarnlab_en"), QStringLiteral(":/i18n")));
+    QXmlStreamReader xml(&ts);
+    QString context, source;
+    int messages = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto tag = xml.name();
+        if (tag == QLatin1String("TS")) {
+            EXPECT_EQ(xml.attributes().value(QLatin1String("sourcelanguage")), QLatin1String("cs"));
+        } else if (tag == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (tag == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (tag == QLatin1String("translation")) {
+            ++messages;
+            SCOPED_TRACE((context + QLatin1String(": ") + source).toStdString());
+            EXPECT_TRUE(xml.attributes().value(QLatin1String("type")).isEmpty());
+            const QString translation = xml.readElementText();
+            EXPECT_FALSE(translation.isEmpty());
+            EXPECT_EQ(english.translate(context.toUtf8().constData(), source.toUtf8().constData()),
+                      translation);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(messages, 0);
+}
+
+// Czech letters that an English interface must not show.
+bool HasCzechLetters(const QString& text) {
+    static const QString czech = U("áčďéěíňóřšťúůýžÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ");
+    for (const QChar ch : text)
+        if (czech.contains(ch)) return true;
+    return false;
+}
+
+TEST_F(DesktopTest, AnEnglishSystemGetsAnEnglishWindow) {
+    Open(UiLanguage::English, true);
+    EXPECT_EQ(Find<QPushButton>("ButtonSoubor")->text(), QLatin1String("Load data from file..."));
+    EXPECT_EQ(Find<QPushButton>("ButtonNaucit")->text(), QLatin1String("Train"));
+    EXPECT_EQ(Find<QCheckBox>("CheckBoxAuto")->text(), QLatin1String("Auto train"));
+    // Every caption and hint of the window itself; the error labels' texts and the table's
+    // cells come from the workbench.
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name == QLatin1String("LabelChyba") || name == QLatin1String("LabelChybaNW")) continue;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(HasCzechLetters(widget->toolTip()));
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_FALSE(HasCzechLetters(label->text()));
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            EXPECT_FALSE(HasCzechLetters(button->text()));
+        }
+    }
+    // The English captions fit the layout made for the Czech ones.
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 6;
+        EXPECT_LE(needed, button->width()) << button->objectName().toStdString();
+    }
+    const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* caption : controls) {
+        if (!qobject_cast<QLabel*>(caption) && !qobject_cast<QCheckBox*>(caption)) continue;
+        if (caption->objectName() == QLatin1String("ImageIkona")) continue;
+        SCOPED_TRACE(caption->objectName().toStdString());
+        EXPECT_LE(caption->sizeHint().width(), caption->width());
+        EXPECT_LE(caption->geometry().right(), window->width());
+        const int middle = caption->geometry().center().y();
+        for (QWidget* other : controls) {
+            const QRect place = other->geometry();
+            if (other == caption || !other->isVisible() || middle < place.top() ||
+                middle > place.bottom())
+                continue;
+            EXPECT_FALSE(caption->geometry().intersects(place)) << other->objectName().toStdString();
+        }
+    }
+    for (QAbstractSeries* series : window->ChartBuilder().Chart()->series())
+        EXPECT_FALSE(HasCzechLetters(series->name())) << series->name().toStdString();
+    bool errorColumn = false;
+    for (int col = 0; col < Model()->columnCount(); ++col)
+        errorColumn |= Model()->headerData(col, Qt::Horizontal).toString() == QLatin1String("Error");
+    EXPECT_TRUE(errorColumn);
+
+    // The files keep their Czech filter texts' meaning in English.
+    QStringList filters;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    QTest::mouseClick(Find<QPushButton>("ButtonSoubor"), Qt::LeftButton);
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Data files (*.txt)"),
+                                    QStringLiteral("All files (*.*)")}));
+
+    const QString help = HelpWindow::Html();
+    EXPECT_TRUE(help.contains(QLatin1String("Workflow")));
+    EXPECT_TRUE(help.contains(QLatin1String("square root")));
+}
+
+TEST_F(DesktopTest, ACzechWindowGetsQtsOwnCzechTexts) {
+    Open(UiLanguage::Czech, true);
+    EXPECT_EQ(Find<QPushButton>("ButtonNaucit")->text(), U("Naučit"));
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), U("Zrušit"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Close)->text().remove(QLatin1Char('&')), U("Zavřít"));
+}
+
+// ---- the language's help
+
+TEST_F(DesktopTest, TheHintsExampleSqrtWorksInTheWindow) {
+    Open();
+    Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=sqrt(x)"));
+    QTest::keyClick(Find<QLineEdit>("EditFce"), Qt::Key_Return);
+    ASSERT_EQ(Model()->rowCount(), 127);
+    EXPECT_EQ(Cell("Y", 5), QLatin1String("0.632455532"));  // x = 0.4
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(DesktopTest, F1OpensTheHelpWithTheWholeLanguage) {
+    Open();
+    QApplication::setActiveWindow(window.get());
+    Find<QLineEdit>("EditNet")->setFocus();
+    QTest::keyClick(Find<QLineEdit>("EditNet"), Qt::Key_F1);
+    auto* help = window->findChild<HelpWindow*>(QStringLiteral("HelpWindow"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_FALSE(help->isModal());
+    const QString text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"))->toPlainText();
+
+    // Every function name, with the example's result as the evaluator gives it.
+    for (const char* name : {"sin", "cos", "tan", "cotg", "exp", "ln", "asin", "acos", "atan",
+                             "acotg", "log", "sqr", "sqrt", "abs", "int", "sinh", "cosh", "tanh",
+                             "cotgh", "rnd", "use1", "use2", "use3", "pi"})
+        EXPECT_TRUE(text.contains(QLatin1String(name) + QLatin1Char('('))) << name;
+    EXPECT_TRUE(text.contains(QLatin1String("sqrt(2)")));
+    EXPECT_TRUE(text.contains(QLatin1String("1.4142135623731")));
+    EXPECT_TRUE(text.contains(QLatin1String("2^3^2")));
+    for (const char* op : {"^", "*", "/", "%", "\\", "@", "+", "{", "}", "<=", ">=", "<>", "&", "|"})
+        EXPECT_TRUE(text.contains(QLatin1String(op))) << op;
+    EXPECT_TRUE(text.contains(U("¤")));
+    for (const char* priority : {"255", "254", "253", "252", "251", "250", "249", "248", "200"})
+        EXPECT_TRUE(text.contains(QLatin1String(priority))) << priority;
+    // Every error code that the evaluator raises, with its message.
+    for (int code = 1; code < static_cast<int>(calcErrorTexts.size()); ++code)
+        if (!calcErrorTexts[code].empty()) {
+            EXPECT_TRUE(text.contains(ToQt(calcErrorTexts[code]))) << code;
+        }
+    EXPECT_TRUE(text.contains(QLatin1String("file=")));
+    EXPECT_TRUE(text.contains(QLatin1String("F1")));
+    EXPECT_TRUE(text.contains(QLatin1String("Ctrl+C")));
+
+    // The chart's menu has it as well.
+    help->close();
+    bool offered = false;
+    QTimer::singleShot(50, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions())
+            if (action->text() == U("Nápověda")) {
+                offered = action->shortcut() == QKeySequence(Qt::Key_F1);
+                menu->setActiveAction(action);
+            }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    auto* chart = Find<QChartView>("Chart");
+    emit chart->customContextMenuRequested(chart->rect().center());
+    EXPECT_TRUE(WaitUntil([&] { return help->isVisible(); }, 5000));
+    EXPECT_TRUE(offered);
+}
+
+TEST_F(DesktopTest, TheUnexplainedControlsHaveHints) {
+    Open();
+    for (const char* name : {"CheckBoxStart", "CheckBoxAuto", "CheckBoxSaveErr", "EditPocet",
+                             "EditProcent", "TrackBarProc"})
+        EXPECT_FALSE(Find<QWidget>(name)->toolTip().isEmpty()) << name;
+}
+
+// ---- files
+
+TEST_F(DesktopTest, ADroppedDataFileIsReadAsTheFileButtonReadsIt) {
+    Open();
+    QDir(dir.path()).mkdir(QStringLiteral("data"));
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    std::ofstream((folder + "/body.txt").toStdString(), std::ios::binary) << "1\t2\n3,5\t-4\n5\t6\n";
+    ASSERT_TRUE(Drop(folder + "/body.txt"));
+    EXPECT_EQ(EditText("EditFce"), QLatin1String("file=body.txt"));
+    // The name is found in the file's folder, as after choosing the file in the dialog.
+    EXPECT_EQ(QDir::currentPath(), folder);
+    ASSERT_EQ(Model()->rowCount(), 3);
+    EXPECT_EQ(Cell("X", 2), QLatin1String("3.5"));
+    EXPECT_EQ(Cell("Y", 3), QLatin1String("6"));
+    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab"));
+
+    // A folder is no file: the drag is refused and nothing changes.
+    EXPECT_FALSE(Drop(folder));
+    EXPECT_EQ(EditText("EditFce"), QLatin1String("file=body.txt"));
+}
+
+TEST_F(DesktopTest, ADroppedNetworkFileIsLoadedAndNamedInTheTitle) {
+    Open();
+    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab"));
+    QTemporaryDir elsewhere;
+    const QString saved = elsewhere.filePath(U("síť.ini"));
+    Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=cos(x)"));
+    state.network.SaveToFile(saved.toStdString(), window->Workbench().ParameterText(), "");
+
+    Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=x"));
+    Find<QLineEdit>("EditNet")->setText(QStringLiteral("2-2-1"));
+    QTest::mouseClick(Find<QPushButton>("ButtonBuild"), Qt::LeftButton);
+    ASSERT_TRUE(Drop(saved));
+    EXPECT_EQ(EditText("EditFce"), QLatin1String("y=cos(x)"));
+    EXPECT_EQ(EditText("EditNet"), QLatin1String("4-7-1"));
+    EXPECT_EQ(Find<QLabel>("LabelCelkem")->text(), QLatin1String("?"));
+    EXPECT_EQ(window->windowTitle(), U("ZarnLab - síť.ini"));
+    EXPECT_EQ(QDir::currentPath(), elsewhere.path());
+}
+
+TEST_F(DesktopTest, TheTitleNamesTheNetworkFileSavedThroughTheDialog) {
+    Open();
+    QTemporaryDir elsewhere;
+    bool failed = false;
+    const auto saveAs = [&](const char* name, bool fails) {
+        OnNextModal([&, name, fails](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            const QString path = elsewhere.filePath(QLatin1String(name));
+            dialog->selectFile(path);
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(path);
+            // The error box comes once the dialog has closed.
+            if (fails)
+                OnNextModal([&](QWidget* next) {
+                    auto* box = qobject_cast<QMessageBox*>(next);
+                    ASSERT_NE(box, nullptr);
+                    failed = true;
+                    box->accept();
+                });
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(Find<QPushButton>("BitBtnSave"), Qt::LeftButton);
+    };
+    saveAs("first", false);
+    ASSERT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("first.ini"))));
+    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - first.ini"));
+
+    // A save that fails names no file: the title keeps the file last saved.
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("second.ini")));
+    saveAs("second", true);
+    ASSERT_TRUE(WaitUntil([&] { return failed; }, 5000));
+    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - first.ini"));
+    EXPECT_EQ(BaseWindow::WindowTitle(QString()), QLatin1String("ZarnLab"));
+}
+
+} // namespace

@@ -1,0 +1,589 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs">
+<context>
+    <name>BaseWindow</name>
+    <message>
+        <source>Soubory INI (*.ini)|*.ini</source>
+        <translation>INI files (*.ini)|*.ini</translation>
+    </message>
+    <message>
+        <source>Datové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*</source>
+        <translation>Data files (*.txt)|*.txt|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)</source>
+        <translation>Shape of the neural network (e.g. n-5-1: n inputs x and 1 output y)</translation>
+    </message>
+    <message>
+        <source>Synapse 0</source>
+        <translation>Synapse 0</translation>
+    </message>
+    <message>
+        <source>Vytvořit síť</source>
+        <translation>Build network</translation>
+    </message>
+    <message>
+        <source>Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=&lt;cesta k souboru&gt; - X a Y oddělené TAB na jednotlivých řádcích)</source>
+        <translation>Function (e.g. y=sin(x), y=sqrt(x), y=x/2 etc., or file=&lt;path to file&gt; - X and Y separated by TAB on each line)</translation>
+    </message>
+    <message>
+        <source>Nová data</source>
+        <translation>New data</translation>
+    </message>
+    <message>
+        <source>X od</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>X do</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>X po</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Načíst data ze souboru...</source>
+        <translation>Load data from file...</translation>
+    </message>
+    <message>
+        <source>Učení bude probíhat na X % dat od počátku</source>
+        <translation>Training uses the first X % of the data</translation>
+    </message>
+    <message>
+        <source>% učení</source>
+        <translation>% training</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Zaškrtnuté: příští učení začne od nových náhodných vah (síť zapomene, co se naučila). Po prvním kroku učení se samo odškrtne; zaškrtne ho „Vytvořit síť“.</source>
+        <translation>Ticked: the next training starts from new random weights (the network forgets what it learned). It clears itself after the first training step; &quot;Build network&quot; ticks it.</translation>
+    </message>
+    <message>
+        <source>Kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál</source>
+        <translation>How many percent of the data, from the start, the network learns; the rest shows how it forecasts beyond</translation>
+    </message>
+    <message>
+        <source>Provést cyklů</source>
+        <translation>Cycles to run</translation>
+    </message>
+    <message>
+        <source>Kolik cyklů proběhne jedním stiskem „Naučit“; v každém cyklu se síť jednou učí na každém vzoru učené části dat</source>
+        <translation>How many cycles one press of &quot;Train&quot; runs; in each cycle the network learns every pattern of the trained part once</translation>
+    </message>
+    <message>
+        <source>Naučit</source>
+        <translation>Train</translation>
+    </message>
+    <message>
+        <source>Celkem vzorů</source>
+        <translation>Patterns</translation>
+    </message>
+    <message>
+        <source>Auto učení</source>
+        <translation>Auto train</translation>
+    </message>
+    <message>
+        <source>Zaškrtnuté: učení („Naučit“) se opakuje znovu a znovu, dokud políčko neodškrtnete</source>
+        <translation>Ticked: training (&quot;Train&quot;) repeats again and again until you clear the box</translation>
+    </message>
+    <message>
+        <source>Výpočet</source>
+        <translation>Evaluate</translation>
+    </message>
+    <message>
+        <source>Načíst</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Uložit</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Auto save</source>
+        <translation>Auto save</translation>
+    </message>
+    <message>
+        <source>Zaškrtnuté: po každém výpočtu, jehož průměrná chyba Y je nejmenší od posledního startu, se síť uloží do Autosave.ini ve složce programu</source>
+        <translation>Ticked: after every evaluation whose mean Y error is the lowest since the last start, the network is saved to Autosave.ini in the program&apos;s folder</translation>
+    </message>
+    <message>
+        <source>Data (použitá lineární normalizace)</source>
+        <translation>Data (linear normalisation applied)</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Uložit graf...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>Nápověda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Y učená</source>
+        <translation>Y trained</translation>
+    </message>
+    <message>
+        <source>Y neučená</source>
+        <translation>Y not trained</translation>
+    </message>
+    <message>
+        <source>Y out</source>
+        <translation>Y out</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y a Y out</source>
+        <translation>Y and Y out</translation>
+    </message>
+    <message>
+        <source>Obrázek PNG (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>Obrázek SVG (*.svg)</source>
+        <translation>SVG image (*.svg)</translation>
+    </message>
+    <message>
+        <source>Uložit graf</source>
+        <translation>Save chart</translation>
+    </message>
+    <message>
+        <source>Graf nelze uložit do souboru &apos;%1&apos;: %2</source>
+        <translation>The chart cannot be saved to the file &apos;%1&apos;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>DataTable</name>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>chyba %1</source>
+        <translation>error %1</translation>
+    </message>
+    <message>
+        <source>sinus (v radiánech)</source>
+        <translation>sine (in radians)</translation>
+    </message>
+    <message>
+        <source>kosinus</source>
+        <translation>cosine</translation>
+    </message>
+    <message>
+        <source>tangens; chyba 9, když cos(a) = 0</source>
+        <translation>tangent; error 9 when cos(a) = 0</translation>
+    </message>
+    <message>
+        <source>kotangens, 1/tan(a); chyba 9, když sin(a) = 0</source>
+        <translation>cotangent, 1/tan(a); error 9 when sin(a) = 0</translation>
+    </message>
+    <message>
+        <source>e na a-tou</source>
+        <translation>e to the power of a</translation>
+    </message>
+    <message>
+        <source>přirozený logaritmus; chyba 9 pro a ≤ 0</source>
+        <translation>natural logarithm; error 9 for a ≤ 0</translation>
+    </message>
+    <message>
+        <source>arkussinus; chyba 9 mimo −1 až 1</source>
+        <translation>arc sine; error 9 outside −1 to 1</translation>
+    </message>
+    <message>
+        <source>arkuskosinus; chyba 9 mimo −1 až 1</source>
+        <translation>arc cosine; error 9 outside −1 to 1</translation>
+    </message>
+    <message>
+        <source>arkustangens</source>
+        <translation>arc tangent</translation>
+    </message>
+    <message>
+        <source>1/atan(a), převrácená hodnota arkustangenty</source>
+        <translation>1/atan(a), the reciprocal of the arc tangent</translation>
+    </message>
+    <message>
+        <source>dekadický logaritmus; chyba 9 pro a ≤ 0</source>
+        <translation>decimal logarithm; error 9 for a ≤ 0</translation>
+    </message>
+    <message>
+        <source>druhá odmocnina; chyba 9 pro a &lt; 0</source>
+        <translation>square root; error 9 for a &lt; 0</translation>
+    </message>
+    <message>
+        <source>jiný název pro sqr</source>
+        <translation>another name for sqr</translation>
+    </message>
+    <message>
+        <source>absolutní hodnota</source>
+        <translation>absolute value</translation>
+    </message>
+    <message>
+        <source>celá část dolů (největší celé číslo ≤ a)</source>
+        <translation>floor (the largest whole number ≤ a)</translation>
+    </message>
+    <message>
+        <source>hyperbolický sinus</source>
+        <translation>hyperbolic sine</translation>
+    </message>
+    <message>
+        <source>hyperbolický kosinus</source>
+        <translation>hyperbolic cosine</translation>
+    </message>
+    <message>
+        <source>hyperbolický tangens</source>
+        <translation>hyperbolic tangent</translation>
+    </message>
+    <message>
+        <source>hyperbolický kotangens, 1/tanh(a)</source>
+        <translation>hyperbolic cotangent, 1/tanh(a)</translation>
+    </message>
+    <message>
+        <source>náhodné celé číslo od 0 do |a| − 1</source>
+        <translation>random whole number from 0 to |a| − 1</translation>
+    </message>
+    <message>
+        <source>jedno z 0 až 5</source>
+        <translation>one of 0 to 5</translation>
+    </message>
+    <message>
+        <source>funkce hostitelského programu; v ZarnLabu žádná není</source>
+        <translation>a host program&apos;s function; ZarnLab has none</translation>
+    </message>
+    <message>
+        <source>jako use1</source>
+        <translation>as use1</translation>
+    </message>
+    <message>
+        <source>a × π; je to funkce, ne konstanta: samotné pi dává 0</source>
+        <translation>a × π; a function, not a constant: pi alone gives 0</translation>
+    </message>
+    <message>
+        <source>unární minus (na začátku nebo za závorkou); váže silněji než ^</source>
+        <translation>unary minus (at the start or after a bracket); binds more strongly than ^</translation>
+    </message>
+    <message>
+        <source>mocnina, počítá se zleva</source>
+        <translation>power, computed from the left</translation>
+    </message>
+    <message>
+        <source>násobení</source>
+        <translation>multiplication</translation>
+    </message>
+    <message>
+        <source>dělení; chyba 8 při dělení nulou</source>
+        <translation>division; error 8 when dividing by zero</translation>
+    </message>
+    <message>
+        <source>R procent z L (L × R × 0,01)</source>
+        <translation>R percent of L (L × R × 0.01)</translation>
+    </message>
+    <message>
+        <source>zbytek po dělení se znaménkem R</source>
+        <translation>remainder of the division, with the sign of R</translation>
+    </message>
+    <message>
+        <source>zaokrouhlení L na nejbližší násobek R</source>
+        <translation>L rounded to the nearest multiple of R</translation>
+    </message>
+    <message>
+        <source>sčítání</source>
+        <translation>addition</translation>
+    </message>
+    <message>
+        <source>odčítání</source>
+        <translation>subtraction</translation>
+    </message>
+    <message>
+        <source>menší z L a R</source>
+        <translation>the smaller of L and R</translation>
+    </message>
+    <message>
+        <source>větší z L a R</source>
+        <translation>the larger of L and R</translation>
+    </message>
+    <message>
+        <source>menší než (1 = pravda, 0 = nepravda)</source>
+        <translation>less than (1 = true, 0 = false)</translation>
+    </message>
+    <message>
+        <source>větší než</source>
+        <translation>greater than</translation>
+    </message>
+    <message>
+        <source>rovná se (jen za prvním = příkazu)</source>
+        <translation>equal to (only after the statement&apos;s first =)</translation>
+    </message>
+    <message>
+        <source>menší nebo rovno</source>
+        <translation>less than or equal to</translation>
+    </message>
+    <message>
+        <source>větší nebo rovno</source>
+        <translation>greater than or equal to</translation>
+    </message>
+    <message>
+        <source>nerovná se</source>
+        <translation>not equal to</translation>
+    </message>
+    <message>
+        <source>a zároveň (nenulové číslo je pravda)</source>
+        <translation>and (a non-zero number is true)</translation>
+    </message>
+    <message>
+        <source>nebo</source>
+        <translation>or</translation>
+    </message>
+    <message>
+        <source>L zaokrouhlené na R desetinných míst (0 až 15); váže nejslaběji</source>
+        <translation>L rounded to R decimal places (0 to 15); binds most weakly</translation>
+    </message>
+    <message>
+        <source>nečekaný znak, prázdný text, číslo nebo jméno, za kterým nestojí operátor (2x, 2(3)), přiřazení bez jména</source>
+        <translation>an unexpected character, an empty text, a number or name not followed by an operator (2x, 2(3)), an assignment without a name</translation>
+    </message>
+    <message>
+        <source>exponent čísla bez číslic, s více než 3 číslicemi nebo nad 307</source>
+        <translation>a number&apos;s exponent without digits, with more than 3 digits or above 307</translation>
+    </message>
+    <message>
+        <source>přiřazení do jména, které nezačíná písmenem nebo _</source>
+        <translation>an assignment to a name that does not begin with a letter or _</translation>
+    </message>
+    <message>
+        <source>číslo má začínat číslicí nebo tečkou</source>
+        <translation>a number must begin with a digit or a point</translation>
+    </message>
+    <message>
+        <source>výraz je příliš složitý (nejvýše 80 čekajících operandů)</source>
+        <translation>the expression is too complex (at most 80 waiting operands)</translation>
+    </message>
+    <message>
+        <source>výraz je příliš složitý (nejvýše 80 čekajících operátorů)</source>
+        <translation>the expression is too complex (at most 80 waiting operators)</translation>
+    </message>
+    <message>
+        <source>dělení nulou u /, \ nebo @</source>
+        <translation>division by zero with /, \ or @</translation>
+    </message>
+    <message>
+        <source>hodnota mimo obor funkce (ln(0), sqr(-1), 0^-1 ...) nebo výsledek mimo rozsah čísel</source>
+        <translation>a value outside the function&apos;s domain (ln(0), sqr(-1), 0^(-1) ...) or a result beyond the range of numbers</translation>
+    </message>
+    <message>
+        <source>zavírací závorka bez otevírací</source>
+        <translation>a closing bracket without an opening one</translation>
+    </message>
+    <message>
+        <source>jméno není funkce ani dosud přiřazená proměnná (velikost písmen rozhoduje)</source>
+        <translation>the name is neither a function nor a variable assigned so far (letter case matters)</translation>
+    </message>
+    <message>
+        <source>funkce nepřiřadila nic do y</source>
+        <translation>the function assigned nothing to y</translation>
+    </message>
+    <message>
+        <source>na konci výrazu zůstaly otevřené závorky</source>
+        <translation>brackets still open at the end of the expression</translation>
+    </message>
+    <message>
+        <source>dva operátory za sebou (2+*3); záporné číslo za operátorem patří do závorky: 0^(-1)</source>
+        <translation>two operators in a row (2+*3); a negative number after an operator goes in brackets: 0^(-1)</translation>
+    </message>
+    <message>
+        <source>use1, use2 a use3 nejsou v ZarnLabu definované</source>
+        <translation>use1, use2 and use3 are not defined in ZarnLab</translation>
+    </message>
+    <message>
+        <source>příliš mnoho vnořených volání use1..use3</source>
+        <translation>too many nested calls of use1..use3</translation>
+    </message>
+    <message>
+        <source>ZarnLab – nápověda</source>
+        <translation>ZarnLab – help</translation>
+    </message>
+    <message>
+        <source>Postup</source>
+        <translation>Workflow</translation>
+    </message>
+    <message>
+        <source>Zadejte tvar sítě, např. 4-7-1 (4 vstupy, skrytá vrstva 7 neuronů, 1 výstup), a stiskněte „Vytvořit síť“.</source>
+        <translation>Enter the network&apos;s shape, e.g. 4-7-1 (4 inputs, a hidden layer of 7 neurons, 1 output), and press &quot;Build network&quot;.</translation>
+    </message>
+    <message>
+        <source>Zadejte funkci, např. y=sin(x), a rozsah X od, X do, X po, nebo načtěte data ze souboru; „Nová data“ (nebo Enter) naplní tabulku.</source>
+        <translation>Enter a function, e.g. y=sin(x), and the range From, To, Step, or load data from a file; &quot;New data&quot; (or Enter) fills the table.</translation>
+    </message>
+    <message>
+        <source>Posuvníkem zvolte, kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál.</source>
+        <translation>With the slider, choose how many percent of the data, from the start, the network learns; the rest shows how it forecasts beyond.</translation>
+    </message>
+    <message>
+        <source>„Naučit“ proběhne zadaný počet cyklů; „Auto učení“ učení opakuje, dokud je zaškrtnuté. Zaškrtnutý „Start“ začne od nových náhodných vah.</source>
+        <translation>&quot;Train&quot; runs the given number of cycles; &quot;Auto train&quot; repeats training while it is ticked. A ticked &quot;Start&quot; begins from new random weights.</translation>
+    </message>
+    <message>
+        <source>Tabulka a graf ukazují Y, výstup sítě Y out (síť dostává své vlastní předchozí výstupy) a chybu; pod tabulkou jsou průměrné chyby.</source>
+        <translation>The table and the chart show Y, the network&apos;s output Y out (the network is fed its own previous outputs) and the error; the mean errors are below the table.</translation>
+    </message>
+    <message>
+        <source>Síť s parametry uložíte tlačítkem s disketou a načtete tlačítkem se složkou nebo přetažením souboru .ini do okna.</source>
+        <translation>Save the network with its parameters with the diskette button; load it with the folder button or by dropping the .ini file onto the window.</translation>
+    </message>
+    <message>
+        <source>Jazyk funkcí</source>
+        <translation>The function language</translation>
+    </message>
+    <message>
+        <source>Funkce je jeden nebo více příkazů oddělených středníkem: %1 nebo %2.</source>
+        <translation>A function is one or more statements separated by semicolons: %1 or %2.</translation>
+    </message>
+    <message>
+        <source>Program dosadí do proměnné x hodnotu X každého vzorku a přečte výsledek z proměnné y. Proměnné si hodnotu drží do dalšího vzorku.</source>
+        <translation>The program puts each sample&apos;s X into the variable x and reads the result from the variable y. Variables keep their values into the next sample.</translation>
+    </message>
+    <message>
+        <source>Jména rozlišují velká a malá písmena; mezery se vynechávají. Desetinná čárka se při psaní mění na tečku; exponent se píše 1.5E-7.</source>
+        <translation>Names are case-sensitive; spaces are ignored. A decimal comma becomes a point as you type; an exponent is written 1.5E-7.</translation>
+    </message>
+    <message>
+        <source>Každý mezivýsledek se zaokrouhlí na 15 platných číslic.</source>
+        <translation>Every intermediate result is rounded to 15 significant digits.</translation>
+    </message>
+    <message>
+        <source>Funkce bere hodnotu, která za ní následuje (a), a váže nejsilněji (priorita 255): sin(x)^2 je druhá mocnina sin(x).</source>
+        <translation>A function takes the value that follows it (a) and binds most strongly (priority 255): sin(x)^2 is the square of sin(x).</translation>
+    </message>
+    <message>
+        <source>Funkce</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>Význam</source>
+        <translation>Meaning</translation>
+    </message>
+    <message>
+        <source>Příklad</source>
+        <translation>Example</translation>
+    </message>
+    <message>
+        <source>Výsledek</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Operátory podle priority</source>
+        <translation>Operators by priority</translation>
+    </message>
+    <message>
+        <source>Čím vyšší priorita, tím silněji operátor váže; při stejné prioritě se počítá zleva. Závorky ( ) mají přednost před vším. L je levý a R pravý operand.</source>
+        <translation>The higher the priority, the more strongly an operator binds; at equal priority, evaluation goes from the left. Brackets ( ) come before everything. L is the left and R the right operand.</translation>
+    </message>
+    <message>
+        <source>Priorita</source>
+        <translation>Priority</translation>
+    </message>
+    <message>
+        <source>Operátor</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>funkce</source>
+        <translation>functions</translation>
+    </message>
+    <message>
+        <source>viz výše</source>
+        <translation>see above</translation>
+    </message>
+    <message>
+        <source>Chybová hlášení</source>
+        <translation>Error messages</translation>
+    </message>
+    <message>
+        <source>Chyba ve funkci se ukáže jako „ERROR MAKRO kód - &apos;funkce&apos; - zpráva“.</source>
+        <translation>An error in the function is shown as &quot;ERROR MAKRO code - &apos;function&apos; - message&quot;.</translation>
+    </message>
+    <message>
+        <source>Kód</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Zpráva</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Datový soubor</source>
+        <translation>Data file</translation>
+    </message>
+    <message>
+        <source>Do pole Funkce napište %1, nebo použijte „Načíst data ze souboru...“, nebo soubor přetáhněte do okna.</source>
+        <translation>Type %1 into the Function box, or use &quot;Load data from file...&quot;, or drop the file onto the window.</translation>
+    </message>
+    <message>
+        <source>file=&lt;cesta k souboru&gt;</source>
+        <translation>file=&lt;path to file&gt;</translation>
+    </message>
+    <message>
+        <source>Každý řádek obsahuje X, tabulátor a Y, např. %1. Desetinná tečka i čárka platí; prázdné řádky se přeskakují; text, který není číslo, se čte jako 0.</source>
+        <translation>Each line holds X, a tab and Y, e.g. %1. A decimal point or comma both work; empty lines are skipped; a text that is not a number reads as 0.</translation>
+    </message>
+    <message>
+        <source>Řádky se berou v pořadí souboru, nejvýše 1 000 000; X od, X do a X po se nepoužijí.</source>
+        <translation>Lines are taken in the file&apos;s order, at most 1,000,000; From, To and Step are not used.</translation>
+    </message>
+    <message>
+        <source>Cesta bez složky se hledá ve složce souboru, který byl naposledy vybrán v okně pro výběr souboru nebo přetažen do okna.</source>
+        <translation>A path without a folder is looked up in the folder of the file last chosen in a file dialog or dropped onto the window.</translation>
+    </message>
+    <message>
+        <source>Klávesy a myš</source>
+        <translation>Keys and mouse</translation>
+    </message>
+    <message>
+        <source>F1: tato nápověda.</source>
+        <translation>F1: this help.</translation>
+    </message>
+    <message>
+        <source>Enter v polích X od, X do, X po a Funkce: Nová data.</source>
+        <translation>Enter in the From, To, Step and Function boxes: New data.</translation>
+    </message>
+    <message>
+        <source>Tab a Shift+Tab: další a předchozí ovládací prvek (v tabulce další buňka).</source>
+        <translation>Tab and Shift+Tab: the next and previous control (in the table, the next cell).</translation>
+    </message>
+    <message>
+        <source>Ctrl+C v tabulce: zkopíruje vybrané buňky oddělené tabulátory.</source>
+        <translation>Ctrl+C in the table: copies the selected cells separated by tabs.</translation>
+    </message>
+    <message>
+        <source>Šipky, PageUp a PageDown na posuvníku: mění procento učení.</source>
+        <translation>Arrows, PageUp and PageDown on the slider: change the training percentage.</translation>
+    </message>
+    <message>
+        <source>Pravé tlačítko myši na grafu: uložení grafu jako obrázku a nápověda.</source>
+        <translation>Right mouse button on the chart: save the chart as an image, and help.</translation>
+    </message>
+    <message>
+        <source>Přetažení souboru do okna: soubor .ini načte síť, jiný soubor načte data.</source>
+        <translation>Dropping a file onto the window: an .ini file loads a network, any other file loads data.</translation>
+    </message>
+    <message>
+        <source>Vestavěné funkce</source>
+        <translation>Built-in functions</translation>
+    </message>
+</context>
+</TS>
