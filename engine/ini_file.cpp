@@ -93,8 +93,15 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
 
 void IniFile::Parse() {
     const size_t n = content_.size();
+    // A UTF-8 byte-order mark, as editors write one, is not part of the first line; it stays
+    // in the file.
+    if (content_.compare(0, 3, "\xEF\xBB\xBF") == 0) bom_ = 3;
     bool eolKnown = false;
-    for (size_t pos = 0; pos < n;) {
+    // Only lines that name a section or hold a key of one are kept: a line costs nothing
+    // beyond its bytes in content_ otherwise, whatever the file holds.
+    // Only the first section of a name counts; the keys of a later one are not seen.
+    Section* current = nullptr;
+    for (size_t pos = bom_; pos < n;) {
         size_t end = pos;
         while (end < n && content_[end] != '\n' && content_[end] != '\r') ++end;
         size_t eol = 0;
@@ -103,14 +110,9 @@ void IniFile::Parse() {
             eol_ = content_.substr(end, eol);
             eolKnown = true;
         }
-        lines_.push_back(Line{pos, end - pos, eol, -1});
+        const size_t begin = pos;
         pos = end + eol;
-    }
-
-    // Only the first section of a name counts; the keys of a later one are not seen.
-    Section* current = nullptr;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        std::string_view text = Trim(LineText(i));
+        std::string_view text = Trim(std::string_view(content_).substr(begin, end - begin));
         if (text.empty()) continue;
         if (text.front() == '[') {
             size_t close = text.find(']');
@@ -119,7 +121,7 @@ void IniFile::Parse() {
                                                             : close - 1));
             auto [it, fresh] = sectionIndex_.try_emplace(Fold(name), sections_.size());
             if (fresh) {
-                sections_.push_back(Section{std::string(name), true, i, {}, {}});
+                sections_.push_back(Section{std::string(name), true, end, eol, {}, {}});
                 current = &sections_.back();
             } else {
                 current = nullptr;
@@ -127,11 +129,19 @@ void IniFile::Parse() {
             continue;
         }
         if (!current) continue;
-        current->lastLine = i;
+        current->lastEnd = end;
+        current->lastEolSize = eol;
         std::string_view key, value;
-        if (SplitKey(text, key, value) && !key.empty())
-            current->keys.try_emplace(Fold(key), Slot{false, i});
+        if (SplitKey(text, key, value) && !key.empty()) {
+            auto [k, fresh] = current->keys.try_emplace(Fold(key), Slot{false, lines_.size()});
+            if (fresh) lines_.push_back(Line{begin, end - begin, -1});
+        }
     }
+}
+
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+    auto s = sectionIndex_.find(Fold(Trim(section)));
+    return s != sectionIndex_.end() && sections_[s->second].keys.count(Fold(Trim(key))) > 0;
 }
 
 std::string_view IniFile::LineText(size_t line) const {
@@ -163,7 +173,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
         Fail(Win1250(" (neplatný název sekce nebo klíče ") + std::string(key) + ")");
 
     auto [s, fresh] = sectionIndex_.try_emplace(Fold(Trim(section)), sections_.size());
-    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, {}, {}});
+    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, 0, {}, {}});
     Section& sec = sections_[s->second];
     dirty_ = true;
 
@@ -190,42 +200,60 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
 }
 
 std::string IniFile::Content() const {
-    // Sections of the file that got new keys, in the order of their last lines.
-    std::vector<std::pair<size_t, const Section*>> anchors;
+    // What goes into the file's bytes, in the order of its offsets: each replaced key line
+    // (its text; its line end stays) and, after the last non-blank line of each section of
+    // the file that got new keys, those keys.
+    struct Change {
+        size_t offset;
+        const Line* line;        // a replaced line, or
+        const Section* section;  // the section whose keys go here
+    };
+    std::vector<Change> changes;
     size_t extra = 0;
     for (const Section& sec : sections_) {
         for (const AddedKey& a : sec.added) extra += a.key.size() + a.value.size() + 3;
-        if (sec.inFile && !sec.added.empty()) anchors.emplace_back(sec.lastLine, &sec);
+        if (sec.inFile && !sec.added.empty())
+            changes.push_back(Change{sec.lastEnd + sec.lastEolSize, nullptr, &sec});
         if (!sec.inFile) extra += sec.name.size() + 4;
     }
+    for (const Line& l : lines_)
+        if (l.replaced >= 0) changes.push_back(Change{l.begin, &l, nullptr});
     for (const std::string& t : replacedTexts_) extra += t.size();
-    std::sort(anchors.begin(), anchors.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // At one offset the keys added after a section's last line come before the line that
+    // follows it.
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.offset < b.offset || (a.offset == b.offset && a.section && !b.section);
+    });
 
     std::string out;
     out.reserve(content_.size() + extra);
-    bool owesEol = false;  // the last line written had no line end of its own
-    auto addLine = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-        if (owesEol) out += eol_;
-        out.append(a).append(b).append(c).append(eol_);
-        owesEol = false;
+    size_t copied = 0;
+    auto copyTo = [&](size_t end) {
+        out.append(content_, copied, end - copied);
+        copied = end;
     };
     auto addKeys = [&](const Section& sec) {
-        for (const AddedKey& a : sec.added) addLine(a.key, "=", a.value);
+        for (const AddedKey& a : sec.added) out.append(a.key).append("=").append(a.value).append(eol_);
     };
-
-    size_t next = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (owesEol) out += eol_;
-        out += LineText(i);
-        const Line& l = lines_[i];
-        out.append(content_, l.begin + l.size, l.eolSize);
-        owesEol = l.eolSize == 0;
-        for (; next < anchors.size() && anchors[next].first == i; ++next) addKeys(*anchors[next].second);
+    for (const Change& c : changes) {
+        copyTo(c.offset);
+        if (c.line) {
+            out += replacedTexts_[size_t(c.line->replaced)];
+            copied = c.line->begin + c.line->size;
+        } else {
+            if (c.section->lastEolSize == 0) out += eol_;  // the file's last line had none
+            addKeys(*c.section);
+        }
     }
+    copyTo(content_.size());
+
+    // A file whose last line has no line end gets one before the sections added after it.
+    bool owesEol = out.size() > bom_ && out.back() != '\n' && out.back() != '\r';
     for (const Section& sec : sections_) {
         if (sec.inFile) continue;
-        addLine("[", sec.name, "]");
+        if (owesEol) out += eol_;
+        owesEol = false;
+        out.append("[").append(sec.name).append("]").append(eol_);
         addKeys(sec);
     }
     return out;

@@ -11,6 +11,9 @@
 //   file, a missing file is created. Nothing is ever deleted.
 // - Lines end in CR LF, LF or CR when read; lines added get the line end of the file's first
 //   line, CR LF in a new file. Lines not written keep their bytes.
+// - A UTF-8 byte-order mark at the start is not part of the first line, and is kept.
+// - The memory of a read file is its bytes plus a record for each section and each key of a
+//   section; blank lines, comments and the lines of a repeated section cost nothing more.
 // Texts are bytes (Windows-1250) and pass through unchanged; the file name is a file-system
 // path.
 #include <cstddef>
@@ -29,6 +32,13 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     const std::string& FileName() const { return fileName_; }
+
+    // 0 when the file was read, else the errno value of the failure (ENOENT for a missing
+    // file, EISDIR for a folder, EINVAL for anything else that is not a regular file).
+    int ReadErrno() const { return readErrno_; }
+
+    // The section has the key (of any value, the empty one too).
+    bool HasKey(std::string_view section, std::string_view key) const;
 
     // The value of key in section, without blanks at its ends; def when the file, the section
     // or the key is missing.
@@ -52,10 +62,10 @@ public:
     std::string Content() const;
 
 private:
+    // A key line of the file: the first of its name in the first section of a name.
     struct Line {
         size_t begin = 0;      // in content_
         size_t size = 0;       // the text without its line end
-        size_t eolSize = 0;    // 0 for a last line without a line end
         int replaced = -1;     // index into replacedTexts_ once a write changed the line
     };
     struct AddedKey {
@@ -69,7 +79,8 @@ private:
     struct Section {
         std::string name;                         // as first written
         bool inFile = false;                      // false for a section added by a write
-        size_t lastLine = 0;                      // the line after which added keys go
+        size_t lastEnd = 0;       // in content_: the end of the line after which added keys go
+        size_t lastEolSize = 0;   // that line's line end; 0 for a last line without one
         std::vector<AddedKey> added;
         std::unordered_map<std::string, Slot> keys;  // folded key -> its place
     };
@@ -80,6 +91,7 @@ private:
 
     std::string fileName_;
     int readErrno_ = 0;
+    size_t bom_ = 0;          // bytes of a byte-order mark at the start of content_
     bool dirty_ = false;
     std::string content_;
     std::string eol_ = "\r\n";

@@ -197,10 +197,7 @@ bool TFormBase::FillTable() {
         table.SetCell(col, 0, ColumnTitles[i]);
     }
     const std::string function = form.EditFce().Text();
-    if (function.compare(0, 5, FilePrefix) == 0) {
-        FillFromFile(function.substr(5));
-        return true;
-    }
+    if (function.compare(0, 5, FilePrefix) == 0) return FillFromFile(function.substr(5));
     // One evaluator serves every sample: variables that the function text sets in one sample
     // keep their values into the next.
     auto calc = std::make_unique<CALC>();
@@ -247,6 +244,15 @@ bool TFormBase::FillTable() {
                                                                         : std::string()));
             return false;
         }
+        // "+INF" or "+NAN" would read as 0: the table would hold a value the function never
+        // gave. The fill stops at such a row, as at an error of the function.
+        if (!std::isfinite(x) || IsNonFiniteNumber(yt)) {
+            ShowMessage(Win1250("Funkce '") + function + Win1250("' nedává v řádku ") +
+                        std::to_string(samples + 1) + " (x=" + xt +
+                        Win1250(") konečné číslo (y=") + yt +
+                        Win1250("); tabulka končí před tímto řádkem."));
+            return false;
+        }
         const double y = ParseNumber(yt);
         const int row = table.NextDataRow();
         table.SetCell(colX, row, xt);
@@ -256,7 +262,7 @@ bool TFormBase::FillTable() {
     return true;
 }
 
-void TFormBase::FillFromFile(const std::string& path) {
+bool TFormBase::FillFromFile(const std::string& path) {
     // The path is Windows-1250 like every text of the window; the file system wants UTF-8.
     // Only a regular file is read, and the open does not wait: a FIFO would block the open
     // until some writer came, and a device such as /dev/zero never ends.
@@ -269,20 +275,29 @@ void TFormBase::FillFromFile(const std::string& path) {
     if (fd >= 0 && !file) close(fd);
     if (!file) {
         ShowMessage(Win1250("Nelze otevřít soubor '") + path + "'.");
-        return;
+        return true;
     }
     const int colX = table.ColumnIndex(DataTable::TitleX);
     const int colY = table.ColumnIndex(DataTable::TitleY);
     std::string line;
     int samples = 0;
-    while (ReadLine(file.get(), line) != -1) {
+    for (int64_t lineNumber = 1; ReadLine(file.get(), line) != -1; ++lineNumber) {
         if (line.empty()) continue;
         if (samples == MaxSamples) {
             ShowMessage(TooManySamplesText());
-            return;
+            return true;
         }
-        const double x = ParseNumber(ReplaceAll(GetField(line, '\t', 0, Quote), ",", "."));
-        const double y = ParseNumber(ReplaceAll(GetField(line, '\t', 1, Quote), ",", "."));
+        const std::string xt = ReplaceAll(GetField(line, '\t', 0, Quote), ",", ".");
+        const std::string yt = ReplaceAll(GetField(line, '\t', 1, Quote), ",", ".");
+        // A value that is not finite would scale the whole column to nothing, or read as 0.
+        if (IsNonFiniteNumber(xt) || IsNonFiniteNumber(yt)) {
+            ShowMessage(Win1250("Řádek ") + std::to_string(lineNumber) + Win1250(" souboru '") +
+                        path + Win1250("' neobsahuje konečná čísla (X=") + xt + ", Y=" + yt +
+                        Win1250("); tabulka končí před tímto řádkem."));
+            return false;
+        }
+        const double x = ParseNumber(xt);
+        const double y = ParseNumber(yt);
         const int row = table.NextDataRow();
         table.SetCell(colX, row, FormatNumber(x));
         table.SetCell(colY, row, FormatNumber(y));
@@ -292,6 +307,7 @@ void TFormBase::FillFromFile(const std::string& path) {
     if (std::ferror(file.get()))
         ShowMessage(Win1250("Chyba při čtení souboru '") + path +
                     Win1250("'; tabulka obsahuje jen řádky přečtené před chybou."));
+    return true;
 }
 
 void TFormBase::NormalizeTable() {
@@ -410,12 +426,15 @@ void TFormBase::ButtonVypocetClick(Sender) {
         const double yOut = DataTable::Denormalize(output, ymin, ymax);
         text = FormatNumber(yOut);
         table.SetCell(colYOut, t, text);
-        outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
+        // A value that is not finite has no place on the chart: the point is left out (the
+        // line joins its neighbours) rather than drawn at 0.
+        if (std::isfinite(yOut)) outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
 
         const double error = yOut - ys[t];
         text = FormatNumber(error);
         table.SetCell(colChyba, t, text);
-        errorPoints.push_back({xs[t], colChyba >= 0 ? ParseNumber(text) : 0});
+        if (std::isfinite(error))
+            errorPoints.push_back({xs[t], colChyba >= 0 ? ParseNumber(text) : 0});
         ySum += std::fabs(error);
     }
     // Shown before the automatic save, so that a failing save leaves the new outputs visible.
@@ -423,7 +442,11 @@ void TFormBase::ButtonVypocetClick(Sender) {
 
     if (n > 0) {
         const double yMean = ySum / n;
-        if (form.CheckBoxSaveErr().Checked() && !(yMean >= state.BestError)) {
+        // A mean error that is not finite (a network broken by overflow) is never an
+        // improvement: "not >= BestError" alone would hold for NaN and save the broken network
+        // over the best one, and every later run after it.
+        if (form.CheckBoxSaveErr().Checked() && std::isfinite(yMean) &&
+            !(yMean >= state.BestError)) {
             BitBtnSaveClick(nullptr);
             state.BestError = yMean;
         }

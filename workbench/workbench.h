@@ -80,8 +80,8 @@ public:
     void FormCanResize(Sender sender, int& newWidth, int& newHeight, bool& resize);
 
     // The stages of ButtonDataClick, for measuring them apart. FillTable resets the table and
-    // fills "X" and "Y"; it gives false when the function text failed (the fill then stops
-    // without normalising). NormalizeTable writes "X norm" and "Y norm".
+    // fills "X" and "Y"; it gives false when the function text or the data file failed or gave
+    // a value that is not finite (the fill then stops without normalising). NormalizeTable writes "X norm" and "Y norm".
     bool FillTable();
     void NormalizeTable();
 
@@ -91,7 +91,7 @@ public:
 private:
     void KeyPress(Sender sender, char& key);
     int InputWidth() const;
-    void FillFromFile(const std::string& path);
+    bool FillFromFile(const std::string& path);
     void ShowMessage(const std::string& text);
 
     ZarnForm& form;
