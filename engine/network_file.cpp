@@ -155,7 +155,11 @@ ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
 
     // Built and filled aside: a refused shape or value leaves the current network as it was.
     ZARN_NETWORK loaded;
-    loaded.Build(texts.network);
+    try {
+        loaded.Build(texts.network);
+    } catch (const ZarnError& e) {
+        RefuseLoad(fileName, ": " + std::string(e.what()));
+    }
 
     for (int32_t l = 0; l < loaded.layerCount; ++l) {
         ZARN_LAYER& layer = loaded.layers[l];

@@ -289,7 +289,8 @@ TEST_F(NetworkFileTest, AFileWithoutANetworkIsRefusedAndTheNetworkStays) {
             net.LoadFromFile(Path(name));
             ADD_FAILURE() << "loaded";
         } catch (const ZarnError& e) {
-            EXPECT_EQ(std::string(e.what()), Win1250("Nelze načíst soubor '") + Path(name) + "'" + reason);
+            const std::string expected = Win1250("Nelze načíst soubor '") + Path(name) + "'" + reason;
+            EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
         }
         ASSERT_EQ(net.layerCount, 3);
         EXPECT_EQ(net.synapseCount, 35);

@@ -278,7 +278,7 @@ std::vector<Case> Cases() {
              WriteFile(dir / "huge.ini", SetValue(text, "Neuron2-0_DeltaWeight",
                                                   "1e308,-1e308,0,0,0,0,0,0"));
          },
-         {"--load", "huge.ini", "--cycles", "1", "--save", "out.ini"}, 1,
+         {"--load", "huge.ini", "--cycles", "20", "--save", "out.ini"}, 1,
          {"Nelze zapsat soubor '{dir}/out.ini': hodnota Neuron"},
          [](const fs::path& dir, const Outcome& o) {
              EXPECT_NE(o.out.find("error=+NAN"), std::string::npos) << o.out;
