@@ -118,7 +118,8 @@ void IniFile::Parse() {
         size_t end = pos;
         while (end < n && content_[end] != '\n' && content_[end] != '\r') ++end;
         size_t eol = 0;
-        if (end < n) eol = content_[end] == '\r' && end + 1 < n && content_[end + 1] == '\n' ? 2 : 1;
+        if (end < n)
+            eol = content_[end] == '\r' && end + 1 < n && content_[end + 1] == '\n' ? 2 : 1;
         if (eol > 0 && !eolKnown) {
             eol_ = content_.substr(end, eol);
             eolKnown = true;
@@ -309,7 +310,8 @@ std::string IniFile::Content() const {
         copied = end;
     };
     auto addKeys = [&](const Section& sec) {
-        for (const AddedKey& a : sec.added) out.append(a.key).append("=").append(a.value).append(eol_);
+        for (const AddedKey& a : sec.added)
+            out.append(a.key).append("=").append(a.value).append(eol_);
     };
     for (const Change& c : changes) {
         copyTo(c.offset);

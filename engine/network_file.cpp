@@ -147,7 +147,8 @@ ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
     // An empty "Network" value is what the saver writes for a network without layers; a file
     // without the key holds no network at all.
     if (!ini.HasKey(SectionName, "Network"))
-        RefuseLoad(fileName, Win1250(": neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network)."));
+        RefuseLoad(fileName,
+                   Win1250(": neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network)."));
     ZARN_FILE_TEXTS texts;
     texts.name = ini.ReadString(SectionName, "Name", "");
     texts.type = ini.ReadString(SectionName, "Type", "");

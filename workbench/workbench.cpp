@@ -428,7 +428,8 @@ void TFormBase::ButtonVypocetClick(Sender) {
         table.SetCell(colYOut, t, text);
         // A value that is not finite has no place on the chart: the point is left out (the
         // line joins its neighbours) rather than drawn at 0.
-        if (std::isfinite(yOut)) outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
+        if (std::isfinite(yOut))
+            outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
 
         const double error = yOut - ys[t];
         text = FormatNumber(error);

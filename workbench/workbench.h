@@ -80,8 +80,9 @@ public:
     void FormCanResize(Sender sender, int& newWidth, int& newHeight, bool& resize);
 
     // The stages of ButtonDataClick, for measuring them apart. FillTable resets the table and
-    // fills "X" and "Y"; it gives false when the function text or the data file failed or gave
-    // a value that is not finite (the fill then stops without normalising). NormalizeTable writes "X norm" and "Y norm".
+    // fills "X" and "Y"; it gives false when the function text failed, or the function or the
+    // data file gave a value that is not finite (the fill then stops without normalising).
+    // NormalizeTable writes "X norm" and "Y norm".
     bool FillTable();
     void NormalizeTable();
 
