@@ -160,6 +160,7 @@ long PeakMb() {
 
 // A network file of about `bytes` bytes: a 4-7-1 network, then `filler` over and over.
 void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
+    std::filesystem::remove(path);  // a save into an existing file would keep its lines
     {
         ZARN_NETWORK net;
         net.Build("4-7-1");
@@ -327,6 +328,7 @@ int main(int argc, char** argv) {
     double memoryRatio = 0, keysRatio = 0, timeRatio = 0;
     for (bool keys : {false, true}) {
         LoadFigures small, large;
+        double smallSize = 0, largeSize = 0;
         for (size_t mb : {20, 40}) {
             WriteCraftedFile(craftedPath, mb << 20, keys);
             LoadFigures best{1e30, 1e30};
@@ -341,16 +343,18 @@ int main(int argc, char** argv) {
                         mb, keys ? "short keys" : "blank lines", best.growthKb / 1024,
                         best.growthKb / fileKb, best.seconds);
             (mb == 20 ? small : large) = best;
+            (mb == 20 ? smallSize : largeSize) = fileKb;
             if (mb == 40) (keys ? keysRatio : memoryRatio) = best.growthKb / fileKb;
         }
-        if (!keys) timeRatio = large.seconds / small.seconds;
+        // Time per byte of the larger file over that of the smaller: 1 for a linear load.
+        if (!keys) timeRatio = (large.seconds / largeSize) / (small.seconds / smallSize);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
 
     std::printf("ratio load-memory-vs-file %.2f\n", memoryRatio);
     std::printf("ratio load-memory-vs-file-of-keys %.2f\n", keysRatio);
-    std::printf("ratio load-time-40mb-vs-20mb %.2f\n", timeRatio);
+    std::printf("ratio load-time-per-byte-40mb-vs-20mb %.2f\n", timeRatio);
     std::printf("ratio fill-vs-floor %.1f\n", Best(fill) / Best(fillFloor));
     std::printf("ratio normalise-vs-floor %.1f\n", Best(norm) / Best(normFloor));
     std::printf("ratio evaluate-vs-floor %.1f\n", Best(eval) / Best(evalFloor));
