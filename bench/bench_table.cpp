@@ -9,6 +9,9 @@
 //   the same patterns;
 // - save and load of a 300-300-300-1 network through the two buttons, against writing the same
 //   numbers as "%.10g" texts into one file and reading them back.
+// - load of crafted network files of 20 and 40 MB (a 4-7-1 network, then blank lines, or keys
+//   of another section), each in a fresh process of its own: the growth of the peak resident
+//   memory over the file's size, and the time of the larger over the smaller.
 // Each stage runs a few rounds alternating with its floor; the figures are the best rounds (the
 // machine is shared, and the best round is the one least disturbed by others). The last lines
 // are the ratios (time over the floor's time) and the peak resident memory.
@@ -155,9 +158,60 @@ long PeakMb() {
     return usage.ru_maxrss / 1024;
 }
 
+// A network file of about `bytes` bytes: a 4-7-1 network, then `filler` over and over.
+void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
+    std::filesystem::remove(path);  // a save into an existing file would keep its lines
+    {
+        ZARN_NETWORK net;
+        net.Build("4-7-1");
+        net.SaveToFile(path, "bench", "");
+    }
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (!file) return;
+    std::string chunk;
+    if (keys) chunk = "[Other]\n";
+    for (size_t i = 0; chunk.size() < bytes; ++i) {
+        if (keys) chunk += "k" + std::to_string(i) + "=1\n";
+        else chunk += "\n";
+    }
+    std::fwrite(chunk.data(), 1, chunk.size(), file);
+    std::fclose(file);
+}
+
+// In the child process: loads the file and prints the growth of the peak resident memory in
+// kB and the time of the load in seconds.
+int MeasureLoad(const char* path) {
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    ZARN_NETWORK net;
+    const double seconds = Seconds([&] { net.LoadFromFile(path); });
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%ld %.6f %d\n", after.ru_maxrss - before.ru_maxrss, seconds, net.synapseCount);
+    return 0;
+}
+
+struct LoadFigures {
+    double growthKb = 0, seconds = 0;
+};
+
+// The load of the file in a fresh process of this program, so that the peak memory is its own.
+LoadFigures LoadInChild(const std::string& self, const std::string& path) {
+    LoadFigures f;
+    const std::string command = "'" + self + "' --measure-load '" + path + "'";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return f;
+    int synapses = 0;
+    if (std::fscanf(pipe, "%lf %lf %d", &f.growthKb, &f.seconds, &synapses) != 3 || synapses != 35)
+        std::printf("crafted file did not load\n");
+    pclose(pipe);
+    return f;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--measure-load") return MeasureLoad(argv[2]);
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("zarn_bench_table_" + std::to_string(getpid()));
@@ -267,9 +321,40 @@ int main() {
                 numbers.size(), static_cast<uintmax_t>(fs::file_size(netPath)));
     std::printf("  save %7.3f s   floor %7.3f s\n", Best(save), Best(saveFloor));
     std::printf("  load %7.3f s   floor %7.3f s\n", Best(load), Best(loadFloor));
+
+    // ---- crafted network files: memory within a small multiple of the file, time linear
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string craftedPath = (dir / "crafted.ini").string();
+    double memoryRatio = 0, keysRatio = 0, timeRatio = 0;
+    for (bool keys : {false, true}) {
+        LoadFigures small, large;
+        double smallSize = 0, largeSize = 0;
+        for (size_t mb : {20, 40}) {
+            WriteCraftedFile(craftedPath, mb << 20, keys);
+            LoadFigures best{1e30, 1e30};
+            for (int round = 0; round < 3; ++round) {
+                const LoadFigures f = LoadInChild(self, craftedPath);
+                best.growthKb = std::min(best.growthKb, f.growthKb);
+                best.seconds = std::min(best.seconds, f.seconds);
+            }
+            const double fileKb = double(fs::file_size(craftedPath)) / 1024;
+            std::printf("load of a %zu MB network file of %s: peak memory +%.1f MB (%.2f x the "
+                        "file), %.3f s\n",
+                        mb, keys ? "short keys" : "blank lines", best.growthKb / 1024,
+                        best.growthKb / fileKb, best.seconds);
+            (mb == 20 ? small : large) = best;
+            (mb == 20 ? smallSize : largeSize) = fileKb;
+            if (mb == 40) (keys ? keysRatio : memoryRatio) = best.growthKb / fileKb;
+        }
+        // Time per byte of the larger file over that of the smaller: 1 for a linear load.
+        if (!keys) timeRatio = (large.seconds / largeSize) / (small.seconds / smallSize);
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
 
+    std::printf("ratio load-memory-vs-file %.2f\n", memoryRatio);
+    std::printf("ratio load-memory-vs-file-of-keys %.2f\n", keysRatio);
+    std::printf("ratio load-time-per-byte-40mb-vs-20mb %.2f\n", timeRatio);
     std::printf("ratio fill-vs-floor %.1f\n", Best(fill) / Best(fillFloor));
     std::printf("ratio normalise-vs-floor %.1f\n", Best(norm) / Best(normFloor));
     std::printf("ratio evaluate-vs-floor %.1f\n", Best(eval) / Best(evalFloor));

@@ -1,11 +1,16 @@
 // zarnlab-cli: the workbench's commands without a window, for scripted experiments, and a
 // calculator mode for the function language.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "cli/modes.h"
+#include "text/file_write.h"
 
 namespace {
 
@@ -18,10 +23,61 @@ std::string CurrentFolder() {
     return buffer.data();
 }
 
-} // namespace
+// ---- Interruption: the temporary file of a save in progress does not outlive the program.
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+extern "C" void OnTerminatingSignal(int signal) {
+    RemoveTemporaryFileOnSignal();
+    // The handler was reset on entry: the signal now ends the program as it would have, and
+    // the shell sees 128 + its number (130 for SIGINT, 143 for SIGTERM).
+    raise(signal);
+}
+
+void InstallSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminatingSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        // A signal that the starting shell ignores (a background job's SIGINT) stays ignored.
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// ---- Output that is lost is a failure, not a success.
+
+// A closed standard stream is opened on /dev/null for reading only: writes to it then fail and
+// are reported, and no file the program opens later can take its number and receive them.
+void GuardClosedStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+// The exit status once every write has been flushed: 1 when standard output or standard error
+// lost something, with a message on standard error while it still works.
+int FinishOutput(int status) {
+    errno = 0;
+    const bool outFailed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    const int outErrno = errno;
+    if (outFailed) {
+        if (outErrno != 0)
+            std::fprintf(stderr, "zarnlab-cli: cannot write standard output (%s)\n",
+                         std::strerror(outErrno));
+        else
+            std::fputs("zarnlab-cli: cannot write standard output\n", stderr);
+    }
+    const bool errFailed = std::fflush(stderr) != 0 || std::ferror(stderr);
+    return outFailed || errFailed ? (status == ExitUsage ? ExitUsage : ExitMessage) : status;
+}
+
+int Run(const std::vector<std::string>& args) {
     try {
         if (IsCalcMode(args)) {
             const CalcOptions options =
@@ -42,4 +98,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zarnlab-cli: %s\nTry 'zarnlab-cli --help'.\n", e.what());
         return ExitUsage;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    GuardClosedStreams();
+    InstallSignalHandlers();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return FinishOutput(Run(args));
 }

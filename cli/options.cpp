@@ -34,12 +34,18 @@ std::string AbsolutePath(const std::string& option, const std::string& path,
     return startDir + (startDir.back() == '/' ? "" : "/") + path;
 }
 
-// A whole decimal number within [0, max]; a usage error otherwise.
+// The text of a range box as typing it in gives it: a decimal comma becomes a point.
+std::string RangeText(const std::string& text) { return ReplaceAll(text, ",", "."); }
+
+// A whole decimal number within [0, max], digits only (no sign, blanks, exponent or
+// separators); a usage error that names the option otherwise.
 template <typename T>
 T WholeNumber(const std::string& option, const std::string& text, T max) {
     T value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || text.front() == '-' || ec != std::errc() ||
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (text.empty() || !digitsOnly || ec != std::errc() ||
         end != text.data() + text.size() || value > max)
         throw UsageError(option + " needs a whole number from 0 to " + std::to_string(max) +
                          ", not '" + text + "'");
@@ -85,17 +91,17 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
         } else if (option == "--function") {
             o.function = text();
         } else if (option == "--from") {
-            o.from = text();
+            o.from = RangeText(text());
         } else if (option == "--to") {
-            o.to = text();
+            o.to = RangeText(text());
         } else if (option == "--step") {
-            o.step = text();
+            o.step = RangeText(text());
         } else if (option == "--percent") {
-            // As the slider takes a position: the leading integer, clamped into its range.
-            o.percent = std::clamp<int>(LeadingInt(text()), TrackBarControl::Min,
-                                        TrackBarControl::Max);
+            // A script gets what it asked for or a usage error, never a clamped or guessed
+            // value: the window's slider and boxes keep their own, forgiving reading.
+            o.percent = WholeNumber<int>(option, in.Value(option), TrackBarControl::Max);
         } else if (option == "--cycles") {
-            o.cycles = text();
+            o.cycles = std::to_string(WholeNumber<int>(option, in.Value(option), INT_MAX));
         } else if (option == "--runs") {
             o.runs = WholeNumber<int>(option, in.Value(option), INT_MAX);
         } else if (option == "--continue") {
@@ -167,9 +173,12 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --function TEXT   function of x, or file= and a data file of X TAB Y lines
                     (default y=sin(x))
   --from X, --to X, --step X
-                    the X range (defaults 0, 12.6, 0.1)
-  --percent P       share of the table that training uses, 0 to 100 (default 50)
-  --cycles N        training cycles of each run (default 1000)
+                    the X range (defaults 0, 12.6, 0.1); a decimal comma is read as a
+                    point, as in the window's boxes (0,5 is 0.5)
+  --percent P       share of the table that training uses: a whole number from 0 to 100,
+                    digits only (default 50)
+  --cycles N        training cycles of each run: a whole number from 0 to 2147483647,
+                    digits only (default 1000)
   --runs K          training runs, each followed by its evaluation (default 1; 0 allowed)
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
@@ -193,7 +202,10 @@ Each program prints result=TEXT, or error=CODE position=N message=TEXT and nothi
 run; then every variable follows as var NAME=VALUE, in the order of creation.
 
 Messages that the window shows in a box go to standard error, one line each.
-Exit status: 0 when no message was shown, 1 when one was (or a calculator program failed),
-2 for a usage error.
+A value that --percent, --cycles, --runs or --seed cannot take whole ("1e6", "abc", "150",
+"-5", " +3", "1,5") is a usage error, never clamped or read in part.
+
+Exit status: 0 when no message was shown, 1 when one was (or a calculator program failed, or
+standard output or standard error could not be written), 2 for a usage error.
 )";
 }

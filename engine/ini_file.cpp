@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +58,18 @@ bool SplitKey(std::string_view line, std::string_view& key, std::string_view& va
     return true;
 }
 
+// FNV-1a of the folded bytes, mixed.
+uint64_t FoldedHash(std::string_view folded) {
+    uint64_t h = 1469598103934665603ull;
+    for (char c : folded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    // Mixed, so that the low bits that pick a slot differ for keys that differ only at the end
+    // (Key1, Key2, ...): without it their probes run into long clusters.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
 std::string SystemReason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
 
 } // namespace
@@ -93,24 +106,27 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
 
 void IniFile::Parse() {
     const size_t n = content_.size();
+    // A UTF-8 byte-order mark, as editors write one, is not part of the first line; it stays
+    // in the file.
+    if (content_.compare(0, 3, "\xEF\xBB\xBF") == 0) bom_ = 3;
     bool eolKnown = false;
-    for (size_t pos = 0; pos < n;) {
+    // Only lines that name a section or hold a key of one are kept: a line costs nothing
+    // beyond its bytes in content_ otherwise, whatever the file holds.
+    // Only the first section of a name counts; the keys of a later one are not seen.
+    Section* current = nullptr;
+    for (size_t pos = bom_; pos < n;) {
         size_t end = pos;
         while (end < n && content_[end] != '\n' && content_[end] != '\r') ++end;
         size_t eol = 0;
-        if (end < n) eol = content_[end] == '\r' && end + 1 < n && content_[end + 1] == '\n' ? 2 : 1;
+        if (end < n)
+            eol = content_[end] == '\r' && end + 1 < n && content_[end + 1] == '\n' ? 2 : 1;
         if (eol > 0 && !eolKnown) {
             eol_ = content_.substr(end, eol);
             eolKnown = true;
         }
-        lines_.push_back(Line{pos, end - pos, eol, -1});
+        const size_t begin = pos;
         pos = end + eol;
-    }
-
-    // Only the first section of a name counts; the keys of a later one are not seen.
-    Section* current = nullptr;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        std::string_view text = Trim(LineText(i));
+        std::string_view text = Trim(std::string_view(content_).substr(begin, end - begin));
         if (text.empty()) continue;
         if (text.front() == '[') {
             size_t close = text.find(']');
@@ -119,7 +135,7 @@ void IniFile::Parse() {
                                                             : close - 1));
             auto [it, fresh] = sectionIndex_.try_emplace(Fold(name), sections_.size());
             if (fresh) {
-                sections_.push_back(Section{std::string(name), true, i, {}, {}});
+                sections_.push_back(Section{std::string(name), true, end, eol, {}, {}});
                 current = &sections_.back();
             } else {
                 current = nullptr;
@@ -127,17 +143,89 @@ void IniFile::Parse() {
             continue;
         }
         if (!current) continue;
-        current->lastLine = i;
+        current->lastEnd = end;
+        current->lastEolSize = eol;
         std::string_view key, value;
-        if (SplitKey(text, key, value) && !key.empty())
-            current->keys.try_emplace(Fold(key), Slot{false, i});
+        if (SplitKey(text, key, value) && !key.empty()) {
+            const std::string folded = Fold(key);
+            if (FindLine(*current, folded) == std::string::npos)
+                InsertLine(*current, FoldedHash(folded), begin);
+        }
     }
 }
 
-std::string_view IniFile::LineText(size_t line) const {
-    const Line& l = lines_[line];
-    if (l.replaced >= 0) return replacedTexts_[size_t(l.replaced)];
-    return std::string_view(content_).substr(l.begin, l.size);
+size_t IniFile::LineEnd(size_t offset) const {
+    const size_t end = content_.find_first_of("\r\n", offset);
+    return end == std::string::npos ? content_.size() : end;
+}
+
+std::string_view IniFile::LineKey(size_t offset) const {
+    std::string_view key, value;
+    SplitKey(Trim(std::string_view(content_).substr(offset, LineEnd(offset) - offset)), key, value);
+    return key;
+}
+
+bool IniFile::LineHasKey(size_t offset, std::string_view foldedKey) const {
+    // Compared in place, byte by byte: most probes of the table fail at the first bytes.
+    const auto& lower = LowerTable();
+    const size_t n = content_.size();
+    size_t p = offset;
+    while (p < n && IsBlank(content_[p])) ++p;
+    for (char f : foldedKey) {
+        if (p >= n || content_[p] == '\r' || content_[p] == '\n' ||
+            static_cast<char>(lower[static_cast<unsigned char>(content_[p])]) != f)
+            return false;
+        ++p;
+    }
+    while (p < n && IsBlank(content_[p])) ++p;
+    return p < n && content_[p] == '=';
+}
+
+size_t IniFile::FindLine(const Section& sec, std::string_view foldedKey) const {
+    const KeyTable& t = sec.fileKeys;
+    if (t.Size() == 0) return std::string::npos;
+    const size_t mask = t.Size() - 1;
+    for (size_t i = size_t(FoldedHash(foldedKey)) & mask;; i = (i + 1) & mask) {
+        const uint64_t entry = t.Get(i);
+        if (entry == 0) return std::string::npos;
+        if (LineHasKey(size_t(entry - 1), foldedKey)) return size_t(entry - 1);
+    }
+}
+
+void IniFile::InsertLine(Section& sec, uint64_t hash, size_t offset) {
+    KeyTable& t = sec.fileKeys;
+    if ((t.used + 1) * 4 > t.Size() * 3) {
+        KeyTable old = std::move(t);
+        t = KeyTable{};
+        t.wide = content_.size() >= UINT32_MAX;
+        const size_t size = old.Size() == 0 ? 16 : old.Size() * 2;
+        if (t.wide) t.slots64.assign(size, 0);
+        else t.slots32.assign(size, 0);
+        for (size_t i = 0; i < old.Size(); ++i) {
+            const uint64_t entry = old.Get(i);
+            if (entry != 0)
+                InsertLine(sec, FoldedHash(Fold(LineKey(size_t(entry - 1)))), size_t(entry - 1));
+        }
+    }
+    const size_t mask = t.Size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (t.Get(i) != 0) i = (i + 1) & mask;
+    t.Set(i, uint64_t(offset) + 1);
+    ++t.used;
+}
+
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+    auto s = sectionIndex_.find(Fold(Trim(section)));
+    if (s == sectionIndex_.end()) return false;
+    const Section& sec = sections_[s->second];
+    const std::string folded = Fold(Trim(key));
+    return sec.addedIndex.count(folded) > 0 || FindLine(sec, folded) != std::string::npos;
+}
+
+std::string_view IniFile::LineText(size_t offset) const {
+    auto r = replaced_.find(offset);
+    if (r != replaced_.end()) return replacedTexts_[r->second];
+    return std::string_view(content_).substr(offset, LineEnd(offset) - offset);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -145,11 +233,15 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
     auto s = sectionIndex_.find(Fold(Trim(section)));
     if (s == sectionIndex_.end()) return std::string(def);
     const Section& sec = sections_[s->second];
-    auto k = sec.keys.find(Fold(Trim(key)));
-    if (k == sec.keys.end()) return std::string(def);
-    if (k->second.added) return std::string(Trim(sec.added[k->second.index].value));
+    const std::string folded = Fold(Trim(key));
+    const size_t line = FindLine(sec, folded);
+    if (line == std::string::npos) {
+        auto a = sec.addedIndex.find(folded);
+        if (a == sec.addedIndex.end()) return std::string(def);
+        return std::string(Trim(sec.added[a->second].value));
+    }
     std::string_view name, value;
-    SplitKey(LineText(k->second.index), name, value);
+    SplitKey(LineText(line), name, value);
     return std::string(value);
 }
 
@@ -163,69 +255,83 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
         Fail(Win1250(" (neplatný název sekce nebo klíče ") + std::string(key) + ")");
 
     auto [s, fresh] = sectionIndex_.try_emplace(Fold(Trim(section)), sections_.size());
-    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, {}, {}});
+    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, 0, {}, {}});
     Section& sec = sections_[s->second];
     dirty_ = true;
 
-    auto [k, newKey] = sec.keys.try_emplace(Fold(Trim(key)), Slot{true, sec.added.size()});
-    if (newKey) {
-        sec.added.push_back(AddedKey{std::string(key), std::string(value)});
-        return;
-    }
-    if (k->second.added) {
-        sec.added[k->second.index].value = std::string(value);
+    const std::string folded = Fold(Trim(key));
+    const size_t offset = FindLine(sec, folded);
+    if (offset == std::string::npos) {
+        auto [a, newKey] = sec.addedIndex.try_emplace(folded, sec.added.size());
+        if (newKey) sec.added.push_back(AddedKey{std::string(key), std::string(value)});
+        else sec.added[a->second].value = std::string(value);
         return;
     }
     // In place: the line keeps the key as the file spells it.
-    Line& line = lines_[k->second.index];
     std::string_view oldKey, oldValue;
-    SplitKey(LineText(k->second.index), oldKey, oldValue);
+    SplitKey(LineText(offset), oldKey, oldValue);
     std::string text = std::string(oldKey) + "=" + std::string(value);
-    if (line.replaced >= 0) {
-        replacedTexts_[size_t(line.replaced)] = std::move(text);
-    } else {
-        line.replaced = int(replacedTexts_.size());
-        replacedTexts_.push_back(std::move(text));
-    }
+    auto [r, freshLine] = replaced_.try_emplace(offset, replacedTexts_.size());
+    if (freshLine) replacedTexts_.push_back(std::move(text));
+    else replacedTexts_[r->second] = std::move(text);
 }
 
 std::string IniFile::Content() const {
-    // Sections of the file that got new keys, in the order of their last lines.
-    std::vector<std::pair<size_t, const Section*>> anchors;
+    // What goes into the file's bytes, in the order of its offsets: each replaced key line
+    // (its text; its line end stays) and, after the last non-blank line of each section of
+    // the file that got new keys, those keys.
+    struct Change {
+        size_t offset;
+        const std::string* text;  // the new text of a replaced line, or
+        const Section* section;   // the section whose keys go here
+    };
+    std::vector<Change> changes;
     size_t extra = 0;
     for (const Section& sec : sections_) {
         for (const AddedKey& a : sec.added) extra += a.key.size() + a.value.size() + 3;
-        if (sec.inFile && !sec.added.empty()) anchors.emplace_back(sec.lastLine, &sec);
+        if (sec.inFile && !sec.added.empty())
+            changes.push_back(Change{sec.lastEnd + sec.lastEolSize, nullptr, &sec});
         if (!sec.inFile) extra += sec.name.size() + 4;
     }
+    for (const auto& [offset, index] : replaced_)
+        changes.push_back(Change{offset, &replacedTexts_[index], nullptr});
     for (const std::string& t : replacedTexts_) extra += t.size();
-    std::sort(anchors.begin(), anchors.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // At one offset the keys added after a section's last line come before the line that
+    // follows it.
+    std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
+        return a.offset < b.offset || (a.offset == b.offset && a.section && !b.section);
+    });
 
     std::string out;
     out.reserve(content_.size() + extra);
-    bool owesEol = false;  // the last line written had no line end of its own
-    auto addLine = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
-        if (owesEol) out += eol_;
-        out.append(a).append(b).append(c).append(eol_);
-        owesEol = false;
+    size_t copied = 0;
+    auto copyTo = [&](size_t end) {
+        out.append(content_, copied, end - copied);
+        copied = end;
     };
     auto addKeys = [&](const Section& sec) {
-        for (const AddedKey& a : sec.added) addLine(a.key, "=", a.value);
+        for (const AddedKey& a : sec.added)
+            out.append(a.key).append("=").append(a.value).append(eol_);
     };
-
-    size_t next = 0;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (owesEol) out += eol_;
-        out += LineText(i);
-        const Line& l = lines_[i];
-        out.append(content_, l.begin + l.size, l.eolSize);
-        owesEol = l.eolSize == 0;
-        for (; next < anchors.size() && anchors[next].first == i; ++next) addKeys(*anchors[next].second);
+    for (const Change& c : changes) {
+        copyTo(c.offset);
+        if (c.text) {
+            out += *c.text;
+            copied = LineEnd(c.offset);
+        } else {
+            if (c.section->lastEolSize == 0) out += eol_;  // the file's last line had none
+            addKeys(*c.section);
+        }
     }
+    copyTo(content_.size());
+
+    // A file whose last line has no line end gets one before the sections added after it.
+    bool owesEol = out.size() > bom_ && out.back() != '\n' && out.back() != '\r';
     for (const Section& sec : sections_) {
         if (sec.inFile) continue;
-        addLine("[", sec.name, "]");
+        if (owesEol) out += eol_;
+        owesEol = false;
+        out.append("[").append(sec.name).append("]").append(eol_);
         addKeys(sec);
     }
     return out;

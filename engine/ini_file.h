@@ -11,9 +11,13 @@
 //   file, a missing file is created. Nothing is ever deleted.
 // - Lines end in CR LF, LF or CR when read; lines added get the line end of the file's first
 //   line, CR LF in a new file. Lines not written keep their bytes.
+// - A UTF-8 byte-order mark at the start is not part of the first line, and is kept.
+// - The memory of a read file is its bytes plus a record for each section and each key of a
+//   section; blank lines, comments and the lines of a repeated section cost nothing more.
 // Texts are bytes (Windows-1250) and pass through unchanged; the file name is a file-system
 // path.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +33,13 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     const std::string& FileName() const { return fileName_; }
+
+    // 0 when the file was read, else the errno value of the failure (ENOENT for a missing
+    // file, EISDIR for a folder, EINVAL for anything else that is not a regular file).
+    int ReadErrno() const { return readErrno_; }
+
+    // The section has the key (of any value, the empty one too).
+    bool HasKey(std::string_view section, std::string_view key) const;
 
     // The value of key in section, without blanks at its ends; def when the file, the section
     // or the key is missing.
@@ -52,39 +63,56 @@ public:
     std::string Content() const;
 
 private:
-    struct Line {
-        size_t begin = 0;      // in content_
-        size_t size = 0;       // the text without its line end
-        size_t eolSize = 0;    // 0 for a last line without a line end
-        int replaced = -1;     // index into replacedTexts_ once a write changed the line
-    };
     struct AddedKey {
         std::string key;
         std::string value;
     };
-    struct Slot {
-        bool added = false;    // an AddedKey of the section, else a line of the file
-        size_t index = 0;
+    // The key lines of a section in the file, the first of each name: an open-addressing hash
+    // table of their offsets in content_ plus 1 (0 marks a free slot), at most three quarters
+    // full. The key is read from the line itself, so a key costs one slot, whatever its length.
+    // Offsets are kept in 32 bits while the file is below 4 GB, in 64 bits beyond.
+    struct KeyTable {
+        std::vector<uint32_t> slots32;
+        std::vector<uint64_t> slots64;
+        bool wide = false;
+        size_t used = 0;
+        size_t Size() const { return wide ? slots64.size() : slots32.size(); }
+        uint64_t Get(size_t i) const { return wide ? slots64[i] : slots32[i]; }
+        void Set(size_t i, uint64_t v) {
+            if (wide) slots64[i] = v;
+            else slots32[i] = uint32_t(v);
+        }
     };
     struct Section {
         std::string name;                         // as first written
         bool inFile = false;                      // false for a section added by a write
-        size_t lastLine = 0;                      // the line after which added keys go
+        size_t lastEnd = 0;       // in content_: the end of the line after which added keys go
+        size_t lastEolSize = 0;   // that line's line end; 0 for a last line without one
         std::vector<AddedKey> added;
-        std::unordered_map<std::string, Slot> keys;  // folded key -> its place
+        std::unordered_map<std::string, size_t> addedIndex;  // folded key -> index in added
+        KeyTable fileKeys;
     };
 
     void Parse();
-    std::string_view LineText(size_t line) const;
+    // The offset of the key's line in the section, or npos; foldedKey is trimmed and folded.
+    size_t FindLine(const Section& sec, std::string_view foldedKey) const;
+    void InsertLine(Section& sec, uint64_t hash, size_t offset);
+    // The key of the line at offset (as in the file), and its end without the line end.
+    std::string_view LineKey(size_t offset) const;
+    bool LineHasKey(size_t offset, std::string_view foldedKey) const;
+    size_t LineEnd(size_t offset) const;
+    // The line's text now: as the file has it or as a write replaced it.
+    std::string_view LineText(size_t offset) const;
     [[noreturn]] void Fail(const std::string& reason) const;
 
     std::string fileName_;
     int readErrno_ = 0;
+    size_t bom_ = 0;          // bytes of a byte-order mark at the start of content_
     bool dirty_ = false;
     std::string content_;
     std::string eol_ = "\r\n";
-    std::vector<Line> lines_;
     std::vector<std::string> replacedTexts_;
+    std::unordered_map<size_t, size_t> replaced_;  // line offset -> index in replacedTexts_
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> sections_ index
 };

@@ -1,10 +1,15 @@
 // The network file: one INI section that holds the workbench's parameter text, the layer sizes
 // and, per neuron, its output, its weights with the bias, and their last changes.
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/ini_file.h"
 #include "engine/network.h"
+#include "text/cp1250.h"
+#include "text/error.h"
 #include "text/text.h"
 
 namespace {
@@ -36,25 +41,70 @@ std::string FormatList(const double* values, int32_t count, double last) {
 
 // Reads a comma-separated list into the slots values[0..count-1] and then `last`. Once the
 // text has no further ",", the remaining slots keep what they hold; a text that ends in ","
-// (or an empty one) gives 0 to every slot from there on.
-void ParseList(std::string_view text, double* values, int32_t count, double& last) {
+// (or an empty one) gives 0 to every slot from there on. A neuron without inputs has only the
+// last slot, which the saver writes after a ","; that "," is passed over, so the value read
+// back is the one written. False, with the slots partly set, when an item stands for a value
+// that is not finite.
+bool ParseList(std::string_view text, double* values, int32_t count, double& last) {
     size_t p = 0;
+    if (count <= 0 && !text.empty() && text.front() == ',') p = 1;
     bool defined = true;
     for (int32_t i = 0; i <= count && defined; ++i) {
         double& slot = i < count ? values[i] : last;
-        slot = ParseNumber(text.substr(p));
+        const std::string_view item = text.substr(p);
+        if (IsNonFiniteNumber(item.substr(0, item.find(',')))) return false;
+        slot = ParseNumber(item);
         if (p < text.size()) {
             size_t comma = text.find(',', p);
             if (comma == std::string_view::npos) defined = false;
             else p = comma + 1;
         }
     }
+    return true;
+}
+
+// The file name inside a message (Windows-1250).
+std::string Quoted(const std::string& fileName) { return "'" + Win1250(fileName) + "'"; }
+
+[[noreturn]] void RefuseLoad(const std::string& fileName, const std::string& reason) {
+    throw ZarnError(Win1250("Nelze načíst soubor ") + Quoted(fileName) + reason);
+}
+
+[[noreturn]] void RefuseNonFinite(const std::string& fileName, const std::string& key,
+                                  bool saving) {
+    if (saving)
+        throw ZarnError(Win1250("Nelze zapsat soubor ") + Quoted(fileName) + Win1250(": hodnota ") +
+                        key + Win1250(" sítě není konečné číslo; soubor zůstává, jak byl."));
+    RefuseLoad(fileName, Win1250(": hodnota ") + key +
+                             Win1250(" není konečné číslo; síť zůstává, jak byla."));
+}
+
+bool AllFinite(const double* values, int32_t count) {
+    for (int32_t k = 0; k < count; ++k)
+        if (!std::isfinite(values[k])) return false;
+    return true;
 }
 
 } // namespace
 
 void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& parameterText,
                               const std::string& typeText) {
+    // Checked before anything is written: "+NAN" or "+INF" in the file would not read back
+    // as the network, and the file keeps the network it held.
+    for (int32_t l = 0; l < layerCount; ++l) {
+        const ZARN_LAYER& layer = layers[l];
+        for (int32_t n = 0; n < layer.neuronCount; ++n) {
+            const ZARN_NEURON& neuron = layer.neurons[n];
+            const std::string key = NeuronKey(l, n);
+            if (!std::isfinite(neuron.output)) RefuseNonFinite(fileName, key, true);
+            if (l == 0) continue;
+            if (!AllFinite(neuron.weights, neuron.inputCount) || !std::isfinite(neuron.bias))
+                RefuseNonFinite(fileName, key + "_Weight", true);
+            if (!AllFinite(neuron.deltaWeights, neuron.inputCount) ||
+                !std::isfinite(neuron.deltaBias))
+                RefuseNonFinite(fileName, key + "_DeltaWeight", true);
+        }
+    }
     IniFile ini(fileName);
     ini.WriteString(SectionName, "Name", parameterText);
     ini.WriteString(SectionName, "Type", typeText);
@@ -92,19 +142,34 @@ void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& pa
 
 ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
     const IniFile ini(fileName);
+    if (ini.ReadErrno() != 0)
+        RefuseLoad(fileName, ". (" + std::string(std::strerror(ini.ReadErrno())) + ")");
+    // An empty "Network" value is what the saver writes for a network without layers; a file
+    // without the key holds no network at all.
+    if (!ini.HasKey(SectionName, "Network"))
+        RefuseLoad(fileName,
+                   Win1250(": neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network)."));
     ZARN_FILE_TEXTS texts;
     texts.name = ini.ReadString(SectionName, "Name", "");
     texts.type = ini.ReadString(SectionName, "Type", "");
     texts.network = ini.ReadString(SectionName, "Network", "");
 
-    Build(texts.network);
+    // Built and filled aside: a refused shape or value leaves the current network as it was.
+    ZARN_NETWORK loaded;
+    try {
+        loaded.Build(texts.network);
+    } catch (const ZarnError& e) {
+        RefuseLoad(fileName, ": " + std::string(e.what()));
+    }
 
-    for (int32_t l = 0; l < layerCount; ++l) {
-        ZARN_LAYER& layer = layers[l];
+    for (int32_t l = 0; l < loaded.layerCount; ++l) {
+        ZARN_LAYER& layer = loaded.layers[l];
         for (int32_t n = 0; n < layer.neuronCount; ++n) {
             ZARN_NEURON& neuron = layer.neurons[n];
             const std::string key = NeuronKey(l, n);
-            neuron.output = ParseNumber(ini.ReadString(SectionName, key, ""));
+            const std::string output = ini.ReadString(SectionName, key, "");
+            if (IsNonFiniteNumber(output)) RefuseNonFinite(fileName, key, false);
+            neuron.output = ParseNumber(output);
             if (l == 0) {
                 // The input layer's lists are not read: its weights are fixed at 1, unused.
                 for (int32_t k = 0; k < neuron.inputCount; ++k) {
@@ -113,11 +178,24 @@ ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
                 }
                 continue;
             }
-            ParseList(ini.ReadString(SectionName, key + "_Weight", ""), neuron.weights,
-                      neuron.inputCount, neuron.bias);
-            ParseList(ini.ReadString(SectionName, key + "_DeltaWeight", ""), neuron.deltaWeights,
-                      neuron.inputCount, neuron.deltaBias);
+            if (!ParseList(ini.ReadString(SectionName, key + "_Weight", ""), neuron.weights,
+                           neuron.inputCount, neuron.bias))
+                RefuseNonFinite(fileName, key + "_Weight", false);
+            if (!ParseList(ini.ReadString(SectionName, key + "_DeltaWeight", ""),
+                           neuron.deltaWeights, neuron.inputCount, neuron.deltaBias))
+                RefuseNonFinite(fileName, key + "_DeltaWeight", false);
         }
     }
+    // The loaded network takes the place of the current one only now that it is complete:
+    // every member, the storage together with the layers that point into it. The old network
+    // goes with `loaded`.
+    std::swap(layerCount, loaded.layerCount);
+    std::swap(layers, loaded.layers);
+    std::swap(synapseCount, loaded.synapseCount);
+    std::swap(trainingSteps, loaded.trainingSteps);
+    std::swap(shape, loaded.shape);
+    std::swap(busy, loaded.busy);
+    std::swap(storage, loaded.storage);
     return texts;
 }
+

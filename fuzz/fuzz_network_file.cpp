@@ -139,8 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         texts = net.LoadFromFile(input);
     } catch (const ZarnError&) {
-        // A shape beyond the engine's limits is refused by design; the network is left empty.
-        if (net.layerCount != 0) Fail("refused shape left layers", texts.network);
+        // A file without a network, a value that is not finite or a shape beyond the engine's
+        // limits is refused by design; the network is left as it was, here empty.
+        if (net.layerCount != 0) Fail("refused load changed the network", texts.network);
         return 0;
     }
     CheckConsistent(net, texts.network);
@@ -161,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         neurons += net.layers[l].neuronCount;
     if (neurons > MaxSavedNeurons) return 0;
 
-    // The name may hold any byte the file held; the save refuses only what would not read back.
+    // The name may hold any byte the file held; the save refuses only what would not read back
+    // (a value that training made infinite or NaN).
     try {
         net.SaveToFile(saved, texts.name, texts.type);
     } catch (const ZarnError&) {
@@ -176,9 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t n = 0; n < net.layers[l].neuronCount; ++n) {
             const ZARN_NEURON& a = net.layers[l].neurons[n];
             const ZARN_NEURON& b = again.layers[l].neurons[n];
-            // A neuron without inputs is stored as "," and its bias, which reads back as 0:
-            // the file's documented form, kept for the files that exist.
-            if (a.inputCount > 0 && !SameText(a.bias, b.bias)) Fail("bias not kept", back.network);
+            // A neuron without inputs is stored as "," and its bias, and reads back the same.
+            if (!SameText(a.bias, b.bias)) Fail("bias not kept", back.network);
             for (int32_t k = 0; k < a.inputCount; ++k)
                 if (!SameText(a.weights[k], b.weights[k])) Fail("weight not kept", back.network);
         }

@@ -138,6 +138,18 @@ double ParseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool IsNonFiniteNumber(std::string_view text) {
+    size_t i = 0, n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (n - i >= 3) {
+        std::string word(text.substr(i, 3));
+        for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (word == "INF" || word == "NAN") return true;
+    }
+    return !std::isfinite(ParseNumber(text));
+}
+
 int32_t LeadingInt(std::string_view text) {
     size_t i = 0, n = text.size();
     while (i < n && IsBlank(text[i])) ++i;

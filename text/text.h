@@ -34,6 +34,12 @@ std::string FormatNumber(double v);
 // an infinity, as the C library's conversion gives it.
 double ParseNumber(std::string_view text);
 
+// True when the text's leading number stands for a value that is not finite: one of the words
+// that FormatNumber writes for such values ("INF" or "NAN" after optional blanks and sign, any
+// letter case), which ParseNumber would read as 0, or a decimal number beyond the double range,
+// which it reads as an infinity. Readers that must not make up a value check this first.
+bool IsNonFiniteNumber(std::string_view text);
+
 // The standard leading-integer reading: leading white space skipped, optional sign, decimal
 // digits up to the first other character; 0 without digits ("7x" gives 7, "1,5" gives 1).
 // Values beyond the 32-bit range are clamped to it.

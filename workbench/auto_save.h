@@ -1,6 +1,7 @@
 #pragma once
 // The automatic save: after an evaluation, the network is saved into Autosave.ini in the
 // program's folder whenever the mean Y error improved on the best one saved so far.
+#include <cmath>
 #include <string>
 
 // The file name of the automatic save.
@@ -8,10 +9,12 @@ constexpr const char* AutosaveName = "Autosave.ini";
 // The best error after a fresh start of training: any evaluation improves on it.
 constexpr double FreshBestError = 1e8;
 
-// True when the automatic save is on and `meanError` is not worse than `bestError`. An error
-// that is not a number saves too: it compares as no worse.
+// True when the automatic save is on and `meanError` is finite and not worse than `bestError`.
 inline bool ShouldAutoSave(bool autoSaveOn, double meanError, double bestError) {
-    return autoSaveOn && !(meanError >= bestError);
+    // A mean error that is not finite (a network broken by overflow) is never an improvement:
+    // "not >= bestError" alone holds for NaN, and would save the broken network over the best
+    // one, and every later run after it.
+    return autoSaveOn && std::isfinite(meanError) && !(meanError >= bestError);
 }
 
 // The file the automatic save writes, in the program's folder.

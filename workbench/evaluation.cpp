@@ -61,12 +61,15 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         const double yOut = DataTable::Denormalize(output, y.min, y.max);
         text = FormatNumber(yOut);
         table.SetCell(colYOut, t, text);
-        outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
+        // A value that is not finite has no place on the chart: the point is left out (the
+        // line joins its neighbours) rather than drawn at 0.
+        if (std::isfinite(yOut)) outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
 
         const double error = yOut - ys[t];
         text = FormatNumber(error);
         table.SetCell(colChyba, t, text);
-        errorPoints.push_back({xs[t], colChyba >= 0 ? ParseNumber(text) : 0});
+        if (std::isfinite(error))
+            errorPoints.push_back({xs[t], colChyba >= 0 ? ParseNumber(text) : 0});
         ySum += std::fabs(error);
     }
     if (n > 0) {

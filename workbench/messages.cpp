@@ -30,6 +30,20 @@ std::string ReadFailed(const std::string& path) {
            Win1250("'; tabulka obsahuje jen řádky přečtené před chybou.");
 }
 
+std::string FunctionNotFinite(const std::string& function, int row, const std::string& x,
+                              const std::string& y) {
+    return Win1250("Funkce '") + function + Win1250("' nedává v řádku ") + std::to_string(row) +
+           " (x=" + x + Win1250(") konečné číslo (y=") + y +
+           Win1250("); tabulka končí před tímto řádkem.");
+}
+
+std::string DataRowNotFinite(int64_t line, const std::string& path, const std::string& x,
+                             const std::string& y) {
+    return Win1250("Řádek ") + std::to_string(line) + Win1250(" souboru '") + path +
+           Win1250("' neobsahuje konečná čísla (X=") + x + ", Y=" + y +
+           Win1250("); tabulka končí před tímto řádkem.");
+}
+
 std::string NameNotWindows1250(const std::string& utf8Name) {
     return Win1250("Název souboru '") + Win1250(utf8Name) +
            Win1250("' obsahuje znaky, které nelze zapsat v kódování Windows-1250; "

@@ -16,6 +16,12 @@ std::string CalcFailed(int code, const std::string& source);
 std::string CannotOpenFile(const std::string& path);
 // A data file whose reading failed part-way.
 std::string ReadFailed(const std::string& path);
+// The function gave a value that is not finite in data row `row` (x and y as texts).
+std::string FunctionNotFinite(const std::string& function, int row, const std::string& x,
+                              const std::string& y);
+// Line `line` of a data file holds a value that is not finite (X and Y as texts).
+std::string DataRowNotFinite(int64_t line, const std::string& path, const std::string& x,
+                             const std::string& y);
 // A chosen file name (UTF-8) that Windows-1250 cannot hold.
 std::string NameNotWindows1250(const std::string& utf8Name);
 // A command ran out of memory.

@@ -1,6 +1,8 @@
 #include "workbench/sampling.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -73,6 +75,10 @@ SamplingResult SampleFunction(DataTable& table, const std::string& function,
         const std::string yt = calc->variables.GetValue(VariableY);
         if (calc->variables.error > 0)
             return Stopped(messages::CalcFailed(calc->variables.error, "get y"), false);
+        // "+INF" or "+NAN" would read as 0: the table would hold a value the function never
+        // gave. The fill stops at such a row, as at an error of the function.
+        if (!std::isfinite(x) || IsNonFiniteNumber(yt))
+            return Stopped(messages::FunctionNotFinite(function, samples + 1, xt, yt), false);
         const double y = ParseNumber(yt);
         const int row = table.NextDataRow();
         table.SetCell(colX, row, xt);
@@ -96,11 +102,16 @@ SamplingResult SampleDataFile(DataTable& table, const std::string& path,
     const int colY = table.ColumnIndex(DataTable::TitleY);
     std::string line;
     int samples = 0;
-    while (ReadLine(file.get(), line) != -1) {
+    for (int64_t lineNumber = 1; ReadLine(file.get(), line) != -1; ++lineNumber) {
         if (line.empty()) continue;
         if (samples == MaxSamples) return Stopped(messages::TooManySamples(MaxSamples));
-        const double x = ParseNumber(ReplaceAll(GetField(line, '\t', 0, Quote), ",", "."));
-        const double y = ParseNumber(ReplaceAll(GetField(line, '\t', 1, Quote), ",", "."));
+        const std::string xt = ReplaceAll(GetField(line, '\t', 0, Quote), ",", ".");
+        const std::string yt = ReplaceAll(GetField(line, '\t', 1, Quote), ",", ".");
+        // A value that is not finite would scale the whole column to nothing, or read as 0.
+        if (IsNonFiniteNumber(xt) || IsNonFiniteNumber(yt))
+            return Stopped(messages::DataRowNotFinite(lineNumber, shownPath, xt, yt), false);
+        const double x = ParseNumber(xt);
+        const double y = ParseNumber(yt);
         const int row = table.NextDataRow();
         table.SetCell(colX, row, FormatNumber(x));
         table.SetCell(colY, row, FormatNumber(y));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "engine/network.h"
 #include "tests/support/process.h"
+#include "text/cp1250.h"
 #include "text/error.h"
 #include "text/random.h"
 #include "text/text.h"
@@ -179,7 +181,7 @@ TEST_F(NetworkFileTest, SmallerNetworkOverALargerOneLeavesTheOldKeysAndLoadsSmal
     EXPECT_EQ(loaded.layers[1].neurons[0].weights[1], 0.375);
 }
 
-TEST_F(NetworkFileTest, TheShapeIsStoredFromTheLayersAndAnInputlessNeuronsBiasReadsAsZero) {
+TEST_F(NetworkFileTest, TheShapeIsStoredFromTheLayersAndAnInputlessNeuronsBiasReadsBack) {
     ZARN_NETWORK net;
     net.Build("4-x-1");
     net.layers[2].neurons[0].bias = 0.5;
@@ -194,7 +196,9 @@ TEST_F(NetworkFileTest, TheShapeIsStoredFromTheLayersAndAnInputlessNeuronsBiasRe
     loaded.LoadFromFile(path);
     ASSERT_EQ(loaded.layerCount, 3);
     EXPECT_EQ(loaded.layers[1].neuronCount, 0);
-    EXPECT_EQ(loaded.layers[2].neurons[0].bias, 0.0);
+    // The "," that stands for the missing weights is passed over: the bias is the one saved.
+    EXPECT_EQ(loaded.layers[2].neurons[0].bias, 0.5);
+    EXPECT_EQ(loaded.layers[2].neurons[0].deltaBias, 0.0);
 }
 
 struct ListCase {
@@ -249,18 +253,106 @@ TEST_F(NetworkFileTest, DamagedAndShortListsFillTheSlotsByTheRules) {
     }
 }
 
-TEST_F(NetworkFileTest, MissingFileOrSectionGivesAnEmptyNetwork) {
+// What holds no network, cannot be read, or holds a value that is not finite is refused with a
+// message that names the file; the current network stays as it was, not emptied or rebuilt.
+TEST_F(NetworkFileTest, AFileWithoutANetworkIsRefusedAndTheNetworkStays) {
     Write(Path("other.ini"), "[OTHER]\nNetwork=4-7-1\nName=x\n");
-    for (const std::string& path : {Path("none.ini"), Path("other.ini")}) {
-        SCOPED_TRACE(path);
-        ZARN_NETWORK net;
-        net.Build("4-7-1");
-        ZARN_FILE_TEXTS texts = net.LoadFromFile(path);
-        EXPECT_EQ(texts.name, "");
-        EXPECT_EQ(texts.type, "");
-        EXPECT_EQ(texts.network, "");
-        EXPECT_EQ(net.layerCount, 0);
-        EXPECT_EQ(net.synapseCount, 0);
+    Write(Path("nokey.ini"), "[NEURON NETWORK]\nName=x\n");
+    Write(Path("empty.ini"), "");
+    Write(Path("data.ini"), "1\t2\n2\t4\n");
+    Write(Path("bomtwice.ini"), "\xEF\xBB\xBF\xEF\xBB\xBF[NEURON NETWORK]\nNetwork=2-1\n");
+    fs::create_directory(dir / "folder.ini");
+    Write(Path("inf.ini"), "[NEURON NETWORK]\nNetwork=2-1\nNeuron1-0_Weight=0.5,-INF,0.1\n");
+    Write(Path("nan.ini"), "[NEURON NETWORK]\nNetwork=2-1\nNeuron1-0_DeltaWeight=0,0,nan\n");
+    Write(Path("huge.ini"), "[NEURON NETWORK]\nNetwork=2-1\nNeuron1-0_Weight=1e309,0,0\n");
+    Write(Path("out.ini"), "[NEURON NETWORK]\nNetwork=2-1\nNeuron0-1=+NAN\n");
+    Write(Path("big.ini"), "[NEURON NETWORK]\nNetwork=100000-100000-1\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"none.ini", ". (No such file or directory)"},
+        {"folder.ini", ". (Is a directory)"},
+        {"other.ini", Win1250(": neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network).")},
+        {"nokey.ini", Win1250(": neobsahuje síť")},
+        {"empty.ini", Win1250(": neobsahuje síť")},
+        {"data.ini", Win1250(": neobsahuje síť")},
+        {"bomtwice.ini", Win1250(": neobsahuje síť")},
+        {"inf.ini", Win1250(": hodnota Neuron1-0_Weight není konečné číslo; síť zůstává, jak byla.")},
+        {"nan.ini", Win1250(": hodnota Neuron1-0_DeltaWeight není konečné číslo")},
+        {"huge.ini", Win1250(": hodnota Neuron1-0_Weight není konečné číslo")},
+        {"out.ini", Win1250(": hodnota Neuron0-1 není konečné číslo")},
+    };
+    ZARN_NETWORK net;
+    net.Build("4-7-1");
+    net.layers[1].neurons[0].weights[0] = 0.375;
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            net.LoadFromFile(Path(name));
+            ADD_FAILURE() << "loaded";
+        } catch (const ZarnError& e) {
+            const std::string expected = Win1250("Nelze načíst soubor '") + Path(name) + "'" + reason;
+            EXPECT_EQ(std::string(e.what()).substr(0, expected.size()), expected);
+        }
+        ASSERT_EQ(net.layerCount, 3);
+        EXPECT_EQ(net.synapseCount, 35);
+        EXPECT_EQ(net.shape, "4-7-1");
+        EXPECT_EQ(net.layers[1].neurons[0].weights[0], 0.375);
+    }
+    // A shape too large to build is refused by the build, and the old network stays too.
+    EXPECT_THROW(net.LoadFromFile(Path("big.ini")), ZarnError);
+    EXPECT_EQ(net.synapseCount, 35);
+    EXPECT_EQ(net.layers[1].neurons[0].weights[0], 0.375);
+}
+
+// Editors write a UTF-8 byte-order mark; it is not part of the section line, and a save into the
+// file keeps it.
+TEST_F(NetworkFileTest, AByteOrderMarkAtTheStartIsSkippedAndKept) {
+    Write(Path("bom.ini"), "\xEF\xBB\xBF[NEURON NETWORK]\r\nName=p\r\nNetwork=2-1\r\n"
+                           "Neuron1-0_Weight=0.5,0.25,0.125\r\n");
+    ZARN_NETWORK net;
+    ZARN_FILE_TEXTS texts = net.LoadFromFile(Path("bom.ini"));
+    EXPECT_EQ(texts.name, "p");
+    ASSERT_EQ(net.layerCount, 2);
+    EXPECT_EQ(net.layers[1].neurons[0].bias, 0.125);
+    net.SaveToFile(Path("bom.ini"), "q", "");
+    const std::string saved = Read(Path("bom.ini"));
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF[NEURON NETWORK]\r\nName=q\r\n", 0), 0u) << saved;
+    EXPECT_EQ(saved.find("[NEURON NETWORK]", 10), std::string::npos);
+}
+
+// A network that holds a value that is not finite would be written as "+NAN" or "+INF", which
+// no load can take back: the save is refused before the file is touched.
+TEST_F(NetworkFileTest, ANetworkWithAValueThatIsNotFiniteIsNotSaved) {
+    const std::string path = Path("kept.ini");
+    ZARN_NETWORK net;
+    net.Build("2-3-1");
+    net.SaveToFile(path, "first", "");
+    const std::string before = Read(path);
+    struct Case {
+        const char* key;
+        std::function<void(ZARN_NETWORK&)> spoil;
+    };
+    const Case cases[] = {
+        {"Neuron1-2_Weight", [](ZARN_NETWORK& n) { n.layers[1].neurons[2].weights[1] = INFINITY; }},
+        {"Neuron2-0_Weight", [](ZARN_NETWORK& n) { n.layers[2].neurons[0].bias = NAN; }},
+        {"Neuron1-0_DeltaWeight",
+         [](ZARN_NETWORK& n) { n.layers[1].neurons[0].deltaBias = -INFINITY; }},
+        {"Neuron2-0", [](ZARN_NETWORK& n) { n.layers[2].neurons[0].output = NAN; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ZARN_NETWORK spoilt;
+        spoilt.Build("2-3-1");
+        c.spoil(spoilt);
+        try {
+            spoilt.SaveToFile(path, "second", "");
+            ADD_FAILURE() << "saved";
+        } catch (const ZarnError& e) {
+            EXPECT_EQ(std::string(e.what()), Win1250("Nelze zapsat soubor '") + path +
+                                                 Win1250("': hodnota ") + c.key +
+                                                 Win1250(" sítě není konečné číslo; soubor "
+                                                         "zůstává, jak byl."));
+        }
+        EXPECT_EQ(Read(path), before);
     }
 }
 

@@ -127,7 +127,11 @@ std::vector<Case> Cases() {
                                                     Repeat("1", 1000001, "-")));
          },
          {"--load", "layers.ini", "--runs", "0"}, 1,
-         {"je příliš velká: 1000001 neuronů, nejvýše 1000000."}},
+         {"je příliš velká: 1000001 neuronů, nejvýše 1000000."},
+         [](const fs::path&, const Outcome& o) {
+             // The start-up network stays, and the summary says so.
+             EXPECT_NE(o.out.find("synapses=35\ntrained=0\nerror=0."), std::string::npos) << o.out;
+         }},
         {"200 nested brackets", nullptr, {"--function", deepBrackets, "--runs", "0"}, 1,
          {"ERROR MAKRO 7 - '" + deepBrackets + "' - Přetečení operátorového zásobníku."}},
         {"function text of 100 kB that fails at its end", nullptr,
@@ -214,18 +218,77 @@ std::vector<Case> Cases() {
         {"data file that does not exist", nullptr,
          {"--function", "file=missing.dat", "--runs", "0"}, 1,
          {"Nelze otevřít soubor 'missing.dat'."}},
-        // Loading never fails: what cannot be read reads as an empty file, which restores empty
-        // range boxes; the fill then refuses the step of 0 that they give.
+        // What cannot be read or holds no network is refused by name; the network and the
+        // workbench stay as start-up made them, and the commands after the load do not run.
         {"network file that is a directory",
          [](const fs::path& dir) { fs::create_directory(dir / "folder.ini"); },
          {"--load", "folder.ini", "--runs", "0"}, 1,
-         {"Krok X po (0) nezvětší X od 0 do 0, vzorkování by nikdy neskončilo."},
+         {"Nelze načíst soubor '{dir}/folder.ini'. (Is a directory)\n"},
          [](const fs::path&, const Outcome& o) {
-             EXPECT_NE(o.out.find("synapses=0"), std::string::npos) << o.out;
+             EXPECT_NE(o.out.find("synapses=35\ntrained=0\nerror=0."), std::string::npos) << o.out;
+             EXPECT_EQ(Count(o.err, "\n"), 1u) << o.err;
          }},
+        {"the current folder loaded and saved", nullptr,
+         {"--load", ".", "--save", "out.ini"}, 1,
+         {"Nelze načíst soubor '{dir}/.'. (Is a directory)"},
+         [](const fs::path& dir, const Outcome&) { EXPECT_FALSE(fs::exists(dir / "out.ini")); }},
         {"network file that fails while it is read", nullptr,
          {"--load", "/proc/self/mem", "--runs", "0"}, 1,
-         {"Krok X po (0) nezvětší X od 0 do 0, vzorkování by nikdy neskončilo."}},
+         {"Nelze načíst soubor '/proc/self/mem'. ("}},
+        {"network file that does not exist", nullptr,
+         {"--load", "missing.ini", "--runs", "0"}, 1,
+         {"Nelze načíst soubor '{dir}/missing.ini'. (No such file or directory)\n"}},
+        {"empty network file", [](const fs::path& dir) { WriteFile(dir / "empty.ini", ""); },
+         {"--load", "empty.ini", "--runs", "0"}, 1,
+         {"Nelze načíst soubor '{dir}/empty.ini': neobsahuje síť (sekci [NEURON NETWORK] s "
+          "klíčem Network).\n"}},
+        {"data file loaded as a network file",
+         [](const fs::path& dir) { WriteFile(dir / "data.txt", "1\t2\n2\t4\n"); },
+         {"--load", "data.txt", "--runs", "0"}, 1,
+         {"Nelze načíst soubor '{dir}/data.txt': neobsahuje síť"}},
+        {"network file with a wrong section name",
+         [](const fs::path& dir) {
+             std::string text = NetworkFile(Parameters("y=x"));
+             WriteFile(dir / "wrong.ini", "[NEURAL NETWORK]" + text.substr(text.find("\r\n")));
+         },
+         {"--load", "wrong.ini", "--runs", "0"}, 1,
+         {"Nelze načíst soubor '{dir}/wrong.ini': neobsahuje síť"}},
+        {"network file with a byte-order mark",
+         [](const fs::path& dir) {
+             WriteFile(dir / "bom.ini", "\xEF\xBB\xBF" + NetworkFile(Parameters("y=x*x")));
+         },
+         {"--load", "bom.ini", "--runs", "0", "--table", "-"}, 0, {},
+         [](const fs::path&, const Outcome& o) {
+             EXPECT_NE(o.out.find("synapses=35\ntrained=?\n"), std::string::npos) << o.out;
+             EXPECT_NE(o.out.find("\n0.5\t0.25\t"), std::string::npos) << o.out;
+         }},
+        {"network file with an infinite weight",
+         [](const fs::path& dir) {
+             WriteFile(dir / "inf.ini", SetValue(NetworkFile(Parameters("y=x")), "Neuron2-0_Weight",
+                                                 "+INF,0,0,0,0,0,0,0"));
+         },
+         {"--load", "inf.ini", "--runs", "0", "--save", "out.ini"}, 1,
+         {"Nelze načíst soubor '{dir}/inf.ini': hodnota Neuron2-0_Weight není konečné číslo; síť "
+          "zůstává, jak byla.\n"},
+         [](const fs::path& dir, const Outcome&) { EXPECT_FALSE(fs::exists(dir / "out.ini")); }},
+        {"network that overflows to NaN is not saved",
+         [](const fs::path& dir) {
+             std::string text = NetworkFile(Parameters("y=sin(x)"));
+             text = SetValue(text, "Neuron2-0_Weight", "1e308,-1e308,0,0,0,0,0,0");
+             WriteFile(dir / "huge.ini", SetValue(text, "Neuron2-0_DeltaWeight",
+                                                  "1e308,-1e308,0,0,0,0,0,0"));
+         },
+         {"--load", "huge.ini", "--cycles", "20", "--save", "out.ini"}, 1,
+         {"Nelze zapsat soubor '{dir}/out.ini': hodnota Neuron"},
+         [](const fs::path& dir, const Outcome& o) {
+             EXPECT_NE(o.out.find("error=+NAN"), std::string::npos) << o.out;
+             EXPECT_FALSE(fs::exists(dir / "out.ini"));
+         }},
+        {"data file with a value beyond the double range",
+         [](const fs::path& dir) { WriteFile(dir / "big.dat", "1\t2\n2\t1e309\n3\t1\n"); },
+         {"--function", "file=big.dat", "--runs", "0"}, 1,
+         {"Řádek 2 souboru 'big.dat' neobsahuje konečná čísla (X=2, Y=1e309); tabulka končí "
+          "před tímto řádkem.\n"}},
         {"save into a folder that does not exist", nullptr,
          {"--runs", "0", "--save", "nowhere/net.ini"}, 1,
          {"Nelze zapsat soubor '{dir}/nowhere/net.ini'. (No such file or directory)"},
@@ -267,6 +330,31 @@ std::vector<Case> Cases() {
              EXPECT_NE(saved.find(Win1250("Name=ZarnKit - test environment;file=data ěščř.txt;")),
                        std::string::npos)
                  << saved.substr(0, 200);
+         }},
+        // The command line is for scripts: a number it cannot take whole is refused.
+        {"cycles in exponent notation", nullptr, {"--cycles", "1e6"}, 2,
+         {"zarnlab-cli: --cycles needs a whole number from 0 to 2147483647, not '1e6'\n"}},
+        {"cycles that are not a number", nullptr, {"--cycles", "abc"}, 2,
+         {"--cycles needs a whole number from 0 to 2147483647, not 'abc'"}},
+        {"cycles with a blank and a sign", nullptr, {"--cycles", " +3"}, 2,
+         {"--cycles needs a whole number from 0 to 2147483647, not ' +3'"}},
+        {"cycles beyond the 32-bit range", nullptr, {"--cycles", "2147483648"}, 2,
+         {"--cycles needs a whole number from 0 to 2147483647, not '2147483648'"}},
+        {"percent above 100", nullptr, {"--percent", "150"}, 2,
+         {"zarnlab-cli: --percent needs a whole number from 0 to 100, not '150'\n"}},
+        {"negative percent", nullptr, {"--percent", "-5"}, 2,
+         {"--percent needs a whole number from 0 to 100, not '-5'"}},
+        {"percent with a sign", nullptr, {"--percent", "75 %"}, 2,
+         {"--percent needs a whole number from 0 to 100, not '75 %'"}},
+        {"percent with a decimal comma", nullptr, {"--percent", "1,5"}, 2,
+         {"--percent needs a whole number from 0 to 100, not '1,5'"}},
+        {"range with decimal commas", nullptr,
+         {"--from", "0,5", "--to", "1,25", "--step", "0,25", "--runs", "0", "--table", "-"}, 0, {},
+         [](const fs::path&, const Outcome& o) {
+             EXPECT_EQ(o.out.rfind("X\tY\tX norm\tY norm\tY norm out\tY out\tChyba\n0.5\t", 0), 0u)
+                 << o.out;
+             EXPECT_NE(o.out.find("\n1.25\t"), std::string::npos) << o.out;
+             EXPECT_EQ(o.out.find("\n1.5\t"), std::string::npos) << o.out;
          }},
         {"file name that Windows-1250 cannot hold", nullptr,
          {"--function", "file=data ∑.txt", "--runs", "0"}, 2,
@@ -351,5 +439,130 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThroughTheCli, HostileInput, ::testing::ValuesIn(Cases()), CaseName);
+
+// A neuron without inputs keeps its bias through a save and a load: the loaded network gives
+// the error that the saved one gave.
+TEST(HostileRoundTrip, AnInputlessNeuronKeepsItsBias) {
+    TempDir dir;
+    const Outcome saved =
+        RunCli({"--net", "4-0-1", "--cycles", "50", "--seed", "3", "--save", "z.ini"}, dir.Path(),
+               dir.Path());
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(ReadAll(dir.Path() / "z.ini").find("\r\nNeuron2-0_Weight=,"), std::string::npos);
+    const Outcome loaded = RunCli({"--load", "z.ini", "--runs", "0"}, dir.Path(), dir.Path());
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    auto error = [](const std::string& out) {
+        const size_t at = out.find("\nerror=");
+        return out.substr(at, out.find('\n', at + 1) - at);
+    };
+    EXPECT_EQ(error(loaded.out), error(saved.out)) << saved.out << loaded.out;
+}
+
+// An auto-save never replaces the best network with one whose mean error is NaN.
+TEST(HostileAutoSave, AMeanErrorOfNaNNeverSaves) {
+    TempDir program, dir;
+    const fs::path cli = program.Path() / "zarnlab-cli";
+    fs::copy_file(Cli, cli);
+    std::string text = NetworkFile(Parameters("y=sin(x)"));
+    text = SetValue(text, "Neuron2-0_Weight", "1e308,-1e308,0,0,0,0,0,0");
+    WriteFile(dir.Path() / "huge.ini", SetValue(text, "Neuron2-0_DeltaWeight", "1e308,-1e308,0,0,0,0,0,0"));
+    const Outcome o = RunCli({"--auto-save", "--load", "huge.ini", "--cycles", "1", "--runs", "3"},
+                             dir.Path(), dir.Path(), std::chrono::seconds(60), cli.string());
+    ASSERT_TRUE(o.exited) << o.Describe();
+    EXPECT_NE(o.out.find("error=+NAN"), std::string::npos) << o.out;
+    // The load evaluates the sound network first and saves it; the broken one never replaces it.
+    const std::string autosave = ReadAll(program.Path() / "Autosave.ini");
+    EXPECT_EQ(autosave.find("NAN"), std::string::npos);
+    EXPECT_EQ(autosave.find("INF"), std::string::npos);
+}
+
+// Output that cannot be written is a failure: status 1 and a message on standard error.
+TEST(HostileOutput, LostStandardOutputIsReportedAsAFailure) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool closed;  // standard output closed, else /dev/full
+    };
+    const Case cases[] = {
+        {"table to a full disk", {"--table", "-", "--runs", "0"}, false},
+        {"summary to a full disk", {"--runs", "0"}, false},
+        {"help to a full disk", {"--help"}, false},
+        {"calc to a full disk", {"calc", "1+1"}, false},
+        {"table to a closed output", {"--table", "-", "--runs", "0"}, true},
+        {"help to a closed output", {"--help"}, true},
+        {"calc to a closed output", {"calc", "1+1"}, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string errPath = (dir.Path() / "err").string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int full = open("/dev/full", O_WRONLY);
+            if (err < 0 || full < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
+            dup2(err, 2);
+            if (c.closed) close(1);
+            else dup2(full, 1);
+            std::vector<char*> argv{const_cast<char*>(Cli.c_str())};
+            for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(Cli.c_str(), argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(ReadAll(errPath).find("zarnlab-cli: cannot write standard output"),
+                  std::string::npos)
+            << ReadAll(errPath);
+    }
+}
+
+// SIGTERM in the middle of a save removes the save's temporary file; the target stays as it
+// was. A temporary file that a killed process left is removed by the next save into its folder.
+TEST(HostileInterrupt, ASaveStoppedBySigtermLeavesNoTemporaryFile) {
+    TempDir dir;
+    WriteFile(dir.Path() / "big.ini", "[Other]\nx=1\n");
+    const pid_t pid = Start(Cli, {"--net", "1-4000-2000-1", "--runs", "0", "--from", "0", "--to", "1",
+                                  "--save", "big.ini"},
+                            dir.Path(), dir.Path());
+    ASSERT_GT(pid, 0);
+    auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            if (entry.path().extension() == ".tmp") names.push_back(entry.path().filename());
+        return names;
+    };
+    bool seen = false;
+    int status = 0;
+    for (int i = 0; i < 60000 && !seen; ++i) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        seen = !temporaries().empty();
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(seen) << "no save in progress was seen";
+    kill(pid, SIGTERM);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_TRUE(temporaries().empty());
+    EXPECT_EQ(ReadAll(dir.Path() / "big.ini"), "[Other]\nx=1\n");
+
+    // A temporary file of a process that no longer runs goes; one of a running process stays.
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = ".net.ini." + std::to_string(gone) + "-1-2.tmp";
+    const std::string live = ".net.ini." + std::to_string(getpid()) + "-1-2.tmp";
+    WriteFile(dir.Path() / stale, "half");
+    WriteFile(dir.Path() / live, "half");
+    WriteFile(dir.Path() / ".other.123.tmp", "not ours");
+    const Outcome o = RunCli({"--runs", "0", "--save", "net.ini"}, dir.Path(), dir.Path());
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(fs::exists(dir.Path() / stale));
+    EXPECT_TRUE(fs::exists(dir.Path() / live));
+    EXPECT_TRUE(fs::exists(dir.Path() / ".other.123.tmp"));
+}
 
 } // namespace

@@ -201,4 +201,20 @@ TEST(LeadingInt, StandardLeadingIntegerReading) {
     for (const auto& [text, v] : cases) EXPECT_EQ(LeadingInt(text), v) << "[" << text << "]";
 }
 
+// ParseNumber reads the words that FormatNumber writes for values that are not finite as 0;
+// readers that must not make up a value ask this first.
+TEST(IsNonFiniteNumber, TheWordsOfFormatNumberAndNumbersBeyondTheRange) {
+    const std::pair<const char*, bool> cases[] = {
+        {"+INF", true},   {"-INF", true},  {"+NAN", true},   {"-NAN", true},
+        {"inf", true},    {" nan", true},  {"Infinity", true}, {"1e309", true},
+        {"-1e400", true}, {"1e308", false}, {"0", false},     {"", false},
+        {"abc", false},   {"in", false},   {"1.5,INF", false}, {"-0.25", false},
+    };
+    for (const auto& [text, nonFinite] : cases)
+        EXPECT_EQ(IsNonFiniteNumber(text), nonFinite) << "[" << text << "]";
+    for (double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_TRUE(IsNonFiniteNumber(FormatNumber(v)));
+}
+
 } // namespace

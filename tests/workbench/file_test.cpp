@@ -175,25 +175,55 @@ TEST_F(WorkbenchTest, EachSliderChangeDuringALoadEvaluatesTheOldTable) {
     EXPECT_EQ(DataRows(), 3);
 }
 
-TEST_F(WorkbenchTest, AFileWithoutTheSectionGivesAnEmptyWorkbench) {
+TEST_F(WorkbenchTest, ARefusedLoadLeavesNetworkFormAndTableAsTheyWere) {
     Start();
     form.trackBarProc.SetPosition(20);
-    const std::string path = WriteFile("other.ini", "[OTHER]\nName=x;y=1;2;3;4;5\n");
-    form.openDialog.answers.push_back(path);
-    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
-    EXPECT_EQ(state.network.layerCount, 0);
-    EXPECT_EQ(form.editNet.text, "");
-    EXPECT_EQ(form.editFce.text, "");
-    EXPECT_EQ(form.editOd.text, "");
-    EXPECT_EQ(form.editDo.text, "");
-    EXPECT_EQ(form.editPo.text, "");
-    EXPECT_EQ(form.trackBarProc.position, 50);
-    EXPECT_EQ(form.labelSynapse.caption, "Synapse 0");
-    EXPECT_EQ(form.labelCelkem.caption, "?");
-    // Empty range boxes would sample x = 0 for ever: refused with a message.
-    ASSERT_EQ(form.messages.size(), 1u);
-    EXPECT_EQ(form.messages[0].rfind(Win1250("Krok X po"), 0), 0u);
-    EXPECT_EQ(DataRows(), 1);
+    const std::string weights = NetworkFile("ZarnKit - test environment;y=x;0;1;0.5;30", "2-1");
+    const std::string inf = weights.substr(0, weights.find("Neuron1-0_Weight=")) +
+                            "Neuron1-0_Weight=0.5,+INF,0.1\r\n";
+    fs::create_directory(dir / "folder.ini");
+    const std::pair<std::string, std::string> files[] = {
+        {WriteFile("other.ini", "[OTHER]\nName=x;y=1;2;3;4;5\nNetwork=2-1\n"),
+         Win1250(": neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network).")},
+        {WriteFile("empty.ini", ""), Win1250(": neobsahuje síť")},
+        {WriteFile("data.ini", "1\t2\n2\t3\n"), Win1250(": neobsahuje síť")},
+        {(dir / "folder.ini").string(), ". (Is a directory)"},
+        {(dir / "missing.ini").string(), ". (No such file or directory)"},
+        {WriteFile("inf.ini", inf),
+         Win1250(": hodnota Neuron1-0_Weight není konečné číslo; síť zůstává, jak byla.")},
+        {WriteFile("huge.ini", NetworkFile("ZarnKit - test environment;y=x;0;1;0.5;30",
+                                           "100000-100000-1")),
+         Win1250("je příliš velká")},
+    };
+    for (const auto& [path, reason] : files) {
+        SCOPED_TRACE(path);
+        const double firstWeight = state.network.layers[1].neurons[0].weights[0];
+        const std::string table = Cell("Y norm out", 10);
+        const int grid = form.gridChanges;
+        form.messages.clear();
+        form.openDialog.answers.push_back(path);
+        ASSERT_FALSE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+        ASSERT_EQ(form.exceptions.size(), 1u);
+        EXPECT_EQ(form.exceptions[0].rfind(Win1250("Nelze načíst soubor '") + path + "'", 0), 0u)
+            << form.exceptions[0];
+        EXPECT_NE(form.exceptions[0].find(reason), std::string::npos) << form.exceptions[0];
+        form.exceptions.clear();
+        EXPECT_TRUE(form.messages.empty());
+        EXPECT_EQ(state.network.synapseCount, 35);
+        EXPECT_EQ(state.network.layers[1].neurons[0].weights[0], firstWeight);
+        EXPECT_EQ(form.editNet.text, "4-7-1");
+        EXPECT_EQ(form.editFce.text, "y=sin(x)");
+        EXPECT_EQ(form.editOd.text, "0");
+        EXPECT_EQ(form.editDo.text, "12.6");
+        EXPECT_EQ(form.editPo.text, "0.1");
+        EXPECT_EQ(form.trackBarProc.position, 20);
+        EXPECT_EQ(form.labelSynapse.caption, "Synapse 35");
+        EXPECT_EQ(form.labelCelkem.caption, "0");
+        EXPECT_TRUE(form.checkBoxStart.checked);
+        EXPECT_EQ(DataRows(), 127);
+        EXPECT_EQ(Cell("Y norm out", 10), table);
+        EXPECT_EQ(form.gridChanges, grid);
+    }
 }
 
 TEST_F(WorkbenchTest, CancellingTheLoadChangesNothing) {

@@ -442,4 +442,32 @@ TEST_F(WorkbenchTest, TimerRunsInsideAnOpenMessageBox) {
     EXPECT_EQ(Cell("Y norm", 1), "0");
 }
 
+// A value that is not finite in a data file would read as 0 ("+INF") or scale the column to
+// nothing (1e309): the fill stops at its line with a message that names it.
+TEST_F(WorkbenchTest, ADataFileValueThatIsNotFiniteStopsTheFillAtItsLine) {
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {{"3\t+INF", "X=3, Y=+INF"},
+                 {"3\t1e309", "X=3, Y=1e309"},
+                 {"-nan\t2", "X=-nan, Y=2"},
+                 {"3\t-1e400", "X=3, Y=-1e400"}};
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteFile("data.txt", "1\t2\n\n2\t5\n" + std::string(c.line) + "\n4\t4\n");
+        form.editFce.text = "file=data.txt";
+        form.messages.clear();
+        fs::current_path(dir);
+        ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonDataClick(&form); }));
+        ASSERT_EQ(form.messages.size(), 1u);
+        EXPECT_EQ(form.messages[0], Win1250("Řádek 4 souboru 'data.txt' neobsahuje konečná čísla (") +
+                                        c.shown + Win1250("); tabulka končí před tímto řádkem."));
+        // The rows before it stay, not normalised, as after an error of the function.
+        EXPECT_EQ(DataRows(), 2);
+        EXPECT_EQ(Cell("Y", 2), "5");
+        EXPECT_EQ(Cell("Y norm", 2), "");
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -162,8 +163,9 @@ TEST(Evaluation, WritesTheOutputsAndGivesTheMeansAndSortedSeries) {
     EXPECT_FALSE(EvaluateTable(network, 2, small, 50, scratch).hasMeans);
 }
 
-TEST(AutoSave, SavesWhenOnAndNotWorse) {
+TEST(AutoSave, SavesWhenOnFiniteAndBetter) {
     const double nan = std::nan("");
+    const double inf = std::numeric_limits<double>::infinity();
     struct Case {
         bool on;
         double mean, best;
@@ -171,8 +173,9 @@ TEST(AutoSave, SavesWhenOnAndNotWorse) {
     };
     const Case cases[] = {{true, 0.5, FreshBestError, true}, {true, 0.9, 1, true},
                           {true, 1, 1, false},               {true, 1.1, 1, false},
-                          {false, 0.1, 1, false},            {true, nan, 1, true},
-                          {true, 1, nan, true}};
+                          {false, 0.1, 1, false},            {true, nan, 1, false},
+                          {true, -nan, FreshBestError, false}, {true, -inf, 1, false},
+                          {true, inf, FreshBestError, false}, {true, 1, nan, true}};
     for (const auto& c : cases)
         EXPECT_EQ(ShouldAutoSave(c.on, c.mean, c.best), c.save) << c.mean << " " << c.best;
     EXPECT_EQ(AutosavePath("/a/b"), "/a/b/Autosave.ini");

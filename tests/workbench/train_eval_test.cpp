@@ -339,4 +339,31 @@ TEST_F(WorkbenchTest, AFailedAutomaticSaveKeepsTheOldResultsButTheNewTable) {
     EXPECT_EQ(form.labelChyba.caption, oldLabel);
 }
 
+// A network broken by overflow gives a mean error of NaN: it is never an improvement, never
+// replaces the saved network and never stands as the error to beat; the chart leaves its
+// outputs out instead of drawing them at 0.
+TEST_F(WorkbenchTest, ANetworkWhoseErrorIsNotFiniteIsNeverAutoSavedNorCharted) {
+    Start();
+    form.checkBoxSaveErr.checked = true;
+    state.BestError = 0.5;
+    const double kept = state.network.layers[2].neurons[0].bias;
+    state.network.layers[2].neurons[0].bias = NAN;
+    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonVypocetClick(&form); }));
+    EXPECT_EQ(form.labelChyba.caption.substr(form.labelChyba.caption.size() - 3), "NAN");
+    EXPECT_FALSE(fs::exists(dir / "Autosave.ini"));
+    EXPECT_EQ(state.BestError, 0.5);
+    EXPECT_EQ(Cell("Y out", 10).substr(1), "NAN");
+    EXPECT_TRUE(form.series[2].points.empty());
+    EXPECT_TRUE(form.series[3].points.empty());
+    EXPECT_FALSE(form.series[0].points.empty());
+
+    // Once the network is sound again, a smaller error saves as before.
+    state.network.layers[2].neurons[0].bias = kept;
+    state.BestError = 1e8;
+    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonVypocetClick(&form); }));
+    EXPECT_TRUE(fs::exists(dir / "Autosave.ini"));
+    EXPECT_LT(state.BestError, 1e8);
+    EXPECT_EQ(form.series[2].points.size(), 123u);
+}
+
 } // namespace
