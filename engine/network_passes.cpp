@@ -13,28 +13,30 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstring>
-#include <thread>
 
 using namespace zarn_engine;
 
 namespace {
 
-// Holds the network's `busy` flag for the duration of a pass: waits while it is set, sets it,
-// and clears it however the pass ends. A flag, not a lock between threads: every call comes
-// from the one thread that owns the network, so the wait never lasts.
+// Holds the network's `busy` flag for the duration of a pass: sets it, and clears it however
+// the pass ends. Every call comes from the one thread that owns the network and a pass starts
+// nothing that could start another, so the flag is always clear when a pass begins. A set flag
+// here could only mean a pass entered from inside itself, which waiting would turn into a hang:
+// a debug build stops on it, a release build runs the pass.
 class BusyGuard {
 public:
     explicit BusyGuard(bool& flag) : flag_(flag) {
-        while (flag_.load(std::memory_order_acquire)) std::this_thread::yield();
-        flag_.store(true, std::memory_order_relaxed);
+        assert(!flag_ && "a pass entered while another pass of the network runs");
+        flag_ = true;
     }
-    ~BusyGuard() { flag_.store(false, std::memory_order_release); }
+    ~BusyGuard() { flag_ = false; }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 
 private:
-    std::atomic_ref<bool> flag_;
+    bool& flag_;
 };
 
 // ---- Eight doubles side by side --------------------------------------------------------------
