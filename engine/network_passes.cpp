@@ -419,22 +419,126 @@ void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
     }
 }
 
-} // namespace
-
-namespace zarn_engine {
-
-void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs) {
+// The general passes, for every shape.
+inline void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs) {
     LoadInputs(storage, inputs);
     auto& layers = storage.layers;
     for (size_t l = 1; l < layers.size(); ++l) ForwardLayer(layers[l], layers[l - 1].outputs);
 }
 
-void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
+inline void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
     ForwardGeneral(storage, inputs);
     BackwardGeneral(storage, targets);
 }
 
+// ---- One set of kernels per instruction set ---------------------------------------------------
+// The default set is compiled for the build's own target (any x86-64 unless the build asks for
+// its machine's processor). The others are the same source compiled again for the x86-64
+// levels whose wider registers the vectors above fill: `flatten` takes every helper into the
+// entry point, so each helper is compiled anew for the entry point's instruction set. A level
+// exists only where it adds to the build's own target, and only with GCC, which compiles a
+// helper's vector arguments into a wider caller (clang refuses them).
+//
+// Every set does the same operations in the same order: only the width of the registers
+// differs. The x86-64-v3 level has fused multiply-add, but -ffp-contract=off holds in these
+// functions as in every other, so no multiply and add are ever fused.
+
+struct KernelFunctions {
+    ForwardKernel forward, forwardSmall;
+    TrainKernel train, trainSmall;
+};
+
+#define ZARN_KERNELS(Name, ...)                                                                   \
+    __VA_ARGS__ __attribute__((flatten)) void Forward##Name(Storage& s, const ZARN_DATA& in) {    \
+        ForwardGeneral(s, in);                                                                    \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void Train##Name(Storage& s, const ZARN_DATA& in,        \
+                                                          const ZARN_DATA& t) {                   \
+        TrainGeneral(s, in, t);                                                                   \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void ForwardSmall##Name(Storage& s,                      \
+                                                                 const ZARN_DATA& in) {           \
+        ForwardSmall<4, 7, 1>(s, in);                                                             \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void TrainSmall##Name(Storage& s, const ZARN_DATA& in,   \
+                                                               const ZARN_DATA& t) {              \
+        TrainSmall<4, 7, 1>(s, in, t);                                                            \
+    }                                                                                             \
+    constexpr KernelFunctions kernels##Name = {Forward##Name, ForwardSmall##Name, Train##Name,    \
+                                               TrainSmall##Name};
+
+ZARN_KERNELS(Default)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if !defined(__AVX2__)
+#define ZARN_KERNELS_V3
+ZARN_KERNELS(V3, __attribute__((target("arch=x86-64-v3"))))
+#endif
+#if !defined(__AVX512F__)
+#define ZARN_KERNELS_V4
+ZARN_KERNELS(V4, __attribute__((target("arch=x86-64-v4"))))
+#endif
+#endif
+#undef ZARN_KERNELS
+
+const KernelFunctions* Functions(KernelSet set) {
+    switch (set) {
+    case KernelSet::Default: return &kernelsDefault;
+#ifdef ZARN_KERNELS_V3
+    case KernelSet::X86_64_V3: return &kernelsV3;
+#endif
+#ifdef ZARN_KERNELS_V4
+    case KernelSet::X86_64_V4: return &kernelsV4;
+#endif
+    default: return nullptr;
+    }
+}
+
+bool Runs(KernelSet set) {
+    if (Functions(set) == nullptr) return false;
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    __builtin_cpu_init();
+    if (set == KernelSet::X86_64_V3) return __builtin_cpu_supports("x86-64-v3");
+    if (set == KernelSet::X86_64_V4) return __builtin_cpu_supports("x86-64-v4");
+#endif
+    return true;
+}
+
+// The set that Build gives networks: the widest this processor runs, unless told otherwise.
+std::atomic<KernelSet>& Chosen() {
+    static std::atomic<KernelSet> chosen(AvailableKernelSets().back());
+    return chosen;
+}
+
+} // namespace
+
+namespace zarn_engine {
+
+std::vector<KernelSet> AvailableKernelSets() {
+    std::vector<KernelSet> sets;
+    for (KernelSet set : {KernelSet::Default, KernelSet::X86_64_V3, KernelSet::X86_64_V4})
+        if (Runs(set)) sets.push_back(set);
+    return sets;
+}
+
+const char* KernelSetName(KernelSet set) {
+    switch (set) {
+    case KernelSet::Default: return "default";
+    case KernelSet::X86_64_V3: return "x86-64-v3";
+    case KernelSet::X86_64_V4: return "x86-64-v4";
+    }
+    return "?";
+}
+
+KernelSet CurrentKernelSet() { return Chosen().load(std::memory_order_relaxed); }
+
+bool UseKernelSet(KernelSet set) {
+    if (!Runs(set)) return false;
+    Chosen().store(set, std::memory_order_relaxed);
+    return true;
+}
+
 void ChooseKernels(Storage& storage) {
+    const KernelFunctions& kernels = *Functions(CurrentKernelSet());
     auto is = [&](std::initializer_list<int32_t> sizes) {
         if (storage.layers.size() != sizes.size()) return false;
         size_t l = 0;
@@ -442,13 +546,9 @@ void ChooseKernels(Storage& storage) {
             if (storage.layers[l++].neuronCount != n) return false;
         return true;
     };
-    if (is({4, 7, 1})) {
-        storage.forward = ForwardSmall<4, 7, 1>;
-        storage.train = TrainSmall<4, 7, 1>;
-        return;
-    }
-    storage.forward = ForwardGeneral;
-    storage.train = TrainGeneral;
+    const bool small = is({4, 7, 1});
+    storage.forward = small ? kernels.forwardSmall : kernels.forward;
+    storage.train = small ? kernels.trainSmall : kernels.train;
 }
 
 } // namespace zarn_engine
