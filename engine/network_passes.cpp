@@ -71,13 +71,13 @@ inline void Store(double* p, V v) {
 
 // Rows of doubles become columns, r[c][k] -> r[k][c], with the shuffle builtin that both GCC
 // and clang know (the fuzz targets are built with clang). Each selection is one instruction.
-inline void Transpose(V2 (&r)[2]) {
+[[maybe_unused]] inline void Transpose(V2 (&r)[2]) {
     const V2 first = __builtin_shufflevector(r[0], r[1], 0, 2);
     r[1] = __builtin_shufflevector(r[0], r[1], 1, 3);
     r[0] = first;
 }
 
-inline void Transpose(V4 (&r)[4]) {
+[[maybe_unused]] inline void Transpose(V4 (&r)[4]) {
     const V4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6); // inputs 0 2 of rows 0, 1
     const V4 t1 = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7); // inputs 1 3
     const V4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6); // rows 2, 3
@@ -99,7 +99,7 @@ inline V8 LanesOdd(V8 a, V8 b) {
 
 // Eight rows of eight: pairs of doubles are swapped within 128-bit lanes first, then whole
 // 128-bit lanes twice.
-inline void Transpose(V8 (&r)[8]) {
+[[maybe_unused]] inline void Transpose(V8 (&r)[8]) {
     V8 t[8], v[8];
     for (int i = 0; i < 8; i += 2) {
         t[i] = Evens(r[i], r[i + 1]);    // inputs 0 2 4 6 of rows i, i+1

@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   libfann-dev libmuparser-dev
   clang libclang-rt-14-dev
+  qemu-user
 )
 
 missing=()
