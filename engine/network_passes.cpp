@@ -461,11 +461,12 @@ void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& ta
 
 // ---- One set of kernels per instruction set ---------------------------------------------------
 // The default set is compiled for the build's own target (any x86-64 unless the build asks for
-// its machine's processor). The others are the same source compiled again for the x86-64
-// levels whose wider registers the vectors above fill: `flatten` takes every helper into the
-// entry point, so each helper is compiled anew for the entry point's instruction set. A level
-// exists only where it adds to the build's own target, and only with GCC, which compiles a
-// helper's vector arguments into a wider caller (clang refuses them).
+// its machine's processor), with vectors as wide as that target's registers. The others are the
+// same source compiled again for the x86-64-v3 (AVX2, four doubles) and x86-64-v4 (AVX-512,
+// eight) levels: `flatten` takes every helper into the entry point, so each helper is compiled
+// anew for the entry point's instruction set. A level exists only where it adds to the build's
+// own target, and only with GCC; clang refuses a helper's wider vector arguments across
+// instruction sets, and builds only the fuzz targets, which need no speed.
 //
 // Every set does the same operations in the same order: only the width of the registers
 // differs. The x86-64-v3 level has fused multiply-add, but -ffp-contract=off holds in these
