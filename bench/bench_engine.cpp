@@ -9,8 +9,11 @@
 // same load of caches and memory; the figures are medians over the rounds, and the ratio is the
 // median of the ratios of neighbouring rounds.
 //
-// The last lines are "ratio train-<shape> <ours / FANN steps per second>", one per shape.
+// The first line names the kernels' instruction set, the widest this processor runs unless
+// "--kernels NAME" picks another; the last lines are "ratio train-<shape> <ours / FANN steps
+// per second>", one per shape.
 #include "engine/network.h"
+#include "engine/network_storage.h"
 #include "text/random.h"
 #include "text/text.h"
 
@@ -214,8 +217,29 @@ void CompareLearning(const Task& task, const Patterns& p, const Weights& w, ZARN
 
 } // namespace
 
-// Arguments, when given, name the shapes to measure (all four otherwise).
+// Arguments, when given, name the shapes to measure (all four otherwise); "--kernels NAME"
+// runs the kernels of the named instruction set.
 int main(int argc, char** argv) {
+    std::vector<std::string> shapes;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg != "--kernels") {
+            shapes.push_back(arg);
+            continue;
+        }
+        const std::string name = a + 1 < argc ? argv[++a] : "";
+        bool found = false;
+        for (const zarn_engine::KernelSet set : zarn_engine::AvailableKernelSets())
+            if (name == zarn_engine::KernelSetName(set)) found = zarn_engine::UseKernelSet(set);
+        if (!found) {
+            std::fprintf(stderr, "No kernels \"%s\" here; these are:", name.c_str());
+            for (const zarn_engine::KernelSet set : zarn_engine::AvailableKernelSets())
+                std::fprintf(stderr, " %s", zarn_engine::KernelSetName(set));
+            std::fprintf(stderr, "\n");
+            return 2;
+        }
+    }
+    std::printf("kernels %s\n", zarn_engine::KernelSetName(zarn_engine::CurrentKernelSet()));
     const std::vector<Task> tasks = {
         {"4-7-1", {4, 7, 1}, 0.1, 1000, 2000, 21},
         {"8-32-1", {8, 32, 1}, 0.01, 40, 100, 21},
@@ -230,7 +254,8 @@ int main(int argc, char** argv) {
     std::vector<double> trainRatios;
     std::vector<std::string> measured;
     for (const Task& task : tasks) {
-        if (argc > 1 && std::find(argv + 1, argv + argc, task.shape) == argv + argc) continue;
+        if (!shapes.empty() && std::find(shapes.begin(), shapes.end(), task.shape) == shapes.end())
+            continue;
         measured.push_back(task.shape);
         ZARN_NETWORK net;
         net.Build(task.shape);

@@ -6,18 +6,25 @@
 // wrapper's extra call, jump and tests are a tenth of the step. The core is exported too, as
 // __exp_finite (kept for programs built with -ffinite-math-only), so the engine calls it
 // directly when the running library has it and it gives exactly what std::exp gives; nothing
-// here reads errno. Elsewhere, and until this file's initialiser has run, std::exp serves.
+// here reads errno. Elsewhere (another C library, another processor), and until this file's
+// initialiser has run, std::exp serves.
 #include "engine/network_storage.h"
 
 #include <cmath>
+
+#if defined(__GLIBC__) && defined(__x86_64__)
+#define ZARN_LIBRARY_EXP_CORE 1
 #include <cstring>
 #include <dlfcn.h>
 #include <limits>
+#endif
 
 namespace zarn_engine {
 namespace {
 
 double StandardExp(double x) { return std::exp(x); }
+
+#ifdef ZARN_LIBRARY_EXP_CORE
 
 // Arguments across the whole range, the special values and the ends included. Read through
 // volatile so that the compiler cannot work out std::exp of them itself.
@@ -45,6 +52,9 @@ ExpFunction Resolve() {
     const auto candidate = reinterpret_cast<ExpFunction>(core);
     return SameBits(candidate) ? candidate : StandardExp;
 }
+#else
+ExpFunction Resolve() { return StandardExp; }
+#endif
 
 } // namespace
 

@@ -55,25 +55,16 @@ double Sigmoid(double net) { return Logistic(net); }
 
 ZARN_NEURON::ZARN_NEURON()
     : inputCount(0), weights(nullptr), delta(0), deltaWeights(nullptr), bias(0), deltaBias(0),
-      sum(0), output(0), sharedArrays(false) {
+      sum(0), output(0) {
     Clear();
 }
 
-ZARN_NEURON::~ZARN_NEURON() {
-    if (!sharedArrays) {
-        delete[] weights;
-        delete[] deltaWeights;
-    }
-}
+// The arrays are slices of the network's storage, which the network releases.
+ZARN_NEURON::~ZARN_NEURON() = default;
 
 void ZARN_NEURON::Clear() {
-    if (!sharedArrays) {
-        delete[] weights;
-        delete[] deltaWeights;
-    }
     weights = nullptr;
     deltaWeights = nullptr;
-    sharedArrays = false;
     inputCount = 0;
     sum = 0;
     output = 0;
@@ -82,23 +73,7 @@ void ZARN_NEURON::Clear() {
     bias = RandomWeight();
 }
 
-void ZARN_NEURON::Setup(int32_t count) {
-    Clear();
-    if (count < 1) return;
-    // Both arrays exist before the count says so: an allocation failure leaves a neuron
-    // without weights rather than one whose count overstates its arrays.
-    std::unique_ptr<double[]> w(new double[count]);
-    std::unique_ptr<double[]> dw(new double[count]);
-    for (int32_t k = 0; k < count; ++k) {
-        w[k] = RandomWeight();
-        dw[k] = 0;
-    }
-    weights = w.release();
-    deltaWeights = dw.release();
-    inputCount = count;
-}
-
-void ZARN_NEURON::SetupInto(int32_t count, double* weightSlice, double* deltaWeightSlice) {
+void ZARN_NEURON::Setup(int32_t count, double* weightSlice, double* deltaWeightSlice) {
     Clear();
     if (count < 1) return;
     for (int32_t k = 0; k < count; ++k) {
@@ -107,7 +82,6 @@ void ZARN_NEURON::SetupInto(int32_t count, double* weightSlice, double* deltaWei
     }
     weights = weightSlice;
     deltaWeights = deltaWeightSlice;
-    sharedArrays = true;
     inputCount = count;
 }
 
@@ -123,23 +97,15 @@ void ZARN_LAYER::Clear() {
     neuronCount = 0;
 }
 
-void ZARN_LAYER::Setup(int32_t count, int32_t inputs) {
-    Clear();
-    if (count < 1) return;
-    neurons = new ZARN_NEURON[count];
-    neuronCount = count;
-    for (int32_t j = 0; j < count; ++j) neurons[j].Setup(inputs);
-}
-
-void ZARN_LAYER::SetupInto(int32_t count, int32_t inputs, double* weightBlock,
-                           double* deltaWeightBlock) {
+void ZARN_LAYER::Setup(int32_t count, int32_t inputs, double* weightBlock,
+                       double* deltaWeightBlock) {
     Clear();
     if (count < 1) return;
     neurons = new ZARN_NEURON[count];
     neuronCount = count;
     const size_t stride = inputs > 0 ? size_t(inputs) : 0;
     for (int32_t j = 0; j < count; ++j)
-        neurons[j].SetupInto(inputs, weightBlock + j * stride, deltaWeightBlock + j * stride);
+        neurons[j].Setup(inputs, weightBlock + j * stride, deltaWeightBlock + j * stride);
 }
 
 // ---- ZARN_NETWORK: construction ------------------------------------------------------------
@@ -342,7 +308,7 @@ void ZARN_NETWORK::LayOut(const std::vector<int32_t>& sizes) {
         p.outputs = scratch;
         p.deltas = scratch + p.neuronCount;
         scratch += 2 * size_t(p.neuronCount);
-        layers[i].SetupInto(sizes[i], previous, p.weights, p.deltaWeights);
+        layers[i].Setup(sizes[i], previous, p.weights, p.deltaWeights);
         p.neurons = layers[i].neurons;
         const size_t used = size_t(p.neuronCount) * size_t(p.inputCount);
         const size_t padded = RoundUpToLine(used);

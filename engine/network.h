@@ -1,7 +1,7 @@
 #pragma once
 // The network engine: a feed-forward multilayer perceptron with logistic neurons, trained online
 // by back-propagation with momentum. Four plain classes, used in place and never copied:
-// ZARN_NETWORK owns its layers, a layer its neurons, a neuron its weights.
+// ZARN_NETWORK owns its layers and every weight, a layer its neurons.
 //
 // The engine reports no errors through its passes: every shape text gives some network, every
 // vector index outside a ZARN_DATA reads as 0 and is ignored when written. The one exception is
@@ -53,19 +53,17 @@ public:
     ZARN_NEURON(const ZARN_NEURON&) = delete;
     ZARN_NEURON& operator=(const ZARN_NEURON&) = delete;
 
-    // No weights; sum, output, delta and deltaBias 0; a new random bias.
+    // No weights; sum, output, delta and deltaBias 0; a new random bias. The arrays belong to
+    // the network (see Setup below): Clear only lets go of them, so do not Clear a neuron of a
+    // built network, whose passes keep using the arrays; rebuild the network instead.
     void Clear();
-    // Clear, then inputCount random weights (none below 1) with zero changes.
-    void Setup(int32_t inputCount);
 
-    // Setup with slices of storage owned elsewhere (room for inputCount values each) in place
-    // of arrays of its own: the network lays out all its weights in one block.
-    void SetupInto(int32_t inputCount, double* weights, double* deltaWeights);
-
-    // The arrays are slices of the network's storage (see SetupInto); Clear and the destructor
-    // then only drop them. Do not Clear or Setup a neuron of a built network: the network's
-    // passes keep using the slices. Rebuild the network instead.
-    bool sharedArrays;
+private:
+    friend class ZARN_LAYER;
+    // Clear, then inputCount random weights (none below 1) with zero changes, in slices of
+    // the network's storage (room for inputCount values each): the network lays out all its
+    // weights in one block, and only Build sets a neuron up.
+    void Setup(int32_t inputCount, double* weights, double* deltaWeights);
 };
 
 // A uniform random initial value: one of -0.999..-0.001 and 0.001..0.999 in steps of 0.001,
@@ -89,12 +87,14 @@ public:
 
     // Destroys all neurons; neuronCount 0.
     void Clear();
-    // Clear, then neuronCount neurons (none below 1), each Setup with inputCount.
-    void Setup(int32_t neuronCount, int32_t inputCount);
-    // Setup whose neurons take their weights from the given blocks (neuronCount * inputCount
-    // values each, neuron j at j * inputCount); inputCount below 1 means no weights.
-    void SetupInto(int32_t neuronCount, int32_t inputCount, double* weightBlock,
-                   double* deltaWeightBlock);
+
+private:
+    friend class ZARN_NETWORK;
+    // Clear, then neuronCount neurons (none below 1), each Setup with inputCount and its row
+    // of the given blocks (neuronCount * inputCount values each, neuron j at j * inputCount);
+    // inputCount below 1 means no weights. Only Build sets a layer up.
+    void Setup(int32_t neuronCount, int32_t inputCount, double* weightBlock,
+               double* deltaWeightBlock);
 };
 
 // The "Name", "Type" and "Network" values of a network file.

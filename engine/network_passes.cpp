@@ -13,54 +13,81 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstring>
-#include <thread>
 
 using namespace zarn_engine;
 
 namespace {
 
-// Holds the network's `busy` flag for the duration of a pass: waits while it is set, sets it,
-// and clears it however the pass ends. A flag, not a lock between threads: every call comes
-// from the one thread that owns the network, so the wait never lasts.
+// Holds the network's `busy` flag for the duration of a pass: sets it, and clears it however
+// the pass ends. Every call comes from the one thread that owns the network and a pass starts
+// nothing that could start another, so the flag is always clear when a pass begins. A set flag
+// here could only mean a pass entered from inside itself, which waiting would turn into a hang:
+// a debug build stops on it, a release build runs the pass.
 class BusyGuard {
 public:
     explicit BusyGuard(bool& flag) : flag_(flag) {
-        while (flag_.load(std::memory_order_acquire)) std::this_thread::yield();
-        flag_.store(true, std::memory_order_relaxed);
+        assert(!flag_ && "a pass entered while another pass of the network runs");
+        flag_ = true;
     }
-    ~BusyGuard() { flag_.store(false, std::memory_order_release); }
+    ~BusyGuard() { flag_ = false; }
     BusyGuard(const BusyGuard&) = delete;
     BusyGuard& operator=(const BusyGuard&) = delete;
 
 private:
-    std::atomic_ref<bool> flag_;
+    bool& flag_;
 };
 
-// ---- Eight doubles side by side --------------------------------------------------------------
-// GCC's generic vectors: one AVX-512 register where the processor has them, pairs or quads of
-// narrower ones elsewhere, the same arithmetic everywhere.
+// ---- Doubles side by side --------------------------------------------------------------------
+// GCC's generic vectors, as wide as the registers of the instruction set that a kernel is
+// compiled for: two doubles with SSE2, four with AVX2, eight with AVX-512. The arithmetic is
+// the same at every width: lane c of a vector is neuron c's (or input c's) own sum, formed in
+// its own order.
 
-// Without AVX-512 GCC warns that passing such a vector by value would differ from an AVX-512
-// build's calling convention; these functions are internal and inlined, so no call between the
-// two ever happens.
+// Passing a vector by value would differ between the instruction sets' calling conventions, and
+// GCC warns of it; these functions are internal and inlined, so no call between two ever happens.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
+using V2 = double __attribute__((vector_size(16)));
+using V4 = double __attribute__((vector_size(32)));
 using V8 = double __attribute__((vector_size(64)));
-constexpr int Lanes = 8;
+template <class V>
+constexpr int LanesOf = int(sizeof(V) / sizeof(double));
 
 // The vector at any double's address: rows start wherever their neuron's weights do. Through
 // memcpy, which both compilers turn into one unaligned load or store; clang does not take a
-// lowered alignment on a vector type and would load as if aligned to 64 bytes.
-inline V8 Load(const double* p) {
-    V8 v;
+// lowered alignment on a vector type and would load as if aligned to the vector's size.
+template <class V>
+inline V Load(const double* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-inline void Store(double* p, V8 v) { std::memcpy(p, &v, sizeof v); }
+template <class V>
+inline void Store(double* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
 
-// The four lane selections of the transpose, written with the shuffle builtin that both GCC
-// and clang know (the fuzz targets are built with clang).
+// Rows of doubles become columns, r[c][k] -> r[k][c], with the shuffle builtin that both GCC
+// and clang know (the fuzz targets are built with clang). Each selection is one instruction.
+[[maybe_unused]] inline void Transpose(V2 (&r)[2]) {
+    const V2 first = __builtin_shufflevector(r[0], r[1], 0, 2);
+    r[1] = __builtin_shufflevector(r[0], r[1], 1, 3);
+    r[0] = first;
+}
+
+[[maybe_unused]] inline void Transpose(V4 (&r)[4]) {
+    const V4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 2, 6); // inputs 0 2 of rows 0, 1
+    const V4 t1 = __builtin_shufflevector(r[0], r[1], 1, 5, 3, 7); // inputs 1 3
+    const V4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 2, 6); // rows 2, 3
+    const V4 t3 = __builtin_shufflevector(r[2], r[3], 1, 5, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
 inline V8 Evens(V8 a, V8 b) { return __builtin_shufflevector(a, b, 0, 8, 2, 10, 4, 12, 6, 14); }
 inline V8 Odds(V8 a, V8 b) { return __builtin_shufflevector(a, b, 1, 9, 3, 11, 5, 13, 7, 15); }
 inline V8 LanesEven(V8 a, V8 b) {
@@ -70,16 +97,15 @@ inline V8 LanesOdd(V8 a, V8 b) {
     return __builtin_shufflevector(a, b, 2, 3, 6, 7, 10, 11, 14, 15);
 }
 
-// Eight rows of eight become eight columns: r[c][k] -> r[k][c]. Pairs of doubles are swapped
-// within 128-bit lanes first, then whole 128-bit lanes twice, which the processor does in one
-// instruction each.
-inline void Transpose(V8 (&r)[Lanes]) {
-    V8 t[Lanes], v[Lanes];
-    for (int i = 0; i < Lanes; i += 2) {
+// Eight rows of eight: pairs of doubles are swapped within 128-bit lanes first, then whole
+// 128-bit lanes twice.
+[[maybe_unused]] inline void Transpose(V8 (&r)[8]) {
+    V8 t[8], v[8];
+    for (int i = 0; i < 8; i += 2) {
         t[i] = Evens(r[i], r[i + 1]);    // inputs 0 2 4 6 of rows i, i+1
         t[i + 1] = Odds(r[i], r[i + 1]); // inputs 1 3 5 7
     }
-    for (int i = 0; i < Lanes; i += 4) {
+    for (int i = 0; i < 8; i += 4) {
         v[i] = LanesEven(t[i], t[i + 2]);         // inputs 0 4 of rows i..i+3
         v[i + 1] = LanesOdd(t[i], t[i + 2]);      // inputs 2 6
         v[i + 2] = LanesEven(t[i + 1], t[i + 3]); // inputs 1 5
@@ -113,21 +139,22 @@ inline void Fire(ZARN_NEURON& neuron, double weighted, double& output) {
     neuron.output = output;
 }
 
-// The weighted sums of 8 * Blocks neurons whose rows start at `w`, each in input order: lane c
-// of acc[b] belongs to neuron 8b + c. Eight inputs at a time, the rows' eight weights turned
-// into columns so that one vector operation advances eight sums by one input.
-template <int Blocks>
+// The weighted sums of Lanes * Blocks neurons whose rows start at `w`, each in input order:
+// lane c of acc[b] belongs to neuron Lanes * b + c. Lanes inputs at a time, the rows' weights
+// turned into columns so that one vector operation advances Lanes sums by one input.
+template <class V, int Blocks>
 void WeightedSums(const double* __restrict w, size_t p, const double* __restrict x,
-                  V8 (&acc)[Blocks]) {
+                  V (&acc)[Blocks]) {
+    constexpr int Lanes = LanesOf<V>;
 #pragma GCC unroll 4
-    for (int b = 0; b < Blocks; ++b) acc[b] = V8{};
+    for (int b = 0; b < Blocks; ++b) acc[b] = V{};
     size_t k = 0;
     for (; k + Lanes <= p; k += Lanes) {
 #pragma GCC unroll 4
         for (int b = 0; b < Blocks; ++b) {
-            V8 r[Lanes];
+            V r[Lanes];
 #pragma GCC unroll 8
-            for (int c = 0; c < Lanes; ++c) r[c] = Load(w + (b * Lanes + c) * p + k);
+            for (int c = 0; c < Lanes; ++c) r[c] = Load<V>(w + (b * Lanes + c) * p + k);
             Transpose(r);
 #pragma GCC unroll 8
             for (int c = 0; c < Lanes; ++c) acc[b] = r[c] * x[k + c] + acc[b];
@@ -136,7 +163,7 @@ void WeightedSums(const double* __restrict w, size_t p, const double* __restrict
     for (; k < p; ++k) {
 #pragma GCC unroll 4
         for (int b = 0; b < Blocks; ++b) {
-            V8 column;
+            V column;
 #pragma GCC unroll 8
             for (int c = 0; c < Lanes; ++c) column[c] = w[(b * Lanes + c) * p + k];
             acc[b] = column * x[k] + acc[b];
@@ -144,13 +171,14 @@ void WeightedSums(const double* __restrict w, size_t p, const double* __restrict
     }
 }
 
-// Fires 8 * Blocks neurons from their weighted sums: the exponentials one by one (the
-// library's, as everywhere), the rest of Sigmoid eight at a time.
-template <int Blocks>
+// Fires Lanes * Blocks neurons from their weighted sums: the exponentials one by one (the
+// library's, as everywhere), the rest of Sigmoid Lanes at a time.
+template <class V, int Blocks>
 void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
+    constexpr int Lanes = LanesOf<V>;
     const size_t p = size_t(layer.inputCount);
-    V8 acc[Blocks];
-    WeightedSums<Blocks>(layer.weights + size_t(j) * p, p, x, acc);
+    V acc[Blocks];
+    WeightedSums<V, Blocks>(layer.weights + size_t(j) * p, p, x, acc);
     double exponentials[Blocks * Lanes];
     for (int b = 0; b < Blocks; ++b)
         for (int c = 0; c < Lanes; ++c) {
@@ -160,18 +188,20 @@ void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
             exponentials[b * Lanes + c] = LibraryExp(0.0 - net);
         }
     for (int b = 0; b < Blocks; ++b) {
-        const V8 out = 1.0 / (Load(exponentials + b * Lanes) + 1.0);
+        const V out = 1.0 / (Load<V>(exponentials + b * Lanes) + 1.0);
         Store(layer.outputs + j + b * Lanes, out);
         for (int c = 0; c < Lanes; ++c) layer.neurons[j + b * Lanes + c].output = out[c];
     }
 }
 
+template <class V>
 void ForwardLayer(const LayerPlan& layer, const double* x) {
+    constexpr int Lanes = LanesOf<V>;
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
     int32_t j = 0;
-    for (; j + 4 * Lanes <= n; j += 4 * Lanes) FireBlocks<4>(layer, j, x);
-    for (; j + Lanes <= n; j += Lanes) FireBlocks<1>(layer, j, x);
+    for (; j + 4 * Lanes <= n; j += 4 * Lanes) FireBlocks<V, 4>(layer, j, x);
+    for (; j + Lanes <= n; j += Lanes) FireBlocks<V, 1>(layer, j, x);
     for (; j < n; ++j) {
         const double* row = layer.weights + size_t(j) * p;
         double acc = 0.0;
@@ -193,7 +223,7 @@ inline void SetDelta(const LayerPlan& layer, int32_t j, double delta) {
 // One stretch of Chunks * 8 inputs of every row of a layer: new changes and weights and, with
 // WithErrors, the errors of these inputs' neurons gathered row by row from the weights before
 // they change. The errors and activations of the stretch stay in registers for all the rows.
-template <int Chunks, bool WithErrors>
+template <class V, int Chunks, bool WithErrors>
 void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict below,
                    double* __restrict errors, const double* __restrict viaBias,
                    const double* __restrict steps) {
@@ -202,11 +232,12 @@ void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict be
     const double* __restrict deltas = layer.deltas;
     double* __restrict weights = layer.weights + k;
     double* __restrict deltaWeights = layer.deltaWeights + k;
-    V8 e[Chunks], x[Chunks];
+    constexpr int Lanes = LanesOf<V>;
+    V e[Chunks], x[Chunks];
 #pragma GCC unroll 4
     for (int q = 0; q < Chunks; ++q) {
-        x[q] = Load(below + k + q * Lanes);
-        if (WithErrors) e[q] = Load(errors + k + q * Lanes);
+        x[q] = Load<V>(below + k + q * Lanes);
+        if (WithErrors) e[q] = Load<V>(errors + k + q * Lanes);
     }
     for (int32_t m = 0; m < n; ++m) {
         const double delta = deltas[m], step = steps[m];
@@ -214,12 +245,12 @@ void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict be
         double* dw = deltaWeights + size_t(m) * p;
 #pragma GCC unroll 4
         for (int q = 0; q < Chunks; ++q) {
-            const V8 weight = Load(w + q * Lanes);
+            const V weight = Load<V>(w + q * Lanes);
             if (WithErrors) {
                 e[q] = delta * weight + e[q];
                 e[q] = viaBias[m] + e[q];
             }
-            const V8 change = step * x[q] + Momentum * Load(dw + q * Lanes);
+            const V change = step * x[q] + Momentum * Load<V>(dw + q * Lanes);
             Store(dw + q * Lanes, change);
             Store(w + q * Lanes, weight + change);
         }
@@ -232,9 +263,10 @@ void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict be
 
 // New changes and new weights of a layer whose error terms are known, from the activations of
 // the layer below; with WithErrors also the errors of the layer below (zeroed by the caller).
-template <bool WithErrors>
+template <class V, bool WithErrors>
 void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, double* viaBias,
                  double* steps) {
+    constexpr int Lanes = LanesOf<V>;
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
     for (int32_t m = 0; m < n; ++m) {
@@ -245,9 +277,9 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
     }
     size_t k = 0;
     for (; k + 4 * Lanes <= p; k += 4 * Lanes)
-        UpdateStretch<4, WithErrors>(layer, k, below, errors, viaBias, steps);
+        UpdateStretch<V, 4, WithErrors>(layer, k, below, errors, viaBias, steps);
     for (; k + Lanes <= p; k += Lanes)
-        UpdateStretch<1, WithErrors>(layer, k, below, errors, viaBias, steps);
+        UpdateStretch<V, 1, WithErrors>(layer, k, below, errors, viaBias, steps);
     for (; k < p; ++k) {
         const double x = below[k];
         double e = WithErrors ? errors[k] : 0.0;
@@ -280,13 +312,8 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
 // waiting for anything but their own net inputs, and the back-propagation works four lanes at a
 // time in registers: a hidden neuron's row of four weights is one vector.
 
-using V4 = double __attribute__((vector_size(32)));
-inline V4 Load4(const double* p) {
-    V4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-inline void Store4(double* p, V4 v) { std::memcpy(p, &v, sizeof v); }
+inline V4 Load4(const double* p) { return Load<V4>(p); }
+inline void Store4(double* p, V4 v) { Store(p, v); }
 inline V4 Splat4(double x) { return V4{x, x, x, x}; }
 
 template <int I, int H, int O>
@@ -393,6 +420,7 @@ void TrainSmall(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targ
     small.Backward(storage, targets);
 }
 
+template <class V>
 void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
     auto& layers = storage.layers;
     const size_t last = layers.size() - 1;
@@ -406,33 +434,147 @@ void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
     for (size_t l = last; l >= 1; --l) {
         const LayerPlan& below = layers[l - 1];
         if (l == 1) {
-            UpdateLayer<false>(layers[l], below.outputs, nullptr, storage.viaBias, storage.steps);
+            UpdateLayer<V, false>(layers[l], below.outputs, nullptr, storage.viaBias, storage.steps);
             break;
         }
         double* errors = storage.errors;
         std::fill(errors, errors + below.neuronCount, 0.0);
-        UpdateLayer<true>(layers[l], below.outputs, errors, storage.viaBias, storage.steps);
+        UpdateLayer<V, true>(layers[l], below.outputs, errors, storage.viaBias, storage.steps);
         for (int32_t j = 0; j < below.neuronCount; ++j)
             SetDelta(below, j, ErrorTerm(below.outputs[j], errors[j]));
     }
+}
+
+// The general passes, for every shape, with vectors of type V.
+template <class V>
+void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs) {
+    LoadInputs(storage, inputs);
+    auto& layers = storage.layers;
+    for (size_t l = 1; l < layers.size(); ++l) ForwardLayer<V>(layers[l], layers[l - 1].outputs);
+}
+
+template <class V>
+void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
+    ForwardGeneral<V>(storage, inputs);
+    BackwardGeneral<V>(storage, targets);
+}
+
+// ---- One set of kernels per instruction set ---------------------------------------------------
+// The default set is compiled for the build's own target (any x86-64 unless the build asks for
+// its machine's processor), with vectors as wide as that target's registers. The others are the
+// same source compiled again for the x86-64-v3 (AVX2, four doubles) and x86-64-v4 (AVX-512,
+// eight) levels: `flatten` takes every helper into the entry point, so each helper is compiled
+// anew for the entry point's instruction set. A level exists only where it adds to the build's
+// own target, and only with GCC; clang refuses a helper's wider vector arguments across
+// instruction sets, and builds only the fuzz targets, which need no speed.
+//
+// Every set does the same operations in the same order: only the width of the registers
+// differs. The x86-64-v3 level has fused multiply-add, but -ffp-contract=off holds in these
+// functions as in every other, so no multiply and add are ever fused.
+
+struct KernelFunctions {
+    ForwardKernel forward, forwardSmall;
+    TrainKernel train, trainSmall;
+};
+
+#define ZARN_KERNELS(Name, Vector, ...)                                                           \
+    __VA_ARGS__ __attribute__((flatten)) void Forward##Name(Storage& s, const ZARN_DATA& in) {    \
+        ForwardGeneral<Vector>(s, in);                                                            \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void Train##Name(Storage& s, const ZARN_DATA& in,        \
+                                                          const ZARN_DATA& t) {                   \
+        TrainGeneral<Vector>(s, in, t);                                                           \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void ForwardSmall##Name(Storage& s,                      \
+                                                                 const ZARN_DATA& in) {           \
+        ForwardSmall<4, 7, 1>(s, in);                                                             \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void TrainSmall##Name(Storage& s, const ZARN_DATA& in,   \
+                                                               const ZARN_DATA& t) {              \
+        TrainSmall<4, 7, 1>(s, in, t);                                                            \
+    }                                                                                             \
+    constexpr KernelFunctions kernels##Name = {Forward##Name, ForwardSmall##Name, Train##Name,    \
+                                               TrainSmall##Name};
+
+// The default set's vectors fill the registers of the build's own target.
+#if defined(__AVX512F__)
+ZARN_KERNELS(Default, V8)
+#elif defined(__AVX__)
+ZARN_KERNELS(Default, V4)
+#else
+ZARN_KERNELS(Default, V2)
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if !defined(__AVX2__)
+#define ZARN_KERNELS_V3
+ZARN_KERNELS(V3, V4, __attribute__((target("arch=x86-64-v3"))))
+#endif
+#if !defined(__AVX512F__)
+#define ZARN_KERNELS_V4
+ZARN_KERNELS(V4, V8, __attribute__((target("arch=x86-64-v4"))))
+#endif
+#endif
+#undef ZARN_KERNELS
+
+const KernelFunctions* Functions(KernelSet set) {
+    switch (set) {
+    case KernelSet::Default: return &kernelsDefault;
+#ifdef ZARN_KERNELS_V3
+    case KernelSet::X86_64_V3: return &kernelsV3;
+#endif
+#ifdef ZARN_KERNELS_V4
+    case KernelSet::X86_64_V4: return &kernelsV4;
+#endif
+    default: return nullptr;
+    }
+}
+
+bool Runs(KernelSet set) {
+    if (Functions(set) == nullptr) return false;
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    __builtin_cpu_init();
+    if (set == KernelSet::X86_64_V3) return __builtin_cpu_supports("x86-64-v3");
+    if (set == KernelSet::X86_64_V4) return __builtin_cpu_supports("x86-64-v4");
+#endif
+    return true;
+}
+
+// The set that Build gives networks: the widest this processor runs, unless told otherwise.
+std::atomic<KernelSet>& Chosen() {
+    static std::atomic<KernelSet> chosen(AvailableKernelSets().back());
+    return chosen;
 }
 
 } // namespace
 
 namespace zarn_engine {
 
-void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs) {
-    LoadInputs(storage, inputs);
-    auto& layers = storage.layers;
-    for (size_t l = 1; l < layers.size(); ++l) ForwardLayer(layers[l], layers[l - 1].outputs);
+std::vector<KernelSet> AvailableKernelSets() {
+    std::vector<KernelSet> sets;
+    for (KernelSet set : {KernelSet::Default, KernelSet::X86_64_V3, KernelSet::X86_64_V4})
+        if (Runs(set)) sets.push_back(set);
+    return sets;
 }
 
-void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
-    ForwardGeneral(storage, inputs);
-    BackwardGeneral(storage, targets);
+const char* KernelSetName(KernelSet set) {
+    switch (set) {
+    case KernelSet::Default: return "default";
+    case KernelSet::X86_64_V3: return "x86-64-v3";
+    case KernelSet::X86_64_V4: return "x86-64-v4";
+    }
+    return "?";
+}
+
+KernelSet CurrentKernelSet() { return Chosen().load(std::memory_order_relaxed); }
+
+bool UseKernelSet(KernelSet set) {
+    if (!Runs(set)) return false;
+    Chosen().store(set, std::memory_order_relaxed);
+    return true;
 }
 
 void ChooseKernels(Storage& storage) {
+    const KernelFunctions& kernels = *Functions(CurrentKernelSet());
     auto is = [&](std::initializer_list<int32_t> sizes) {
         if (storage.layers.size() != sizes.size()) return false;
         size_t l = 0;
@@ -440,13 +582,9 @@ void ChooseKernels(Storage& storage) {
             if (storage.layers[l++].neuronCount != n) return false;
         return true;
     };
-    if (is({4, 7, 1})) {
-        storage.forward = ForwardSmall<4, 7, 1>;
-        storage.train = TrainSmall<4, 7, 1>;
-        return;
-    }
-    storage.forward = ForwardGeneral;
-    storage.train = TrainGeneral;
+    const bool small = is({4, 7, 1});
+    storage.forward = small ? kernels.forwardSmall : kernels.forward;
+    storage.train = small ? kernels.trainSmall : kernels.train;
 }
 
 } // namespace zarn_engine

@@ -76,13 +76,25 @@ struct Storage {
     TrainKernel train = nullptr;
 };
 
-// Chooses the kernels for the network's shape: specialised ones for the shapes that have
-// them, the general ones otherwise.
-void ChooseKernels(Storage& storage);
+// The instruction sets the kernels are compiled for. Every kernel exists in the default set,
+// compiled for the build's own target; on x86-64 also in versions for the newer levels that the
+// default target lacks. All of them give the same bits.
+enum class KernelSet { Default, X86_64_V3, X86_64_V4 };
 
-// The general kernels; the specialised ones must give the same bits.
-void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs);
-void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets);
+// The sets this build has and this processor runs, the widest last.
+std::vector<KernelSet> AvailableKernelSets();
+// "default", "x86-64-v3" or "x86-64-v4".
+const char* KernelSetName(KernelSet set);
+// The set that the networks built from now on run: at start the widest available.
+KernelSet CurrentKernelSet();
+// Makes the networks built from now on run the given set, for the tests and benchmarks that
+// compare the sets; networks already built keep theirs. False, changing nothing, for a set that
+// is not available.
+bool UseKernelSet(KernelSet set);
+
+// Chooses the kernels for the network's shape from the current set: specialised ones for the
+// shapes that have them, the general ones otherwise.
+void ChooseKernels(Storage& storage);
 
 } // namespace zarn_engine
 

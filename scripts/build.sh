@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZARN_WITH_UI=ON -DZARN_WITH_BENCH=ON \
-  -DZARN_SANITIZE=OFF >/dev/null
+  -DZARN_SANITIZE=OFF -DZARN_NATIVE=OFF >/dev/null
 cmake --build build -j"$(nproc)"

@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   libfann-dev libmuparser-dev
   clang libclang-rt-14-dev
+  qemu-user
 )
 
 missing=()

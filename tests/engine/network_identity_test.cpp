@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -31,10 +32,31 @@ void Fill(ZARN_DATA& d, std::vector<double>& v, int width, int start) {
     for (int k = 0; k < width; ++k) d.Set(k, v[k] = Series(start + k));
 }
 
+// Every number of every neuron, as bits.
+std::vector<uint64_t> Bits(const ZARN_NETWORK& net) {
+    std::vector<uint64_t> bits;
+    auto add = [&](double v) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        bits.push_back(b);
+    };
+    for (int32_t l = 0; l < net.layerCount; ++l)
+        for (int32_t j = 0; j < net.layers[l].neuronCount; ++j) {
+            const ZARN_NEURON& n = net.layers[l].neurons[j];
+            for (int32_t k = 0; k < n.inputCount; ++k) {
+                add(n.weights[k]);
+                add(n.deltaWeights[k]);
+            }
+            for (double v : {n.bias, n.deltaBias, n.delta, n.sum, n.output}) add(v);
+        }
+    return bits;
+}
+
 // Trains the engine and the reference side by side with a sliding window, sometimes with
 // more inputs or fewer targets than the network has, and compares everything after each step
-// and after a plain forward pass now and then.
-void TrainSideBySide(const std::string& shape, int steps) {
+// and after a plain forward pass now and then. `end`, when given, gets the bits the engine ends
+// with.
+void TrainSideBySide(const std::string& shape, int steps, std::vector<uint64_t>* end = nullptr) {
     SCOPED_TRACE("shape " + shape);
     ZARN_NETWORK net;
     net.Build(shape);
@@ -64,6 +86,7 @@ void TrainSideBySide(const std::string& shape, int steps) {
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
+    if (end) *end = Bits(net);
 }
 
 // The kernels call the C library's exponential at its core, past the wrapper that std::exp
@@ -120,6 +143,42 @@ TEST(NetworkKernels, SameBitsOnRandomShapes) {
         TrainSideBySide(shape, 30);
         if (HasFatalFailure()) return;
     }
+}
+
+// Every instruction set the kernels are compiled for, among those this processor runs: the
+// same seeded training through each gives the plain passes' bits and the same bits as the
+// others, on the specialised shape and on shapes that take every path of the general kernels
+// (blocks of 32 and 8 neurons, leftover neurons, leftover inputs).
+TEST(NetworkKernels, EveryInstructionSetGivesTheSameBits) {
+    using zarn_engine::KernelSet;
+    const std::vector<KernelSet> sets = zarn_engine::AvailableKernelSets();
+    ASSERT_FALSE(sets.empty());
+    const KernelSet chosen = zarn_engine::CurrentKernelSet();
+    EXPECT_EQ(chosen, sets.back()) << "the widest set runs unless told otherwise";
+    struct Restore {
+        KernelSet set;
+        ~Restore() { zarn_engine::UseKernelSet(set); }
+    } restore{chosen};
+    const std::vector<std::pair<std::string, int>> shapes = {
+        {"4-7-1", 300},       {"1-1-1", 100},     {"8-32-1", 100},  {"7-13-11-5", 100},
+        {"16-64-64-1", 40},   {"33-65-2", 40},    {"3-130-129-17", 20},
+    };
+    for (const auto& [shape, steps] : shapes) {
+        std::vector<uint64_t> first;
+        for (const KernelSet set : sets) {
+            SCOPED_TRACE(std::string("kernels ") + zarn_engine::KernelSetName(set));
+            ASSERT_TRUE(zarn_engine::UseKernelSet(set));
+            SetRandomSeed(20240612);
+            std::vector<uint64_t> bits;
+            TrainSideBySide(shape, steps, &bits);
+            if (HasFatalFailure()) return;
+            if (set == sets.front()) first = bits;
+            else EXPECT_TRUE(bits == first) << "shape " << shape;
+        }
+    }
+    std::printf("kernel sets compared:");
+    for (const KernelSet set : sets) std::printf(" %s", zarn_engine::KernelSetName(set));
+    std::printf("\n");
 }
 
 } // namespace

@@ -276,21 +276,46 @@ TEST(NetworkBuild, BuildsUpToTheLimits) {
     }
 }
 
-TEST(NetworkLayer, StandaloneSetupOwnsItsArrays) {
-    ZARN_LAYER layer;
-    layer.Setup(3, 2);
+TEST(NetworkLayer, BuildSetsUpLayersAndNeurons) {
+    ZARN_NETWORK net;
+    net.Build("2-3");
+    const ZARN_LAYER& layer = net.layers[1];
     ASSERT_EQ(layer.neuronCount, 3);
     for (int32_t j = 0; j < 3; ++j) {
         EXPECT_EQ(layer.neurons[j].inputCount, 2);
         EXPECT_TRUE(IsInitialValue(layer.neurons[j].weights[1]));
         EXPECT_EQ(layer.neurons[j].deltaWeights[1], 0.0);
     }
-    layer.neurons[0].Setup(0);
-    EXPECT_EQ(layer.neurons[0].inputCount, 0);
-    EXPECT_EQ(layer.neurons[0].weights, nullptr);
-    layer.Setup(-2, 5);
-    EXPECT_EQ(layer.neuronCount, 0);
-    EXPECT_EQ(layer.neurons, nullptr);
+    net.Build("0-3"); // neurons above an empty layer have no inputs
+    ASSERT_EQ(net.layers[1].neuronCount, 3);
+    EXPECT_EQ(net.layers[1].neurons[0].inputCount, 0);
+    EXPECT_EQ(net.layers[1].neurons[0].weights, nullptr);
+    EXPECT_EQ(net.layers[1].neurons[0].deltaWeights, nullptr);
+    net.Build("5-\"-2\""); // a negative count gives an empty layer
+    ASSERT_EQ(net.layerCount, 2);
+    EXPECT_EQ(net.layers[1].neuronCount, 0);
+    EXPECT_EQ(net.layers[1].neurons, nullptr);
+}
+
+// A pass finds the flag clear, holds it and clears it. A flag already set when a pass begins
+// could only come from a pass entered from inside itself: a debug build stops there, a release
+// build runs the pass, and neither waits for a flag that nothing else would ever clear.
+TEST(NetworkBusy, APassNeverWaitsForTheFlag) {
+    ZARN_NETWORK net;
+    net.Build("2-3-1");
+    Data in{1, 2}, target{1};
+    ZARN_DATA out;
+    net.Forward(in, out);
+    net.TrainStep(in, target, 1);
+    EXPECT_FALSE(net.busy);
+    net.busy = true;
+    EXPECT_DEBUG_DEATH(net.Forward(in, out), "another pass");
+    EXPECT_DEBUG_DEATH(net.TrainStep(in, target, 1), "another pass");
+#ifdef NDEBUG
+    EXPECT_FALSE(net.busy);
+    EXPECT_EQ(net.trainingSteps, 2);
+    EXPECT_EQ(out.count, 1);
+#endif
 }
 
 // ---- Forward pass ---------------------------------------------------------------------------
