@@ -36,6 +36,8 @@ struct TrainingProgress {
     // The finished share of the run, 0 to 1, counting the patterns of the current cycle:
     // (cycle + pattern / patterns) / cycles. A run of no cycles is 1 (nothing is left to do).
     double Fraction() const;
+    // The same share in whole percent, rounded down, 0 to 100, in exact integer arithmetic.
+    int Percent() const;
 };
 
 // What one hand-over passes to the owner.
