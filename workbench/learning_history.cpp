@@ -65,24 +65,20 @@ void LearningHistory::AddCycleErrors(std::span<const double> errors) {
     cycleErrors.insert(cycleErrors.end(), errors.begin(), errors.end());
 }
 
-int64_t LearningHistory::EndRun(bool evaluated, double errorNorm, double error, bool saved,
-                                bool stopped) {
+int64_t LearningHistory::EndRun(const RunOutcome& outcome) {
     LearningRun run;
     run.index = static_cast<int64_t>(runs.size()) + 1;
     run.firstCycle = runs.empty() ? 1 : runs.back().firstCycle + runs.back().cycleCount;
     run.cycleCount = CycleCount() - (run.firstCycle - 1);
-    run.evaluated = evaluated;
-    run.errorNorm = evaluated ? errorNorm : 0;
-    run.error = evaluated ? error : 0;
-    run.saved = saved;
-    run.stopped = stopped;
+    run.outcome = outcome;
+    if (!outcome.evaluated) run.outcome.errorNorm = run.outcome.error = 0;
     runs.push_back(run);
     return run.index;
 }
 
 int64_t LearningHistory::LastSavedRun() const {
     for (auto run = runs.rbegin(); run != runs.rend(); ++run)
-        if (run->saved) return run->index;
+        if (run->outcome.saved) return run->index;
     return 0;
 }
 
@@ -92,23 +88,24 @@ std::vector<CurvePoint> LearningHistory::TrainingErrorCurve(size_t maxPoints) co
 
 namespace {
 
-std::vector<CurvePoint> RunCurve(const std::vector<LearningRun>& runs, double LearningRun::*mean,
+std::vector<CurvePoint> RunCurve(const std::vector<LearningRun>& runs, double RunOutcome::*mean,
                                  size_t maxPoints) {
     std::vector<CurvePoint> points;
     for (const LearningRun& run : runs)
-        if (run.evaluated)
-            points.push_back({static_cast<double>(run.firstCycle + run.cycleCount - 1), run.*mean});
+        if (run.outcome.evaluated)
+            points.push_back(
+                {static_cast<double>(run.firstCycle + run.cycleCount - 1), run.outcome.*mean});
     return ThinCurve(points, maxPoints);
 }
 
 } // namespace
 
 std::vector<CurvePoint> LearningHistory::RunErrorNormCurve(size_t maxPoints) const {
-    return RunCurve(runs, &LearningRun::errorNorm, maxPoints);
+    return RunCurve(runs, &RunOutcome::errorNorm, maxPoints);
 }
 
 std::vector<CurvePoint> LearningHistory::RunErrorCurve(size_t maxPoints) const {
-    return RunCurve(runs, &LearningRun::error, maxPoints);
+    return RunCurve(runs, &RunOutcome::error, maxPoints);
 }
 
 std::string LearningHistory::Csv() const {
@@ -131,10 +128,10 @@ std::string LearningHistory::Csv() const {
                 out += ',';
             }
             out += ',';
-            if (k == lines - 1 && ended && ended->evaluated) {
-                AppendNumber(out, ended->errorNorm);
+            if (k == lines - 1 && ended && ended->outcome.evaluated) {
+                AppendNumber(out, ended->outcome.errorNorm);
                 out += ',';
-                AppendNumber(out, ended->error);
+                AppendNumber(out, ended->outcome.error);
             } else {
                 out += ',';
             }

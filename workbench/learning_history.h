@@ -15,17 +15,22 @@ struct CurvePoint {
     double x = 0, y = 0;
 };
 
+// How a training run ended: what the evaluation after it gave, and what became of it.
+struct RunOutcome {
+    bool evaluated = false; // the evaluation gave the two means (it gives none for a table too
+                            // short to evaluate)
+    double errorNorm = 0;   // mean error of "Y norm out", the value that LabelChybaNW shows
+    double error = 0;       // mean error of "Y out", the value that LabelChyba shows
+    bool saved = false;     // the automatic save after it kept its network
+    bool stopped = false;   // the user stopped it before its last cycle
+};
+
 // One training run of the history.
 struct LearningRun {
     int64_t index = 0;      // 1 for the first run after the last clear, then 2, 3, ...
     int64_t firstCycle = 0; // cycle number (see LearningHistory) of its first cycle
     int64_t cycleCount = 0; // cycles it trained (fewer than asked when it was stopped)
-    bool evaluated = false; // the evaluation gave the two means (it gives none for a table
-                            // too short to evaluate)
-    double errorNorm = 0;   // mean error of "Y norm out", the value that LabelChybaNW shows
-    double error = 0;       // mean error of "Y out", the value that LabelChyba shows
-    bool saved = false;     // the automatic save after it kept its network
-    bool stopped = false;   // the user stopped it before its last cycle
+    RunOutcome outcome;     // the means are 0 when it was not evaluated
 };
 
 class LearningHistory {
@@ -38,7 +43,7 @@ public:
     void AddCycleErrors(std::span<const double> errors);
     // Ends the run that is on, with the outcome of its evaluation. Gives its index. A run
     // without cycles (no cycles asked, or stopped at once) is a run all the same.
-    int64_t EndRun(bool evaluated, double errorNorm, double error, bool saved, bool stopped);
+    int64_t EndRun(const RunOutcome& outcome);
 
     // Cycles are numbered 1, 2, 3, ... across all runs since the last clear.
     int64_t CycleCount() const { return static_cast<int64_t>(cycleErrors.size()); }

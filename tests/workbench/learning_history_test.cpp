@@ -24,11 +24,11 @@ LearningHistory FourRuns() {
     const std::vector<double> first{0.5, 0.25}, second{0.125};
     h.AddCycleErrors(first);
     h.AddCycleErrors(second);
-    h.EndRun(true, 0.0625, 1.5, true, false);
-    h.EndRun(true, 1.0 / 3.0, 1.5e-7, false, false);
+    h.EndRun({.evaluated = true, .errorNorm = 0.0625, .error = 1.5, .saved = true});
+    h.EndRun({.evaluated = true, .errorNorm = 1.0 / 3.0, .error = 1.5e-7});
     const std::vector<double> third{0.1, 0.2};
     h.AddCycleErrors(third);
-    h.EndRun(false, 99, 99, false, true);
+    h.EndRun({.evaluated = false, .errorNorm = 99, .error = 99, .stopped = true});
     const std::vector<double> fourth{0.05};
     h.AddCycleErrors(fourth);
     return h;
@@ -52,12 +52,13 @@ TEST(LearningHistory, RunsCountTheirCyclesAcrossHandOversAndNumberCyclesAcrossRu
         EXPECT_EQ(r.index, expected[i].index);
         EXPECT_EQ(r.firstCycle, expected[i].firstCycle);
         EXPECT_EQ(r.cycleCount, expected[i].cycleCount);
-        EXPECT_EQ(r.evaluated, expected[i].evaluated);
-        EXPECT_EQ(r.saved, expected[i].saved);
-        EXPECT_EQ(r.stopped, expected[i].stopped);
+        EXPECT_EQ(r.outcome.evaluated, expected[i].evaluated);
+        EXPECT_EQ(r.outcome.saved, expected[i].saved);
+        EXPECT_EQ(r.outcome.stopped, expected[i].stopped);
     }
-    EXPECT_EQ(h.Runs()[0].errorNorm, 0.0625);
-    EXPECT_EQ(h.Runs()[0].error, 1.5);
+    EXPECT_EQ(h.Runs()[0].outcome.errorNorm, 0.0625);
+    EXPECT_EQ(h.Runs()[0].outcome.error, 1.5);
+    EXPECT_EQ(h.Runs()[2].outcome.error, 0); // no means without an evaluation
     EXPECT_EQ(h.CycleCount(), 6);
     EXPECT_EQ(h.CycleError(1), 0.5);
     EXPECT_EQ(h.CycleError(3), 0.125);
@@ -74,7 +75,7 @@ TEST(LearningHistory, ClearStartsOverFromRunOneAndCycleOne) {
     EXPECT_EQ(h.Csv(), "run,cycle,training_error,error_norm,error\n");
     const std::vector<double> errors{0.75};
     h.AddCycleErrors(errors);
-    EXPECT_EQ(h.EndRun(true, 0.5, 2, true, false), 1);
+    EXPECT_EQ(h.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 2, .saved = true}), 1);
     EXPECT_EQ(h.Runs()[0].firstCycle, 1);
     EXPECT_EQ(h.LastSavedRun(), 1);
 }
