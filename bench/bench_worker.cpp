@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// The normalised sine of the default table: 126 values from 0 to 12.5.
+// The default table's sine, mapped onto [0, 1]: sin(0.1 i) for i = 0 .. count - 1.
 std::vector<double> Sine(int count) {
     std::vector<double> v(count);
     for (int i = 0; i < count; ++i) v[i] = (std::sin(i * 0.1) + 1) / 2;
@@ -128,7 +128,8 @@ int main() {
                 Median(stops), *std::max_element(stops.begin(), stops.end()), Median(starts));
 
     std::printf("ratio worker-vs-direct %.3f\n", worker / direct);
-    std::printf("ratio worker-stop-latency-ms %.3f\n", *std::max_element(stops.begin(), stops.end()));
+    const double worstStop = *std::max_element(stops.begin(), stops.end());
+    std::printf("ratio worker-stop-latency-ms %.3f\n", worstStop);
     std::printf("ratio worker-start-latency-ms %.3f\n", Median(starts));
     return 0;
 }

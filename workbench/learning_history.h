@@ -56,7 +56,7 @@ public:
 
     // The curves for the chart, each thinned to at most `maxPoints` points so that a history
     // of a million cycles draws as fast as a short one. Nothing is dropped while the points
-    // fit. Otherwise the points are cut into runs of equal length (buckets) and each bucket
+    // fit. Otherwise the points are cut into stretches of equal length (buckets) and each bucket
     // gives its lowest and its highest point, in their order, so spikes and dips stay
     // visible. maxPoints 1 gives the last point; 0 gives none.
     // Training error per cycle: x the cycle number, y its training error.
