@@ -19,6 +19,16 @@ cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
+echo "== ThreadSanitizer build and tests of the threaded code"
+# Only the workbench tests are built, and only the suites of code that runs on more than one
+# thread are run (instrumented, the whole workbench suite takes many minutes). A suite of new
+# threaded code goes into this list.
+tsan_suites='TrainingWorker|TrainingProgress|LearningHistory|ProgressLine'
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target workbench_tests
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
+  --no-tests=error -R "^($tsan_suites)\."
+
 if [ -x fuzz/smoke.sh ] && command -v clang++ >/dev/null 2>&1; then
   echo "== Fuzz smoke"
   fuzz/smoke.sh

@@ -1,0 +1,92 @@
+#pragma once
+// The learning history since the last build, load or fresh start of training: the training
+// error of every cycle trained, and for every training run the two mean errors of the
+// evaluation that followed it and whether the automatic save kept the network of that run.
+// The learning curve draws it and exports it as CSV. Owned by the user-interface thread; a run
+// on the worker thread hands its cycle errors over and they are added here.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// One point of a curve.
+struct CurvePoint {
+    double x = 0, y = 0;
+};
+
+// How a training run ended: what the evaluation after it gave, and what became of it.
+struct RunOutcome {
+    bool evaluated = false; // the evaluation gave the two means (it gives none for a table too
+                            // short to evaluate)
+    double errorNorm = 0;   // mean error of "Y norm out", the value that LabelChybaNW shows
+    double error = 0;       // mean error of "Y out", the value that LabelChyba shows
+    bool saved = false;     // the automatic save after it kept its network
+    bool stopped = false;   // the user stopped it before its last cycle
+};
+
+// One training run of the history.
+struct LearningRun {
+    int64_t index = 0;      // 1 for the first run after the last clear, then 2, 3, ...
+    int64_t firstCycle = 0; // cycle number (see LearningHistory) of its first cycle
+    int64_t cycleCount = 0; // cycles it trained (fewer than asked when it was stopped)
+    RunOutcome outcome;     // the means are 0 when it was not evaluated
+};
+
+class LearningHistory {
+public:
+    // Forgets everything: after a build, a load, or a fresh start of training.
+    void Clear();
+
+    // Adds the training errors of cycles just finished, in order, to the run that is on (the
+    // run after the last one ended). Called with each hand-over during the run.
+    void AddCycleErrors(std::span<const double> errors);
+    // Ends the run that is on, with the outcome of its evaluation. Gives its index. A run
+    // without cycles (no cycles asked, or stopped at once) is a run all the same.
+    int64_t EndRun(const RunOutcome& outcome);
+
+    // Cycles are numbered 1, 2, 3, ... across all runs since the last clear.
+    int64_t CycleCount() const { return static_cast<int64_t>(cycleErrors.size()); }
+    // The training error of cycle `cycle` (1 to CycleCount()).
+    double CycleError(int64_t cycle) const { return cycleErrors[cycle - 1]; }
+    // The runs that have ended, oldest first.
+    const std::vector<LearningRun>& Runs() const { return runs; }
+    // The index of the last run whose network the automatic save kept; 0 when none did.
+    int64_t LastSavedRun() const;
+
+    // The curves for the chart, each thinned to at most `maxPoints` points so that a history
+    // of a million cycles draws as fast as a short one. Nothing is dropped while the points
+    // fit. Otherwise the points are cut into stretches of equal length (buckets) and each bucket
+    // gives its lowest and its highest point, in their order, so spikes and dips stay
+    // visible. maxPoints 1 gives the last point; 0 gives none.
+    // Training error per cycle: x the cycle number, y its training error.
+    std::vector<CurvePoint> TrainingErrorCurve(size_t maxPoints) const;
+    // Mean errors per evaluated run: x the cycle number of the run's last cycle (its first
+    // cycle number less one for a run without cycles), y errorNorm or error.
+    std::vector<CurvePoint> RunErrorNormCurve(size_t maxPoints) const;
+    std::vector<CurvePoint> RunErrorCurve(size_t maxPoints) const;
+
+    // The history as CSV text, ASCII, LF line ends. The header line is
+    //   run,cycle,training_error,error_norm,error
+    // then one line per cycle: the run's index, the cycle number (across runs, as above) and
+    // the cycle's training error. The run's two mean errors stand on its last line only and
+    // stay empty on the others, so each run's evaluation appears once; they are empty too for
+    // a run without means and for the run still on. A run without cycles has one line with
+    // empty cycle and training error. Numbers have 15 significant digits ("0.00123",
+    // "1.5E-7"; non-finite ones "+INF", "-INF", "+NAN", "-NAN").
+    std::string Csv() const;
+    // Writes Csv() as the whole content of the file at `path`, all or nothing (the old file
+    // stays when the write fails). Gives 0, or the errno value of the failure.
+    int WriteCsv(const std::string& path) const;
+
+    static constexpr const char* CsvHeader = "run,cycle,training_error,error_norm,error";
+
+private:
+    std::vector<double> cycleErrors;
+    std::vector<LearningRun> runs;
+};
+
+// The points x = first + i, y = values[i], thinned as described above.
+std::vector<CurvePoint> ThinCurve(std::span<const double> values, double first, size_t maxPoints);
+// The points thinned as described above.
+std::vector<CurvePoint> ThinCurve(std::span<const CurvePoint> points, size_t maxPoints);
