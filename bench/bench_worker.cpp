@@ -39,11 +39,11 @@ struct Run {
 
 // `cycles` cycles over the sliding-window patterns of `column`; stops when asked.
 Run Train(ZARN_NETWORK& net, const std::vector<double>& column, int width, int64_t cycles,
-          const std::stop_token* stop, TrainingProgressSink* sink) {
+          const std::stop_token* stop, RunProgressSink* sink) {
     ZARN_DATA inputs(width), target(1);
     const int64_t patterns = static_cast<int64_t>(column.size()) - width;
     Run run;
-    TrainingProgress p;
+    RunProgress p;
     p.cycles = cycles;
     p.patterns = patterns;
     for (int64_t c = 0; c < cycles; ++c) {
@@ -89,7 +89,7 @@ int main() {
         TrainingWorker<Run> w;
         size_t errors = 0;
         start = Clock::now();
-        w.Start([&](std::stop_token stop, TrainingProgressSink& sink) {
+        w.Start([&](std::stop_token stop, RunProgressSink& sink) {
             return Train(net, sine, 4, Cycles, &stop, &sink);
         });
         while (!w.WaitFor(100ms)) errors += w.TakeProgress().cycleErrors.size();
@@ -113,7 +113,7 @@ int main() {
         TrainingWorker<Run> w;
         std::atomic<int64_t> firstStep{0};
         const auto started = Clock::now();
-        w.Start([&](std::stop_token stop, TrainingProgressSink& sink) {
+        w.Start([&](std::stop_token stop, RunProgressSink& sink) {
             firstStep = Clock::now().time_since_epoch().count();
             return Train(big, wide, 32, INT64_MAX, &stop, &sink);
         });

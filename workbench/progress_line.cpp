@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-std::string ProgressText(int64_t run, int64_t runs, const TrainingProgress& progress) {
+std::string ProgressText(int64_t run, int64_t runs, const RunProgress& progress) {
     return "run " + std::to_string(run) + "/" + std::to_string(runs) + ", " +
            std::to_string(progress.Percent()) + " %";
 }
@@ -10,7 +10,7 @@ std::string ProgressText(int64_t run, int64_t runs, const TrainingProgress& prog
 ProgressLine::ProgressLine(bool terminal, Clock::duration plainInterval)
     : terminal(terminal), plainInterval(plainInterval) {}
 
-std::string ProgressLine::Update(int64_t run, int64_t runs, const TrainingProgress& progress,
+std::string ProgressLine::Update(int64_t run, int64_t runs, const RunProgress& progress,
                                  Clock::time_point now) {
     latest = ProgressText(run, runs, progress);
     if (!terminal) {

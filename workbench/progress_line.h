@@ -11,7 +11,7 @@
 #include "workbench/training_worker.h"
 
 // "run 3/5, 42 %": the run (1-based) of how many, and the whole percent of it done.
-std::string ProgressText(int64_t run, int64_t runs, const TrainingProgress& progress);
+std::string ProgressText(int64_t run, int64_t runs, const RunProgress& progress);
 
 class ProgressLine {
 public:
@@ -29,7 +29,7 @@ public:
     // when the text changes, at most every TerminalInterval, except that the first text of a
     // line and a run's 100 % are always drawn. Plain: the text and "\n", the first at once,
     // then at most every plainInterval.
-    std::string Update(int64_t run, int64_t runs, const TrainingProgress& progress,
+    std::string Update(int64_t run, int64_t runs, const RunProgress& progress,
                        Clock::time_point now);
 
     // The text to write before any other output on standard error, and at the end: on a

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-double TrainingProgress::Fraction() const {
+double RunProgress::Fraction() const {
     if (cycles <= 0) return 1.0;
     double done = static_cast<double>(cycle);
     if (patterns > 0 && cycle < cycles) done += static_cast<double>(pattern) / patterns;
     return std::clamp(done / static_cast<double>(cycles), 0.0, 1.0);
 }
 
-int TrainingProgress::Percent() const {
+int RunProgress::Percent() const {
     if (cycles <= 0) return 100;
     // A 32-bit cycle count times at most a million patterns times 100 fits in 64 bits.
     const int64_t per = std::max<int64_t>(patterns, 1);
@@ -17,10 +17,10 @@ int TrainingProgress::Percent() const {
     return static_cast<int>(std::clamp<int64_t>(done * 100 / (cycles * per), 0, 100));
 }
 
-TrainingProgressSink::TrainingProgressSink(TrainingWorkerCore& core)
+RunProgressSink::RunProgressSink(TrainingWorkerCore& core)
     : core(core), lastHandOver(std::chrono::steady_clock::now()) {}
 
-void TrainingProgressSink::Report(const TrainingProgress& progress) {
+void RunProgressSink::Report(const RunProgress& progress) {
     latest = progress;
     const auto now = std::chrono::steady_clock::now();
     if (now - lastHandOver < core.interval) return;
@@ -28,7 +28,7 @@ void TrainingProgressSink::Report(const TrainingProgress& progress) {
     HandOver();
 }
 
-void TrainingProgressSink::HandOver() { core.Publish(latest, pendingErrors); }
+void RunProgressSink::HandOver() { core.Publish(latest, pendingErrors); }
 
 TrainingWorkerCore::TrainingWorkerCore(std::chrono::steady_clock::duration handOverInterval)
     : interval(handOverInterval) {}
@@ -102,7 +102,7 @@ std::unique_ptr<TrainingWorkerCore::JobBase> TrainingWorkerCore::TakeEndedJob() 
     return ended;
 }
 
-void TrainingWorkerCore::Publish(const TrainingProgress& progress, std::vector<double>& errors) {
+void TrainingWorkerCore::Publish(const RunProgress& progress, std::vector<double>& errors) {
     {
         std::lock_guard lock(mutex);
         MoveIntoPending(progress, errors);
@@ -110,7 +110,7 @@ void TrainingWorkerCore::Publish(const TrainingProgress& progress, std::vector<d
     if (onProgress) onProgress();
 }
 
-void TrainingWorkerCore::MoveIntoPending(const TrainingProgress& progress,
+void TrainingWorkerCore::MoveIntoPending(const RunProgress& progress,
                                          std::vector<double>& errors) {
     pending.progress = progress;
     // Whole buffers change hands when the owner has taken the last ones: no copy.
@@ -122,7 +122,7 @@ void TrainingWorkerCore::MoveIntoPending(const TrainingProgress& progress,
 }
 
 void TrainingWorkerCore::RunOnThread(std::stop_token stop) {
-    TrainingProgressSink sink(*this);
+    RunProgressSink sink(*this);
     std::exception_ptr thrown;
     try {
         job->Run(std::move(stop), sink);

@@ -26,7 +26,7 @@
 #include <vector>
 
 // Where a run stands. Counts start at 0 and only grow during a run.
-struct TrainingProgress {
+struct RunProgress {
     int64_t cycle = 0;    // cycles finished
     int64_t cycles = 0;   // cycles of the run
     int64_t pattern = 0;  // patterns finished inside the current cycle
@@ -42,14 +42,14 @@ struct TrainingProgress {
 
 // What one hand-over passes to the owner.
 struct TrainingSnapshot {
-    TrainingProgress progress;       // the latest progress reported
+    RunProgress progress;       // the latest progress reported
     std::vector<double> cycleErrors; // training errors of the cycles finished since the last
                                      // hand-over, in cycle order
     bool final = false;              // the job has ended: nothing more will come for this run
 };
 
 // The job's side of the hand-over. Used only by the worker thread, inside the job.
-class TrainingProgressSink {
+class RunProgressSink {
 public:
     // Records the training error of one finished cycle (the mean of the squared errors of the
     // patterns presented in it). Buffered here; passes over with the next hand-over.
@@ -57,15 +57,15 @@ public:
     // Records the latest progress and hands it over, with the buffered cycle errors, when the
     // hand-over interval has passed since the last one. Costs a clock reading otherwise, so
     // call it after every cycle and every few thousand steps inside a long cycle, not per step.
-    void Report(const TrainingProgress& progress);
+    void Report(const RunProgress& progress);
 
 private:
     friend class TrainingWorkerCore;
-    explicit TrainingProgressSink(class TrainingWorkerCore& core);
+    explicit RunProgressSink(class TrainingWorkerCore& core);
     void HandOver();
 
     TrainingWorkerCore& core;
-    TrainingProgress latest;
+    RunProgress latest;
     std::vector<double> pendingErrors;
     std::chrono::steady_clock::time_point lastHandOver;
 };
@@ -112,7 +112,7 @@ public:
 protected:
     struct JobBase {
         virtual ~JobBase() = default;
-        virtual void Run(std::stop_token stop, TrainingProgressSink& sink) = 0;
+        virtual void Run(std::stop_token stop, RunProgressSink& sink) = 0;
     };
     // Starts `job` on a new thread. Throws std::logic_error while a job is still running.
     void Launch(std::unique_ptr<JobBase> job);
@@ -121,9 +121,9 @@ protected:
     std::unique_ptr<JobBase> TakeEndedJob();
 
 private:
-    friend class TrainingProgressSink;
-    void Publish(const TrainingProgress& progress, std::vector<double>& errors);
-    void MoveIntoPending(const TrainingProgress& progress, std::vector<double>& errors);
+    friend class RunProgressSink;
+    void Publish(const RunProgress& progress, std::vector<double>& errors);
+    void MoveIntoPending(const RunProgress& progress, std::vector<double>& errors);
     void RunOnThread(std::stop_token stop);
 
     const std::chrono::steady_clock::duration interval;
@@ -141,7 +141,7 @@ private:
 
 // A worker whose jobs return `Result`. Typical use from the window:
 //   worker.Start([&net, patterns = std::move(patterns)](std::stop_token stop,
-//                                                       TrainingProgressSink& sink) {
+//                                                       RunProgressSink& sink) {
 //       return RunTraining(net, patterns, ..., stop, sink);
 //   });
 //   ... on a queued progress signal: Show(worker.TakeProgress());
@@ -151,14 +151,14 @@ class TrainingWorker : public TrainingWorkerCore {
 public:
     using TrainingWorkerCore::TrainingWorkerCore;
 
-    // Starts `job` (callable as Result(std::stop_token, TrainingProgressSink&)) on a new
+    // Starts `job` (callable as Result(std::stop_token, RunProgressSink&)) on a new
     // thread; the worker owns the job, and so all it captures, until the result is taken or
     // the next job starts. A result of an earlier run that was not taken is dropped. Throws
     // std::logic_error while a job is running.
     template <class Job>
     void Start(Job job) {
-        static_assert(std::is_invocable_r_v<Result, Job&, std::stop_token, TrainingProgressSink&>,
-                      "a job is called as Result(std::stop_token, TrainingProgressSink&)");
+        static_assert(std::is_invocable_r_v<Result, Job&, std::stop_token, RunProgressSink&>,
+                      "a job is called as Result(std::stop_token, RunProgressSink&)");
         Launch(std::make_unique<Model<Job>>(std::move(job)));
     }
 
@@ -179,7 +179,7 @@ private:
     template <class Job>
     struct Model : ResultHolder {
         explicit Model(Job job) : job(std::move(job)) {}
-        void Run(std::stop_token stop, TrainingProgressSink& sink) override {
+        void Run(std::stop_token stop, RunProgressSink& sink) override {
             this->result.emplace(job(std::move(stop), sink));
         }
         Job job;

@@ -11,8 +11,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = ProgressLine::Clock;
 
-TrainingProgress At(int64_t cycle, int64_t cycles, int64_t pattern = 0, int64_t patterns = 10) {
-    TrainingProgress p;
+RunProgress At(int64_t cycle, int64_t cycles, int64_t pattern = 0, int64_t patterns = 10) {
+    RunProgress p;
     p.cycle = cycle;
     p.cycles = cycles;
     p.pattern = pattern;
@@ -28,7 +28,7 @@ std::string Bar(int filled) {
 TEST(ProgressLine, TextSaysWhichRunOfHowManyAndTheWholePercentDone) {
     struct Case {
         int64_t run, runs;
-        TrainingProgress progress;
+        RunProgress progress;
         const char* text;
     };
     const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(ProgressLine, OnATerminalTheLineIsRedrawnInPlaceAtMostTenTimesASecond) {
     const Clock::time_point t0{};
     struct Step {
         int64_t run;
-        TrainingProgress progress;
+        RunProgress progress;
         std::chrono::milliseconds at;
         std::string written;
     };
@@ -78,7 +78,7 @@ TEST(ProgressLine, ElsewherePlainLinesComeAtMostOncePerInterval) {
     const Clock::time_point t0{};
     struct Step {
         int64_t run;
-        TrainingProgress progress;
+        RunProgress progress;
         std::chrono::milliseconds at;
         const char* written;
     };

@@ -25,9 +25,9 @@ struct RunResult {
 
 // A run that never ends by itself: one "step" per turn, a progress report every 64 steps,
 // until a stop is requested. Returns exactly the steps made.
-RunResult EndlessRun(const std::stop_token& stop, TrainingProgressSink& sink) {
+RunResult EndlessRun(const std::stop_token& stop, RunProgressSink& sink) {
     RunResult r;
-    TrainingProgress p;
+    RunProgress p;
     p.cycles = 1;
     p.patterns = 1000000000;
     while (!stop.stop_requested()) {
@@ -45,10 +45,10 @@ RunResult EndlessRun(const std::stop_token& stop, TrainingProgressSink& sink) {
 
 // A run of `cycles` cycles of `patterns` steps; the error of cycle c is c + 0.5. Reports in
 // the middle of every cycle and at its end; checks the stop request after every step.
-RunResult CycleRun(const std::stop_token& stop, TrainingProgressSink& sink, int64_t cycles,
+RunResult CycleRun(const std::stop_token& stop, RunProgressSink& sink, int64_t cycles,
                    int64_t patterns) {
     RunResult r;
-    TrainingProgress p;
+    RunProgress p;
     p.cycles = cycles;
     p.patterns = patterns;
     for (int64_t c = 0; c < cycles; ++c) {
@@ -94,7 +94,7 @@ TEST(TrainingWorker, StopEndsAnEndlessRunAndTheResultCountsExactlyTheStepsMade) 
 TEST(TrainingWorker, HandOversCarryEveryCycleErrorOnceInOrderWithTheProgressThatFollowsIt) {
     constexpr int64_t cycles = 3000, patterns = 7;
     TrainingWorker<RunResult> worker(0ms);
-    worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
         return CycleRun(stop, sink, cycles, patterns);
     });
     std::vector<double> errors;
@@ -122,7 +122,7 @@ TEST(TrainingWorker, HandOversWaitForTheIntervalButTheFinalOneAlwaysComes) {
     TrainingWorker<RunResult> worker(std::chrono::hours(1));
     worker.SetOnProgress([&] { ++progressNotices; });
     worker.SetOnFinished([&] { ++finishedNotices; });
-    worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
         return CycleRun(stop, sink, 500, 3);
     });
     worker.Join();
@@ -145,7 +145,7 @@ TEST(TrainingWorker, EveryReportIsAHandOverWithoutAnInterval) {
         EXPECT_TRUE(worker.TakeProgress().final);
         ++finishedNotices;
     });
-    worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
         return CycleRun(stop, sink, 100, 4); // two reports per cycle
     });
     EXPECT_EQ(worker.TakeResult().cycles, 100);
@@ -155,7 +155,7 @@ TEST(TrainingWorker, EveryReportIsAHandOverWithoutAnInterval) {
 
 TEST(TrainingWorker, AnExceptionOfTheJobIsRethrownOnTheOwnersThreadOnce) {
     TrainingWorker<RunResult> worker(0ms);
-    worker.Start([](std::stop_token, TrainingProgressSink& sink) -> RunResult {
+    worker.Start([](std::stop_token, RunProgressSink& sink) -> RunResult {
         sink.AppendCycleError(0.25);
         sink.AppendCycleError(0.125);
         throw std::runtime_error("network lost");
@@ -172,7 +172,7 @@ TEST(TrainingWorker, AnExceptionOfTheJobIsRethrownOnTheOwnersThreadOnce) {
     EXPECT_EQ(s.cycleErrors, (std::vector<double>{0.25, 0.125}));
     EXPECT_THROW(worker.TakeResult(), std::logic_error);
     // The worker serves the next run as usual.
-    worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
         return CycleRun(stop, sink, 2, 2);
     });
     EXPECT_EQ(worker.TakeResult().steps, 4);
@@ -181,7 +181,7 @@ TEST(TrainingWorker, AnExceptionOfTheJobIsRethrownOnTheOwnersThreadOnce) {
 TEST(TrainingWorker, AnExceptionOfTheProgressNoticeEndsTheJobLikeItsOwn) {
     TrainingWorker<RunResult> worker(0ms);
     worker.SetOnProgress([] { throw std::runtime_error("notice failed"); });
-    worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
         return CycleRun(stop, sink, 10, 10);
     });
     EXPECT_THROW(worker.TakeResult(), std::runtime_error);
@@ -194,7 +194,7 @@ TEST(TrainingWorker, DestroyingTheWorkerDuringARunStopsTheJobAndReleasesWhatItCa
     {
         TrainingWorker<RunResult> worker(0ms);
         worker.Start([held = std::move(captured), &sawStop](std::stop_token stop,
-                                                            TrainingProgressSink& sink) {
+                                                            RunProgressSink& sink) {
             RunResult r = EndlessRun(stop, sink);
             sawStop = *held == 7 && r.stopped;
             return r;
@@ -215,7 +215,7 @@ TEST(TrainingWorker, TheJobAndItsCapturesEndOnTheOwnersThreadWhenTheResultIsTake
     std::thread::id ranOn;
     TrainingWorker<RunResult> worker(0ms);
     auto tracer = std::make_unique<Tracer>(&destroyedOn);
-    worker.Start([t = std::move(tracer), &ranOn](std::stop_token, TrainingProgressSink&) {
+    worker.Start([t = std::move(tracer), &ranOn](std::stop_token, RunProgressSink&) {
         ranOn = std::this_thread::get_id();
         return RunResult{};
     });
@@ -244,7 +244,7 @@ TEST(TrainingWorker, ManyRunsStartedAndStoppedInTurn) {
         SCOPED_TRACE(k);
         if (k % 3 == 0) {
             // A run that ends by itself; every other result is left for the next start to drop.
-            worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+            worker.Start([](std::stop_token stop, RunProgressSink& sink) {
                 return CycleRun(stop, sink, 5, 5);
             });
             if (k % 2 == 0)
@@ -264,11 +264,11 @@ TEST(TrainingWorker, ManyRunsStartedAndStoppedInTurn) {
 
 TEST(TrainingWorker, AnUntakenRunLeavesNothingForTheNext) {
     TrainingWorker<RunResult> worker(0ms);
-    worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
         return CycleRun(stop, sink, 3, 3);
     });
     worker.Join(); // the errors stay untaken
-    worker.Start([](std::stop_token stop, TrainingProgressSink& sink) {
+    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
         return CycleRun(stop, sink, 2, 1);
     });
     worker.Join();
@@ -277,7 +277,7 @@ TEST(TrainingWorker, AnUntakenRunLeavesNothingForTheNext) {
     EXPECT_EQ(s.progress.steps, 2);
 }
 
-TEST(TrainingProgress, FractionCountsThePatternsOfTheCurrentCycle) {
+TEST(RunProgress, FractionCountsThePatternsOfTheCurrentCycle) {
     struct Case {
         int64_t cycle, cycles, pattern, patterns;
         double fraction;
@@ -289,7 +289,7 @@ TEST(TrainingProgress, FractionCountsThePatternsOfTheCurrentCycle) {
         {4, 4, 7, 10, 1.0},   {9, 4, 0, 10, 1.0},                       // never beyond 1
     };
     for (const Case& c : cases) {
-        TrainingProgress p;
+        RunProgress p;
         p.cycle = c.cycle;
         p.cycles = c.cycles;
         p.pattern = c.pattern;
