@@ -99,6 +99,7 @@ cleanup() {
   [ -z "$source_tar_owned" ] || rm -f "$source_tar"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
 
 if [ ! -f "$pristine/.complete" ] || [ "$(cat "$pristine/.complete")" != "$mirror" ]; then
   echo "== Making a minimal Debian $suite root from $mirror"
@@ -125,40 +126,52 @@ fresh_root() {
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
   mount -t proc proc "$root/proc"
   mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
+  mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
   mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
 }
-# Runs a shell script inside a root as root, with nothing of this machine's environment.
+# Runs a shell script inside a root as root, with nothing of this machine's environment; its
+# output goes to a log in the cache folder, whose end is printed when it fails.
 in_root() {
-  local root=$1
-  shift
+  local root=$1 log=$2 status=0
+  shift 2
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     ${http_proxy:+http_proxy=$http_proxy} ${https_proxy:+https_proxy=$https_proxy} \
-    /bin/bash -euo pipefail -c "$@"
+    /bin/bash -euo pipefail -c "$@" >"$log" 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$log" >&2
+    echo "The fresh-machine check failed (status $status); the whole log: $log" >&2
+    exit 1
+  fi
 }
 
 echo "== Fresh Debian $suite root: deps.sh, Release build of every target, cpack -G DEB"
 step=$SECONDS
 fresh_root "$build_root"
 tar -x -C "$build_root/root" -f "$source_tar"
-in_root "$build_root" '
+in_root "$build_root" "$cache/build.log" '
 cd /root/zarnlab
+start=$SECONDS
 scripts/deps.sh
+echo "deps.sh took $((SECONDS - start)) s"
+start=$SECONDS
 scripts/build.sh
+echo "the Release build took $((SECONDS - start)) s"
 (cd build && cpack -G DEB >/dev/null)
 # The README window command, offscreen: still running after a few seconds is success.
 status=0
 QT_QPA_PLATFORM=offscreen timeout -s TERM 20 scripts/run.sh || status=$?
 [ "$status" -eq 124 ] || { echo "scripts/run.sh ended with status $status" >&2; exit 1; }
 '
+grep -E "^(deps.sh|the Release build) took" "$cache/build.log" | sed "s/^/   /"
 deb=$(ls "$build_root"/root/zarnlab/build/zarnlab_*.deb)
-echo "   $(basename "$deb"), $(du -k "$deb" | cut -f1) kB, built in $((SECONDS - step)) s"
+echo "   $(basename "$deb"), $(du -k "$deb" | cut -f1) kB; all in $((SECONDS - step)) s"
 
 echo "== Another fresh root: apt-get install the package, run it as a user"
 step=$SECONDS
 fresh_root "$install_root"
 cp "$deb" "$install_root/tmp/"
-in_root "$install_root" '
+in_root "$install_root" "$cache/install.log" '
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends /tmp/zarnlab_*.deb >/dev/null
@@ -181,5 +194,6 @@ status=0
 as_tester QT_QPA_PLATFORM=offscreen timeout -s TERM 2 zarnlab || status=$?
 [ "$status" -eq 124 ] || { echo "the installed window ended with status $status" >&2; exit 1; }
 '
+sed -n "s/^Depends:/   Depends:/p" "$cache/install.log"
 echo "   installed and run in $((SECONDS - step)) s"
 echo "Fresh-machine check passed in $((SECONDS - started)) s."

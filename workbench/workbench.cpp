@@ -15,6 +15,7 @@
 #include "text/cp1250.h"
 #include "text/random.h"
 #include "text/text.h"
+#include "workbench/autosave_folder.h"
 #include "workbench/large_buffer.h"
 
 namespace {
@@ -102,8 +103,9 @@ void TFormBase::FormCreate(Sender sender) {
     state.MinHeight = form.Height();
     Randomize();
     state.ProgramDir = ExtractFileDir(form.ExeName());
-    form.OpenDialog().SetInitialDir(state.ProgramDir);
-    form.SaveDialog().SetInitialDir(state.ProgramDir);
+    const std::string startDir = AutosaveFolder(state.ProgramDir);
+    form.OpenDialog().SetInitialDir(startDir);
+    form.SaveDialog().SetInitialDir(startDir);
     form.EditNet().SetText(std::string("4") + "-" + "7" + "-" + "1");
     ButtonBuildClick(sender);
     ButtonDataClick(sender);
@@ -480,7 +482,7 @@ void TFormBase::BitBtnSaveClick(Sender sender) {
         dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
         target = dialog.FileName();
     } else {
-        target = JoinPath(state.ProgramDir, AutosaveName);
+        target = JoinPath(AutosaveFolder(state.ProgramDir), AutosaveName);
     }
     state.network.SaveToFile(target, ParameterText(), "");
     // The next load offers the file last saved through the dialog.

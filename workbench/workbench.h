@@ -33,7 +33,7 @@ public:
     static constexpr double FreshBestError = 1e8;
     // Field 0 of the parameter text of a network file.
     static constexpr const char* ParameterTitle = "ZarnKit - test environment";
-    // The automatic save file, in ProgramDir.
+    // The automatic save file, in AutosaveFolder(ProgramDir) (workbench/autosave_folder.h).
     static constexpr const char* AutosaveName = "Autosave.ini";
 
     TFormBase(ZarnForm& form, ProgramState& state);
@@ -56,7 +56,7 @@ public:
     // the two mean errors and the chart; saves automatically when asked and improved.
     void ButtonVypocetClick(Sender sender);
     // With a sender: asks for a file through SaveDialog (nothing happens on cancel). Without
-    // one: the automatic save into ProgramDir/Autosave.ini. Throws when the file cannot be
+    // one: the automatic save into the autosave folder's Autosave.ini. Throws when it cannot be
     // written.
     void BitBtnSaveClick(Sender sender);
     // Asks for a network file through OpenDialog, loads it with its parameters, then
