@@ -124,6 +124,8 @@ fresh_root() {
   cp -a "$pristine" "$root"
   rm -f "$root/.complete"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  # A throw-away root needs no fsync after every unpacked file; that only slows dpkg down.
+  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/zarnlab-check"
   mount -t proc proc "$root/proc"
   mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
   mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
@@ -196,4 +198,8 @@ as_tester QT_QPA_PLATFORM=offscreen timeout -s TERM 2 zarnlab || status=$?
 '
 sed -n "s/^Depends:/   Depends:/p" "$cache/install.log"
 echo "   installed and run in $((SECONDS - step)) s"
+# Passed: the two roots are not needed any more (a failed run leaves them for a look inside).
+unmount_below "$build_root"
+unmount_below "$install_root"
+rm -rf --one-file-system "$build_root" "$install_root"
 echo "Fresh-machine check passed in $((SECONDS - started)) s."
