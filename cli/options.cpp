@@ -182,7 +182,8 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --runs K          training runs, each followed by its evaluation (default 1; 0 allowed)
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
-                    Autosave.ini beside the program
+                    Autosave.ini beside the program, or into $XDG_DATA_HOME/zarnlab
+                    (~/.local/share/zarnlab) when the program's folder cannot be written
   --load FILE       load a network file after start-up (the current folder moves to its
                     folder, as after the window's open dialog)
   --save FILE       save the network file; its extension becomes .ini

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Release build into build/ (binaries in build/bin/). Quick when nothing changed.
+# Release build of every target (the programs, tests and benchmarks) into build/ (binaries in
+# build/bin/). Quick when nothing changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DZARN_WITH_UI=ON -DZARN_WITH_BENCH=ON \
-  -DZARN_SANITIZE=OFF -DZARN_NATIVE=OFF >/dev/null
+  -DBUILD_TESTING=ON -DZARN_SANITIZE=OFF -DZARN_NATIVE=OFF >/dev/null
 cmake --build build -j"$(nproc)"

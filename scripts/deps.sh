@@ -4,14 +4,28 @@
 # instead of failing when another installer holds it.
 set -euo pipefail
 
+#
+# The list is complete for a minimal Debian 12 system (debootstrap --variant=minbase):
+# scripts/check-fresh-install.sh proves that on every test run.
 packages=(
+  # compiling and the build system
   g++ cmake make pkg-config
+  # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev
+  # the window: Qt Widgets, Charts (which needs Qt's OpenGL module) and Svg, its font, and the
+  # translation tools and Qt's own translations
+  qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
-  fonts-dejavu-core
+  # the peers the benchmarks compare against
   libfann-dev libmuparser-dev
+  # fuzz targets and their sanitizer runtimes
   clang libclang-rt-14-dev
+  # packaging: cpack's computed dependencies (dpkg-shlibdeps reads file's output), and the
+  # validators of the desktop entry and the AppStream metadata
+  dpkg-dev file desktop-file-utils appstream
+  # the fresh-machine check of scripts/test.sh
+  debootstrap
+  # the test that runs zarnlab-cli on an emulated older processor
   qemu-user
 )
 

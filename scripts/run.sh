@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the Release build and starts the window.
+# Installs what is missing (asking for sudo only then), builds the Release build and starts the
+# window, as the user who runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/as-caller.sh
 scripts/deps.sh
 scripts/build.sh
 if [ ! -x build/bin/zarnlab ]; then

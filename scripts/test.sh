@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the Release build, then the unit
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short smoke of
-# each fuzz target when clang is present. Fails on the first failure or sanitizer report.
+# each fuzz target when clang is present, then the fresh-machine check (a minimal Debian 12
+# root that builds, packages, installs and starts ZarnLab; see scripts/check-fresh-install.sh).
+# Fails on the first failure or sanitizer report. Runs as the calling user; only installing
+# packages and the fresh-machine check ask for sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/as-caller.sh
 jobs=$(nproc)
+started=$SECONDS
 
 scripts/deps.sh
 
@@ -14,7 +19,7 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 
 echo "== Sanitizer build and tests"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_WITH_UI=OFF \
-  -DZARN_WITH_BENCH=OFF >/dev/null
+  -DZARN_WITH_BENCH=OFF -DBUILD_TESTING=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
@@ -33,4 +38,7 @@ if [ -x fuzz/smoke.sh ] && command -v clang++ >/dev/null 2>&1; then
   echo "== Fuzz smoke"
   fuzz/smoke.sh
 fi
-echo "All tests passed."
+
+echo "== Fresh-machine check"
+scripts/check-fresh-install.sh
+echo "All tests passed in $((SECONDS - started)) s."

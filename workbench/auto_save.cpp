@@ -1,7 +1,8 @@
 #include "workbench/auto_save.h"
 
 #include "text/path.h"
+#include "workbench/autosave_folder.h"
 
 std::string AutosavePath(const std::string& programDir) {
-    return JoinPath(programDir, AutosaveName);
+    return JoinPath(AutosaveFolder(programDir), AutosaveName);
 }

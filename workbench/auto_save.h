@@ -1,6 +1,6 @@
 #pragma once
-// The automatic save: after an evaluation, the network is saved into Autosave.ini in the
-// program's folder whenever the mean Y error improved on the best one saved so far.
+// The automatic save: after an evaluation, the network is saved into Autosave.ini whenever
+// the mean Y error improved on the best one saved so far.
 #include <cmath>
 #include <string>
 
@@ -17,5 +17,6 @@ inline bool ShouldAutoSave(bool autoSaveOn, double meanError, double bestError) 
     return autoSaveOn && std::isfinite(meanError) && !(meanError >= bestError);
 }
 
-// The file the automatic save writes, in the program's folder.
+// The file the automatic save writes: in the program's folder, or in the user's data folder
+// when the program's folder cannot be written (workbench/autosave_folder.h).
 std::string AutosavePath(const std::string& programDir);

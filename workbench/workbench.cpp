@@ -7,6 +7,7 @@
 #include "text/cp1250.h"
 #include "text/random.h"
 #include "text/text.h"
+#include "workbench/autosave_folder.h"
 #include "workbench/messages.h"
 
 std::string TrainingCountText(const WorkbenchResults& results) {
@@ -62,8 +63,11 @@ void TFormBase::FormCreate(Sender sender) {
     state.MinHeight = form.Height();
     Randomize();
     state.ProgramDir = ExtractFileDir(form.ExeName());
-    form.OpenDialog().SetInitialDir(state.ProgramDir);
-    form.SaveDialog().SetInitialDir(state.ProgramDir);
+    // The dialogs start where the automatic save goes: beside the program, or in the user's
+    // data folder when the program's folder cannot be written.
+    const std::string startDir = AutosaveFolder(state.ProgramDir);
+    form.OpenDialog().SetInitialDir(startDir);
+    form.SaveDialog().SetInitialDir(startDir);
     form.EditNet().SetText(state.startShape);
     ButtonBuildClick(sender);
     ButtonDataClick(sender);

@@ -82,7 +82,7 @@ public:
     // Asks for a file through SaveDialog and saves the network there as ".ini" (nothing happens
     // on cancel). Throws when the file cannot be written.
     void BitBtnSaveClick(Sender sender);
-    // The automatic save into ProgramDir/Autosave.ini, without a dialog. Throws when the file
+    // The automatic save into Autosave.ini (AutosavePath), without a dialog. Throws when the file
     // cannot be written.
     void AutoSave();
     // Asks for a network file through OpenDialog, loads it with its parameters, then

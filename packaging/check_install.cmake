@@ -1,0 +1,27 @@
+# cmake -DBUILD_DIR=... -DPREFIX=... -DEXPECTED=a,b,... -DICON_SIZES="32;64" -P check_install.cmake
+# Installs the build into PREFIX and fails unless every EXPECTED file (relative to PREFIX) is
+# there; checks that each PNG icon has the size its folder names.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+string(REPLACE "," ";" expected "${EXPECTED}")
+foreach(file ${expected})
+  if(NOT EXISTS ${PREFIX}/${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+  if(file MATCHES "icons/hicolor/([0-9]+)x[0-9]+/apps/zarnlab.png$")
+    set(size ${CMAKE_MATCH_1})
+    # The PNG header's width and height, big-endian at bytes 16 and 20.
+    file(READ ${PREFIX}/${file} header LIMIT 24 HEX)
+    string(SUBSTRING "${header}" 32 8 width)
+    string(SUBSTRING "${header}" 40 8 height)
+    math(EXPR width "0x${width}")
+    math(EXPR height "0x${height}")
+    if(NOT width EQUAL size OR NOT height EQUAL size)
+      message(FATAL_ERROR "${file} is ${width}x${height}")
+    endif()
+  endif()
+endforeach()

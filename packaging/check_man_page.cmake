@@ -1,0 +1,17 @@
+# cmake -DCLI=zarnlab-cli -DMAN_PAGE=zarnlab-cli.1 -P check_man_page.cmake
+# Fails when the manual page and the --help text name different options.
+execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${CLI} --help failed: ${status}")
+endif()
+file(READ ${MAN_PAGE} man)
+string(REPLACE "\\-" "-" man "${man}")
+foreach(text help man)
+  string(REGEX MATCHALL "--[a-z][a-z-]*" options "${${text}}")
+  list(REMOVE_DUPLICATES options)
+  list(SORT options)
+  set(${text}_options "${options}")
+endforeach()
+if(NOT help_options STREQUAL man_options)
+  message(FATAL_ERROR "--help names ${help_options}\nthe manual page names ${man_options}")
+endif()

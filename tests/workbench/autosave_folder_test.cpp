@@ -1,0 +1,81 @@
+// Where Autosave.ini goes: beside the program when its folder can be written, else in the
+// user's data folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "workbench/autosave_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(AutosaveFolderTest, ChoosesTheProgramFolderOrTheDataFolder) {
+    struct Case {
+        const char* what;
+        AutosaveFolderFacts facts;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"writable program folder", {true, true, "/x/data", "/home/u"}, "/opt/zl"},
+        {"missing program folder: the save reports it", {false, false, "/x/data", "/home/u"},
+         "/opt/zl"},
+        {"read-only, XDG_DATA_HOME set", {true, false, "/x/data", "/home/u"}, "/x/data/zarnlab"},
+        {"read-only, XDG_DATA_HOME with a slash", {true, false, "/x/data/", "/home/u"},
+         "/x/data/zarnlab"},
+        {"read-only, XDG_DATA_HOME unset", {true, false, "", "/home/u"},
+         "/home/u/.local/share/zarnlab"},
+        {"read-only, XDG_DATA_HOME relative is ignored", {true, false, "data", "/home/u"},
+         "/home/u/.local/share/zarnlab"},
+        {"read-only, home with a slash", {true, false, "", "/home/u/"},
+         "/home/u/.local/share/zarnlab"},
+        {"read-only, no home at all", {true, false, "", ""}, "/opt/zl"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseAutosaveFolder("/opt/zl", c.facts), c.expected) << c.what;
+}
+
+class AutosaveFolderFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("zarn_autosave_" + std::to_string(getpid()));
+        fs::create_directories(root / "bin");
+        const char* xdg = getenv("XDG_DATA_HOME");
+        if (xdg) oldXdg = xdg, hadXdg = true;
+        setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadXdg)
+            setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        chmod((root / "bin").c_str(), 0755);
+        fs::remove_all(root);
+    }
+    fs::path root;
+    std::string oldXdg;
+    bool hadXdg = false;
+};
+
+TEST_F(AutosaveFolderFileTest, AWritableOrMissingProgramFolderIsKeptAndNothingIsCreated) {
+    EXPECT_EQ(AutosaveFolder((root / "bin").string()), (root / "bin").string());
+    EXPECT_EQ(AutosaveFolder((root / "gone").string()), (root / "gone").string());
+    EXPECT_FALSE(fs::exists(root / "data"));
+}
+
+TEST_F(AutosaveFolderFileTest, AReadOnlyProgramFolderGivesTheDataFolderCreatedPrivate) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can write into any folder";
+    chmod((root / "bin").c_str(), 0555);
+    const std::string folder = AutosaveFolder((root / "bin").string());
+    EXPECT_EQ(folder, (root / "data" / "zarnlab").string());
+    struct stat info{};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+// Where "Auto save" writes Autosave.ini, and where the network file dialogs start.
+//
+// Beside the program when the program's folder can be written (a build run from its own
+// folder), otherwise in the user's data folder: $XDG_DATA_HOME/zarnlab, or ~/.local/share/zarnlab
+// when XDG_DATA_HOME is unset, empty or relative (an installed program, whose /usr/bin is not
+// the user's to write). A program folder that does not exist stays the answer, so that the save
+// fails and says so instead of writing somewhere unexpected.
+
+#include <string>
+
+struct AutosaveFolderFacts {
+    bool programDirExists = true;
+    bool programDirWritable = true;
+    std::string xdgDataHome; // the environment's XDG_DATA_HOME, "" when unset
+    std::string home;        // the user's home folder, "" when unknown
+};
+
+// The rule alone, from the facts: no file system access.
+std::string ChooseAutosaveFolder(const std::string& programDir, const AutosaveFolderFacts& facts);
+
+// The rule applied to this process and file system. Creates the data folder (mode 0700, with
+// its missing parents) when it is the answer; if that fails the folder is still returned, and
+// the save that follows reports the error.
+std::string AutosaveFolder(const std::string& programDir);
