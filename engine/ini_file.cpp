@@ -5,13 +5,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 #include "text/cp1250.h"
 #include "text/error.h"
+#include "text/file_open.h"
 #include "text/file_write.h"
 
 namespace {
@@ -75,29 +74,23 @@ std::string SystemReason(int err) { return std::string(" (") + std::strerror(err
 } // namespace
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
-    int fd = open(fileName_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int64_t size = 0;
+    const int fd = OpenRegularFile(fileName_, &size);
     if (fd < 0) {
         readErrno_ = errno;
     } else {
-        struct stat st;
-        if (fstat(fd, &st) != 0) {
-            readErrno_ = errno;
-        } else if (!S_ISREG(st.st_mode)) {
-            readErrno_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        } else {
-            content_.reserve(size_t(st.st_size));
-            char buffer[65536];
-            for (;;) {
-                ssize_t n = read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    readErrno_ = errno;
-                    content_.clear();
-                    break;
-                }
-                if (n == 0) break;
-                content_.append(buffer, size_t(n));
+        content_.reserve(size_t(size));
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                readErrno_ = errno;
+                content_.clear();
+                break;
             }
+            if (n == 0) break;
+            content_.append(buffer, size_t(n));
         }
         close(fd);
     }

@@ -1,5 +1,7 @@
 #include "text/file_write.h"
 
+#include "text/path.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -13,13 +15,6 @@
 #include <utility>
 
 namespace {
-
-// Folder and name of a path; the folder of a bare name is ".".
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
 
 // The file that the path finally names, symbolic links followed (also a dangling last link,
 // whose target a save creates). Empty with errno set on a loop or an unreadable link.
@@ -153,7 +148,7 @@ int ReplaceFileContent(const std::string& path, std::string_view data) {
         if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return EACCES;
     }
 
-    auto [dir, base] = SplitPath(target);
+    const std::string dir = ExtractFileDir(target), base = ExtractFileName(target);
     RemoveStaleTemporaries(dir);
     std::string temp;
     int fd = -1;
