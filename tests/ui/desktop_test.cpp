@@ -313,48 +313,7 @@ TEST_F(DesktopTest, AnEnglishSystemGetsAnEnglishWindow) {
         }
     }
     // The English captions fit the layout made for the Czech ones.
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 6;
-        EXPECT_LE(needed, button->width()) << button->objectName().toStdString();
-    }
-    const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* caption : controls) {
-        if (!qobject_cast<QLabel*>(caption) && !qobject_cast<QCheckBox*>(caption)) continue;
-        if (caption->objectName() == QLatin1String("ImageIkona")) continue;
-        SCOPED_TRACE(caption->objectName().toStdString());
-        EXPECT_LE(caption->sizeHint().width(), caption->width());
-        EXPECT_LE(caption->geometry().right(), window->width());
-        const int middle = caption->geometry().center().y();
-        for (QWidget* other : controls) {
-            const QRect place = other->geometry();
-            if (other == caption || !other->isVisible() || middle < place.top() ||
-                middle > place.bottom())
-                continue;
-            EXPECT_FALSE(caption->geometry().intersects(place)) << other->objectName().toStdString();
-        }
-    }
-    for (QAbstractSeries* series : window->ChartBuilder().Chart()->series())
-        EXPECT_FALSE(HasCzechLetters(series->name())) << series->name().toStdString();
-    bool errorColumn = false;
-    for (int col = 0; col < Model()->columnCount(); ++col)
-        errorColumn |= Model()->headerData(col, Qt::Horizontal).toString() == QLatin1String("Error");
-    EXPECT_TRUE(errorColumn);
-
-    // The files keep their Czech filter texts' meaning in English.
-    QStringList filters;
-    OnNextModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        filters = dialog->nameFilters();
-        dialog->reject();
-    });
-    QTest::mouseClick(Find<QPushButton>("ButtonSoubor"), Qt::LeftButton);
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("Data files (*.txt)"),
-                                    QStringLiteral("All files (*.*)")}));
-
-    const QString help = HelpWindow::Html();
-    EXPECT_TRUE(help.contains(QLatin1String("Workflow")));
-    EXPECT_TRUE(help.contains(QLatin1String("square root")));
+    ExpectCaptionsFit(window.get());
 }
 
 TEST_F(DesktopTest, ACzechWindowGetsQtsOwnCzechTexts) {

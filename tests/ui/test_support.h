@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 // Processes events until `done` holds; false when it did not within `limitMs` (generous: a
@@ -47,4 +51,32 @@ inline void OnNextModal(std::function<void(QWidget*)> handle) {
         }
     });
     poll->start();
+}
+
+// Every caption fits its control: a push button's text its width, a label's or check box's
+// text its width and the window's, and no label or check box runs into a neighbour on the same
+// line of text. The window's own icon is a picture, not a caption.
+inline void ExpectCaptionsFit(QWidget* window) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 6;
+        EXPECT_LE(needed, button->width()) << button->objectName().toStdString();
+    }
+    const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* caption : controls) {
+        if (!qobject_cast<QLabel*>(caption) && !qobject_cast<QCheckBox*>(caption)) continue;
+        if (caption->objectName() == QLatin1String("ImageIkona")) continue;
+        SCOPED_TRACE(caption->objectName().toStdString());
+        EXPECT_LE(caption->sizeHint().width(), caption->width());
+        EXPECT_LE(caption->geometry().right(), window->width());
+        // A neighbour on the same line of text (the layout itself lets the grid's caption
+        // touch the slider's bottom edge, which covers no text).
+        const int middle = caption->geometry().center().y();
+        for (QWidget* other : controls) {
+            const QRect place = other->geometry();
+            if (other == caption || !other->isVisible() || middle < place.top() ||
+                middle > place.bottom())
+                continue;
+            EXPECT_FALSE(caption->geometry().intersects(place)) << other->objectName().toStdString();
+        }
+    }
 }

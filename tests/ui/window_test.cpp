@@ -295,29 +295,7 @@ TEST_F(WindowTest, ControlsHaveTheirCaptionsAndPlaces) {
 TEST_F(WindowTest, NoCaptionIsClippedOrCovered) {
     // The platform's font differs from the layout's: every caption must still fit its control
     // and no label may run into a neighbour.
-    for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 6;
-        EXPECT_LE(needed, button->width()) << button->objectName().toStdString();
-    }
-    for (QCheckBox* box : window->findChildren<QCheckBox*>())
-        EXPECT_LE(box->sizeHint().width(), box->width()) << box->objectName().toStdString();
-    const QList<QWidget*> controls = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QLabel* label : window->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (label->objectName() == QLatin1String("ImageIkona")) continue;
-        SCOPED_TRACE(label->objectName().toStdString());
-        EXPECT_LE(label->sizeHint().width(), label->width());
-        EXPECT_LE(label->geometry().right(), window->width());
-        // A neighbour on the same line of text (the layout itself lets the grid's caption
-        // touch the slider's bottom edge, which covers no text).
-        const int middle = label->geometry().center().y();
-        for (QWidget* other : controls) {
-            const QRect place = other->geometry();
-            if (other == label || !other->isVisible() || middle < place.top() ||
-                middle > place.bottom())
-                continue;
-            EXPECT_FALSE(label->geometry().intersects(place)) << other->objectName().toStdString();
-        }
-    }
+    ExpectCaptionsFit(window.get());
 }
 
 TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
