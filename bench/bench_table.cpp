@@ -171,8 +171,13 @@ void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
     std::string chunk;
     if (keys) chunk = "[Other]\n";
     for (size_t i = 0; chunk.size() < bytes; ++i) {
-        if (keys) chunk += "k" + std::to_string(i) + "=1\n";
-        else chunk += "\n";
+        if (keys) {
+            chunk += 'k';
+            chunk += std::to_string(i);
+            chunk += "=1\n";
+        } else {
+            chunk += '\n';
+        }
     }
     std::fwrite(chunk.data(), 1, chunk.size(), file);
     std::fclose(file);
