@@ -86,6 +86,9 @@ public:
     // What "Zastavit" and Esc do: asks the run to stop (it keeps the weights trained so far
     // and ends as a run does) and unticks "Auto učení". Harmless when no run is on.
     void StopTraining();
+    // The worker's thread is still training (false once a stop has taken effect, before the
+    // run's end is shown).
+    bool WorkerRunning() const { return worker.Running(); }
     // Waits for the run on to end and shows its end; false when it did not within `timeoutMs`.
     bool WaitForTraining(int timeoutMs);
     WorkbenchChart& ChartBuilder() { return chart; }
