@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +63,54 @@ struct Times {
     double startup;
     double run;
 };
+
+// While 32-128-128-1 trains on the worker: how long an event posted to the window waits
+// (median and worst of 100), and how long a stop takes until the run's end is shown.
+void MeasureLatency(const std::string& exe) {
+    ProgramState state;
+    BaseWindow window(state);
+    window.SetExeName(exe);
+    window.Create();
+    window.show();
+    Type(window, "EditNet", "32-128-128-1");
+    Press(window, "ButtonBuild");
+    Type(window, "EditDo", "100");
+    Type(window, "EditPo", "0.01");
+    Press(window, "ButtonData");
+    Type(window, "EditPocet", "2000");
+    Press(window, "ButtonNaucit");
+    std::vector<double> waits;
+    for (int i = 0; i < 100 && window.TrainingRunning(); ++i) {
+        const auto posted = std::chrono::steady_clock::now();
+        bool handled = false;
+        double wait = 0;
+        QMetaObject::invokeMethod(&window, [&] {
+            handled = true;
+            wait = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - posted)
+                       .count();
+        }, Qt::QueuedConnection);
+        while (!handled) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        waits.push_back(wait);
+        // Events come now and then, not in a burst: the progress hand-overs meet them.
+        const auto pause = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (std::chrono::steady_clock::now() < pause)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    std::sort(waits.begin(), waits.end());
+    const double stopTime = Seconds([&] {
+        window.StopTraining();
+        while (window.WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    });
+    window.WaitForTraining(60000);
+    if (!waits.empty()) {
+        std::printf("event latency while 32-128-128-1 trains: median %.2f ms, worst %.2f ms\n",
+                    waits[waits.size() / 2], waits.back());
+        std::printf("ratio event-latency-ms %.2f\n", waits[waits.size() / 2]);
+        std::printf("ratio event-latency-worst-ms %.2f\n", waits.back());
+    }
+    std::printf("ratio stop-latency-ms %.1f\n", stopTime * 1000);
+    std::fflush(stdout);
+}
 
 // Window: created, FormCreate, shown, the large range typed in and "Nová data" pressed.
 double WindowStartup(ProgramState& state, const std::string& exe,
@@ -180,7 +230,9 @@ int main(int argc, char** argv) {
     window.run = core.run = 1e9;
     for (int round = 0; round < RunRounds; ++round) {
         const double windowTime = Seconds([&] {
+            // The run goes to the worker: the time is until its end has been shown.
             Press(*shown, "ButtonNaucit");
+            shown->WaitForTraining(3600 * 1000);
             Settle(*shown);
         });
         const double coreTime = Seconds([&] { headless->ButtonNaucitClick(nullptr); });
@@ -195,6 +247,7 @@ int main(int argc, char** argv) {
     shown.reset();
 
     MeasureLargeGrid(exe);
+    MeasureLatency(exe);
     QDir::setCurrent(startDir);
 
     std::printf("ratio startup-vs-core %.2f\n", window.startup / core.startup);

@@ -1,37 +1,32 @@
 #pragma once
 // The form of the command line: the headless form whose message boxes and error reports go to
-// standard error, and whose progress bar can draw itself there.
+// standard error, and which shows the training's progress there.
 #include <cstdio>
 #include <string>
 
 #include "workbench/headless_form.h"
+#include "workbench/progress_line.h"
 
 class CliForm : public HeadlessForm {
 public:
     CliForm();
 
-    // Draws the progress bar on standard error while training runs.
-    void ShowProgress(bool on) { progress.visible = on; }
+    // Shows the training's progress on standard error ("run 3/5, 42 %"): redrawn in place on a
+    // terminal, a plain line every few seconds otherwise.
+    void ShowProgress(bool on) { progressOn = on; }
+    // The progress of run `run` (1-based) of `runs`.
+    void Progress(int64_t run, int64_t runs, const RunProgress& progress);
+    // Ends the progress shown: the last line is complete before anything else is written.
+    void EndProgress();
     // Shows a message as the window's box would: one UTF-8 line on standard error.
     void Report(const std::string& text1250);
     // A message box or an error report was shown.
     bool MessageShown() const { return shown; }
 
-    ProgressBarControl& ProgressBar() override { return progress; }
-
 private:
-    class StderrProgressBar : public HeadlessProgressBar {
-    public:
-        explicit StderrProgressBar(CliForm& form) : form(form) {}
-        void SetPosition(int value) override;
-        void Repaint() override;
-        void EndLine();
-        CliForm& form;
-        bool visible = false;
-        bool lineOpen = false;  // a bar is drawn and its line not yet ended
-        int drawnPercent = -1;
-    };
+    void Write(const std::string& text);
 
-    StderrProgressBar progress{*this};
+    bool progressOn = false;
+    ProgressLine line;
     bool shown = false;
 };

@@ -1,7 +1,6 @@
 // zarnlab-cli: the workbench's commands without a window, for scripted experiments, and a
 // calculator mode for the function language.
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/interrupt.h"
 #include "cli/modes.h"
 #include "text/file_write.h"
 
@@ -21,28 +21,6 @@ std::string CurrentFolder() {
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
-}
-
-// ---- Interruption: the temporary file of a save in progress does not outlive the program.
-
-extern "C" void OnTerminatingSignal(int signal) {
-    RemoveTemporaryFileOnSignal();
-    // The handler was reset on entry: the signal now ends the program as it would have, and
-    // the shell sees 128 + its number (130 for SIGINT, 143 for SIGTERM).
-    raise(signal);
-}
-
-void InstallSignalHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnTerminatingSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM}) {
-        struct sigaction old {};
-        // A signal that the starting shell ignores (a background job's SIGINT) stays ignored.
-        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        sigaction(signal, &action, nullptr);
-    }
 }
 
 // ---- Output that is lost is a failure, not a success.
@@ -104,7 +82,7 @@ int Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     GuardClosedStreams();
-    InstallSignalHandlers();
+    InstallInterruptHandlers();
     const std::vector<std::string> args(argv + 1, argv + argc);
     return FinishOutput(Run(args));
 }

@@ -117,6 +117,8 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
             o.table = value == "-" ? value : AbsolutePath(option, value, startDir);
         } else if (option == "--chart") {
             o.chart = path();
+        } else if (option == "--history") {
+            o.history = path();
         } else if (option == "--seed") {
             o.seed = WholeNumber<uint64_t>(option, in.Value(option), UINT64_MAX);
         } else if (option == "--progress") {
@@ -163,7 +165,8 @@ std::string UsageText() {
     return R"(Usage:
   zarnlab-cli [OPTION]...
       Runs the workbench's commands without a window: start-up, --load, --continue,
-      the training runs, --save, --table, --chart, in this order; then prints the summary.
+      the training runs, --save, --table, --chart, --history, in this order; then prints
+      the summary.
   zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
       Runs programs of the function language on one evaluator, one after the other.
 
@@ -189,8 +192,12 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --save FILE       save the network file; its extension becomes .ini
   --table FILE      write the data table as tab-separated text; "-" is standard output
   --chart FILE      draw the chart as a PNG picture, or SVG for a name ending in .svg
+  --history FILE    write the learning history as CSV: run,cycle,training_error,
+                    error_norm,error; one line per training cycle, the run's two mean
+                    errors on its last line
   --seed N          make every random choice reproducible
-  --progress        show a progress bar on standard error during training
+  --progress        show the training's progress on standard error, "run 3/5, 42 %":
+                    redrawn in place on a terminal, otherwise a line every few seconds
   --help            print this text
 
 Standard output ends with the summary, one line each:
@@ -206,7 +213,13 @@ Messages that the window shows in a box go to standard error, one line each.
 A value that --percent, --cycles, --runs or --seed cannot take whole ("1e6", "abc", "150",
 "-5", " +3", "1,5") is a usage error, never clamped or read in part.
 
+SIGINT (Ctrl+C) or SIGTERM during training stops the run as the window's "Zastavit" does:
+the weights trained so far stay, and the steps after training still run (--save, --table,
+--chart, --history, the summary); then the exit status is 130 (143 for SIGTERM). A second
+signal ends at once; a save in progress leaves no temporary file behind.
+
 Exit status: 0 when no message was shown, 1 when one was (or a calculator program failed, or
-standard output or standard error could not be written), 2 for a usage error.
+standard output or standard error could not be written), 2 for a usage error, 130 or 143
+after an interrupt.
 )";
 }

@@ -26,7 +26,7 @@ struct WorkbenchOptions {
     bool autoSave = false;
     int runs = 1;
     // Absolute file-system paths; table may be "-" for standard output.
-    std::optional<std::string> load, save, table, chart;
+    std::optional<std::string> load, save, table, chart, history;
     std::optional<uint64_t> seed;
     bool progress = false;
 };

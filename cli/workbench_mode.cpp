@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/cli_form.h"
+#include "cli/interrupt.h"
 #include "cli/modes.h"
 #include "text/cp1250.h"
 #include "text/file_write.h"
@@ -46,18 +47,25 @@ void PrintSummary(const WorkbenchResults& results) {
 }
 
 // The steps after start-up; each gives false when an error escaped and the rest must not run.
-class Session {
+// Training runs here, on the main thread (the session is the workbench's training host), with
+// the interrupt request as its stop: SIGINT or SIGTERM stops it as the window's Stop does, and
+// the steps after it still run.
+class Session : private TrainingHost {
 public:
     explicit Session(const WorkbenchOptions& o) : o(o), workbench(form, state) {
         ConnectHeadless(form, workbench);
+        workbench.SetTrainingHost(this);
     }
 
     int Run() {
         if (o.seed) SetRandomSeed(*o.seed);
         form.ShowProgress(o.progress);
-        StartUp() && Load() && Train() && Save() && Table() && Chart();
+        StartUp() && Load() && Train() && Save() && Table() && Chart() && History();
+        form.EndProgress();
         PrintSummary(state.results);
         std::fflush(stdout);
+        // Scripts tell an interrupted run by its status: 128 + the signal's number.
+        if (const int signal = InterruptSignal(); signal != 0) return 128 + signal;
         return form.MessageShown() ? ExitMessage : ExitOk;
     }
 
@@ -89,9 +97,37 @@ private:
 
     bool Train() {
         if (o.continueTraining) form.checkBoxStart.checked = false;
-        for (int run = 0; run < o.runs; ++run)
-            if (!Command([&] { workbench.ButtonNaucitClick(&TimerSender); })) return false;
-        return true;
+        // The first SIGINT or SIGTERM while training stops it; the steps after it still run.
+        SetTrainingInterruptible(true);
+        bool ok = true;
+        for (run = 1; run <= o.runs && ok; ++run) {
+            // An interrupt ends the training: no further run starts.
+            if (InterruptRequest()->load()) break;
+            ok = Command([&] { workbench.ButtonNaucitClick(&TimerSender); });
+        }
+        SetTrainingInterruptible(false);
+        return ok;
+    }
+
+    // TrainingHost: the run, synchronously.
+    void StartTraining(Sender sender, TrainingStart start) override {
+        const int cycles = start.request.cycles;
+        TrainingObserver observer;
+        observer.progress = [&](const TrainingProgress& progress) {
+            form.Progress(run, o.runs, ToRunProgress(progress, cycles));
+        };
+        observer.cycleError = [&](double error) { workbench.AddCycleErrors({&error, 1}); };
+        start.request.keepCycleErrors = false;
+        TrainingResult result;
+        try {
+            result = RunTraining(state.network, start.patterns, start.request, observer,
+                                 InterruptRequest());
+        } catch (...) {
+            workbench.AbandonTraining();
+            throw;
+        }
+        form.EndProgress();
+        workbench.FinishTraining(sender, result);
     }
 
     bool Save() {
@@ -113,6 +149,14 @@ private:
         return false;
     }
 
+    bool History() {
+        if (!o.history) return true;
+        const int err = state.history.WriteCsv(*o.history);
+        if (err == 0) return true;
+        form.Report(Win1250("Nelze zapsat soubor '" + *o.history + "'. (" + std::strerror(err) + ")"));
+        return false;
+    }
+
     bool Chart() {
         if (!o.chart) return true;
 #ifdef ZARN_HAVE_CHART
@@ -129,6 +173,7 @@ private:
     }
 
     const WorkbenchOptions& o;
+    int run = 0; // the training run on, 1-based
     CliForm form;
     ProgramState state;
     TFormBase workbench;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -260,10 +262,23 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     setAcceptDrops(true);
     SetTabOrder();
     ConnectEvents();
+    workbench->SetTrainingHost(this);
+    // The worker's callbacks run on its thread: they only queue a call on the window's.
+    // Progress notices fold into one while one is queued.
+    worker.SetOnProgress([this] {
+        if (!progressPosted.exchange(true))
+            QMetaObject::invokeMethod(this, [this] { ShowTrainingProgress(); }, Qt::QueuedConnection);
+    });
+    worker.SetOnFinished(
+        [this] { QMetaObject::invokeMethod(this, [this] { EndTraining(); }, Qt::QueuedConnection); });
     w.timer->start();
 }
 
 BaseWindow::~BaseWindow() {
+    closing = true;
+    // The run ends before the network and the table that it reads go away.
+    worker.RequestStop();
+    worker.Join();
     w.timer->stop();
     // The grid's model reads the workbench's table, which goes before the child widgets do.
     w.grid->setModel(nullptr);
@@ -294,8 +309,19 @@ void BaseWindow::ConnectEvents() {
         {w.bitBtnLoad, &TFormBase::BitBtnLoadClick},
     };
     for (const auto& [button, command] : clicks)
-        connect(button, &QPushButton::clicked, this,
-                [this, button, command] { RunFileCommand(button, command); });
+        connect(button, &QPushButton::clicked, this, [this, button, command] {
+            // While a run is on, "Naučit" is "Zastavit".
+            if (button == w.buttonNaucit && TrainingRunning()) {
+                StopTraining();
+                return;
+            }
+            RunFileCommand(button, command);
+        });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setObjectName(QStringLiteral("StopShortcut"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &BaseWindow::StopTraining);
 
     // The user moved the slider: an event of its own.
     connect(w.trackBarProc, &QSlider::valueChanged, this,
@@ -356,7 +382,7 @@ void BaseWindow::ShowHelp() {
 
 bool BaseWindow::DropFile(const QString& path) {
     const QFileInfo file(path);
-    if (!file.isFile()) return false;
+    if (!file.isFile() || TrainingRunning()) return false;
     const std::string name = file.absoluteFilePath().toStdString();
     // The same commands as the buttons, with the dropped file as the dialog's answer: the
     // current folder moves to the file's folder, where the function box's "file=" name is
@@ -394,6 +420,7 @@ QString BaseWindow::WindowTitle(const QString& networkFile) {
 }
 
 void BaseWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (TrainingRunning()) return;
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.front().isLocalFile() && QFileInfo(urls.front().toLocalFile()).isFile())
         event->acceptProposedAction();
@@ -609,4 +636,84 @@ void BaseWindow::SaveChartAs() {
         box.setText(tr("Graf nelze uložit do souboru '%1': %2").arg(path, reason));
         box.exec();
     }
+}
+
+// ---- the training run on the worker
+
+bool BaseWindow::TrainingRunning() const {
+    return workbench->TrainingOn();
+}
+
+void BaseWindow::StartTraining(Sender sender, TrainingStart start) {
+    runSender = sender;
+    ZARN_NETWORK& network = state.network;
+    // The worker owns the network from here to the run's end: every control that would touch
+    // it is disabled, and the commands refuse to run while TrainingOn holds.
+    worker.Start([&network, start = std::move(start)](std::stop_token stop, RunProgressSink& sink) {
+        return RunTrainingJob(network, start, stop, sink);
+    });
+    SetTrainingControls(true);
+}
+
+void BaseWindow::StopTraining() {
+    if (!TrainingRunning()) return;
+    // Unticked at once: a run that ends on its own before it sees the request must not be
+    // followed by another.
+    checkBoxAuto.SetChecked(false);
+    worker.RequestStop();
+}
+
+bool BaseWindow::WaitForTraining(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (TrainingRunning()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        worker.WaitFor(std::chrono::milliseconds(5));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+void BaseWindow::ShowTrainingProgress() {
+    progressPosted = false;
+    if (!TrainingRunning()) return;
+    const TrainingSnapshot snapshot = worker.TakeProgress();
+    progressBar.ShowFraction(snapshot.progress.Fraction());
+    workbench->AddCycleErrors(snapshot.cycleErrors);
+}
+
+void BaseWindow::EndTraining() {
+    if (closing || !TrainingRunning()) return;
+    const TrainingSnapshot last = worker.TakeProgress();
+    workbench->AddCycleErrors(last.cycleErrors);
+    std::optional<TrainingResult> result;
+    const bool ran = Run([&] { result = worker.TakeResult(); });
+    SetTrainingControls(false);
+    if (!ran) {
+        workbench->AbandonTraining();
+        return;
+    }
+    Run([&] { workbench->FinishTraining(runSender, *result); });
+}
+
+void BaseWindow::SetTrainingControls(bool on) {
+    QWidget* const inputs[] = {w.buttonBuild,   w.buttonData,   w.buttonSoubor, w.buttonVypocet,
+                               w.bitBtnLoad,    w.bitBtnSave,   w.trackBarProc, w.editNet,
+                               w.editFce,       w.editOd,       w.editDo,       w.editPo,
+                               w.editPocet,     w.checkBoxStart};
+    for (QWidget* input : inputs) input->setEnabled(!on);
+    w.buttonNaucit->setText(on ? tr("Zastavit") : tr("Naučit"));
+    setAcceptDrops(!on);
+}
+
+void BaseWindow::closeEvent(QCloseEvent* event) {
+    if (TrainingRunning()) {
+        // The run stops within its stop latency; its end is not shown and nothing is saved:
+        // the window is going.
+        closing = true;
+        worker.RequestStop();
+        worker.Join();
+        workbench->AbandonTraining();
+    }
+    QWidget::closeEvent(event);
 }

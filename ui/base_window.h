@@ -4,6 +4,7 @@
 // RunCommand, and the window implements the form interface through which the commands read and
 // write its controls.
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "chart/window_size.h"
 #include "chart/workbench_chart.h"
 #include "workbench/form.h"
+#include "workbench/training_worker.h"
+#include "workbench/workbench.h"
 
 class QCheckBox;
 class QChartView;
@@ -29,10 +32,11 @@ class QTimer;
 class DataGridView;
 class HelpWindow;
 class DataTableModel;
-class TFormBase;
-struct ProgramState;
 
-class BaseWindow : public QWidget, public ZarnForm {
+// Training runs on a worker thread that owns the network for the run (TrainingHost): the
+// window keeps handling events, shows the progress and the learning curve from the worker's
+// hand-overs, and greys out every control that would touch the network or the table.
+class BaseWindow : public QWidget, public ZarnForm, private TrainingHost {
     Q_OBJECT
 public:
     // Client area at start-up, in pixels at 96 dots per inch.
@@ -77,6 +81,16 @@ public:
     void SetExeName(const std::string& path) { exeOverride = path; }
 
     TFormBase& Workbench() { return *workbench; }
+    // A training run is on (from "Naučit" until its end has been shown).
+    bool TrainingRunning() const;
+    // What "Zastavit" and Esc do: asks the run to stop (it keeps the weights trained so far
+    // and ends as a run does) and unticks "Auto učení". Harmless when no run is on.
+    void StopTraining();
+    // The worker's thread is still training (false once a stop has taken effect, before the
+    // run's end is shown).
+    bool WorkerRunning() const { return worker.Running(); }
+    // Waits for the run on to end and shows its end; false when it did not within `timeoutMs`.
+    bool WaitForTraining(int timeoutMs);
     WorkbenchChart& ChartBuilder() { return chart; }
 
     // ZarnForm
@@ -115,6 +129,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The widgets, each made at its place by the layout's table; the builders run in this
@@ -148,6 +163,14 @@ private:
     using KeyCommand = void (TFormBase::*)(Sender, char&);
     KeyCommand KeyCommandOf(QObject* edit) const;
     void ApplyColumnWidths();
+    // TrainingHost: the run goes to the worker.
+    void StartTraining(Sender sender, TrainingStart start) override;
+    // The worker's hand-overs, on the window's thread (queued from the worker's callbacks).
+    void ShowTrainingProgress();
+    void EndTraining();
+    // Greys out (or enables again) what would touch the network or the table; "Naučit"
+    // becomes "Zastavit".
+    void SetTrainingControls(bool on);
 
     ProgramState& state;
     WorkbenchChart chart;
@@ -169,4 +192,9 @@ private:
     bool forwardingKey = false;   // a changed key is on its way into its edit box
     bool showingError = false;    // an escaped error is on screen
     bool applyingWidths = false;  // column widths come from the table, not from the user
+    Sender runSender = nullptr;   // the sender of the run on, for its end
+    bool closing = false;         // the window is closing: a run's end is no longer shown
+    std::atomic<bool> progressPosted{false}; // a progress notice is queued, not yet handled
+    // Last: stopped and joined before anything that its callbacks reach goes away.
+    TrainingWorker<TrainingResult> worker;
 };

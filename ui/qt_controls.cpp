@@ -106,6 +106,11 @@ void QtProgressBar::Show() {
     bar->setValue(position);
 }
 
+void QtProgressBar::ShowFraction(double fraction) {
+    bar->setRange(0, FractionSteps);
+    bar->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * FractionSteps));
+}
+
 void QtProgressBar::Repaint() {
     bar->repaint();
 }

@@ -88,6 +88,11 @@ public:
     void SetPosition(int position) override;
     int Maximum() const override { return maximum; }
     void Repaint() override;
+    // Shows a share of the run done, 0 to 1, finer than whole cycles, so that the bar moves
+    // inside a long cycle; Position and Maximum stay. The next SetPosition or SetMaximum
+    // shows the cycles again.
+    void ShowFraction(double fraction);
+    static constexpr int FractionSteps = 10000;
 
 protected:
     void DoSetMaximum(int maximum) override;

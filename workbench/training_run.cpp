@@ -31,7 +31,7 @@ TrainingResult RunTraining(ZARN_NETWORK& network, const TrainingPatterns& patter
     ZARN_DATA inputs(width), target(1);
     const int64_t chunk = StepsPerCheck(network);
     bool fresh = request.freshStart;
-    if (count > 0 && request.cycles > 0)
+    if (count > 0 && request.cycles > 0 && request.keepCycleErrors)
         result.cycleErrors.reserve(static_cast<size_t>(std::min(request.cycles, 1 << 16)));
     TrainingProgress progress;
     progress.stepsPerCycle = count;
@@ -67,7 +67,11 @@ TrainingResult RunTraining(ZARN_NETWORK& network, const TrainingPatterns& patter
                 }
             }
         }
-        if (count > 0) result.cycleErrors.push_back(squares / double(count));
+        if (count > 0) {
+            const double cycleError = squares / double(count);
+            if (request.keepCycleErrors) result.cycleErrors.push_back(cycleError);
+            if (observer.cycleError) observer.cycleError(cycleError);
+        }
         result.cyclesCompleted = c + 1;
         progress.cycle = c + 1;
         progress.step = 0;

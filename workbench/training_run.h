@@ -13,6 +13,10 @@
 struct TrainingRequest {
     int cycles = 0;          // passes over the patterns; below 1 makes none
     bool freshStart = false; // the first step starts over (new weights, step count 0)
+    // Keep every cycle's training error in TrainingResult::cycleErrors. A caller that takes
+    // them through TrainingObserver::cycleError instead clears it: a run of 1e8 cycles would
+    // otherwise hold 800 MB of them.
+    bool keepCycleErrors = true;
 };
 
 // Where a run stands: `cycle` cycles are complete and `step` steps of the next one are made
@@ -30,6 +34,9 @@ struct TrainingObserver {
     std::function<void(const TrainingProgress&)> progress;
     // Called once, right after the step that started over, when the run started afresh.
     std::function<void()> freshStart;
+    // Called at the end of every cycle, before its progress report, with the cycle's training
+    // error (see TrainingResult::cycleErrors). Not called when there are no patterns.
+    std::function<void(double)> cycleError;
 };
 
 struct TrainingResult {
@@ -39,7 +46,7 @@ struct TrainingResult {
     bool freshStarted = false; // the first step started over
     // The training error of each completed cycle: the mean of (target - output)^2 over its
     // patterns, the output being the one its training step computed before learning. Empty
-    // when there are no patterns.
+    // when there are no patterns or when the request did not keep them.
     std::vector<double> cycleErrors;
 };
 

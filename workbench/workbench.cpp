@@ -74,6 +74,7 @@ void TFormBase::FormCreate(Sender sender) {
 }
 
 void TFormBase::ButtonBuildClick(Sender sender) {
+    if (trainingOn) return; // the run owns the network
     try {
         state.network.Build(form.EditNet().Text());
     } catch (...) {
@@ -84,6 +85,7 @@ void TFormBase::ButtonBuildClick(Sender sender) {
         throw;
     }
     form.CheckBoxStart().SetChecked(true);
+    state.history.Clear();
     ShowSynapses();
     ShowTrainingCount(true, 0);
     ButtonDataClick(sender);
@@ -91,7 +93,7 @@ void TFormBase::ButtonBuildClick(Sender sender) {
 
 void TFormBase::KeyPress(Sender sender, char& key) {
     if (key == ',') key = '.';
-    if (key == '\r') ButtonDataClick(sender);
+    if (key == '\r' && !trainingOn) ButtonDataClick(sender);
 }
 
 void TFormBase::EditOdKeyPress(Sender sender, char& key) {
@@ -114,6 +116,7 @@ void TFormBase::FormCanResize(Sender, int& newWidth, int& newHeight, bool& resiz
 }
 
 void TFormBase::ButtonSouborClick(Sender sender) {
+    if (trainingOn) return;
     FileDialogControl& dialog = form.OpenDialogData();
     if (!Choose(dialog)) return;
     const std::string name = ExtractFileName(dialog.FileName());
@@ -124,19 +127,23 @@ void TFormBase::ButtonSouborClick(Sender sender) {
 }
 
 void TFormBase::TrackBarProcChange(Sender sender) {
+    if (trainingOn) return;
     form.EditProcent().SetText(std::to_string(form.TrackBarProc().Position()));
     ButtonVypocetClick(sender);
 }
 
 void TFormBase::TimerTimer(Sender sender) {
-    if (!form.CheckBoxAuto().Checked()) return;
+    // A tick while a run is on does nothing: at most one tick follows a run.
+    if (!form.CheckBoxAuto().Checked() || trainingOn) return;
     try {
+        automaticRun = true;
         ButtonNaucitClick(sender);
     } catch (...) {
         // A run that failed fails again at the next tick, 100 ms later: the user would meet the
         // same message over and over with no moment to untick the box. Automatic training
         // stops at its first error instead.
         form.CheckBoxAuto().SetChecked(false);
+        automaticRun = false;
         throw;
     }
 }
@@ -144,6 +151,7 @@ void TFormBase::TimerTimer(Sender sender) {
 // ---- the data table
 
 void TFormBase::ButtonDataClick(Sender sender) {
+    if (trainingOn) return;
     if (!FillTable()) return;
     NormalizeTable();
     ButtonVypocetClick(sender);
@@ -173,31 +181,94 @@ void TFormBase::NormalizeTable() {
 // ---- training
 
 void TFormBase::ButtonNaucitClick(Sender sender) {
-    const int cycles = LeadingInt(form.EditPocet().Text());
+    if (trainingOn) return; // one run at a time
+    TrainingStart start = StartTraining();
+    trainingOn = true;
+    if (trainingHost != nullptr) {
+        try {
+            trainingHost->StartTraining(sender, std::move(start));
+        } catch (...) {
+            trainingOn = false;
+            automaticRun = false;
+            throw;
+        }
+        return;
+    }
     ProgressBarControl& bar = form.ProgressBar();
-    bar.SetPosition(0);
-    bar.SetMaximum(cycles);
-    const TrainingPatterns patterns =
-        CutPatterns(table, InputWidth(), form.TrackBarProc().Position());
     TrainingObserver observer;
     observer.progress = [&bar](const TrainingProgress& progress) {
         if (progress.step != 0) return; // the bar moves by whole cycles
         bar.SetPosition(progress.cycle);
         bar.Repaint();
     };
-    observer.freshStart = [this] {
+    observer.cycleError = [this](double error) { state.history.AddCycleErrors({&error, 1}); };
+    start.request.keepCycleErrors = false;
+    TrainingResult result;
+    try {
+        result = RunTraining(state.network, start.patterns, start.request, observer, trainingStop);
+    } catch (...) {
+        AbandonTraining();
+        throw;
+    }
+    FinishTraining(sender, result);
+}
+
+TrainingStart TFormBase::StartTraining() {
+    const int cycles = LeadingInt(form.EditPocet().Text());
+    ProgressBarControl& bar = form.ProgressBar();
+    bar.SetPosition(0);
+    bar.SetMaximum(cycles);
+    TrainingStart start;
+    start.patterns = CutPatterns(table, InputWidth(), form.TrackBarProc().Position());
+    start.request = {cycles, form.CheckBoxStart().Checked()};
+    // A run that starts afresh begins a new history (its first step always happens).
+    if (start.request.freshStart && start.request.cycles > 0 && start.patterns.Count() > 0)
+        state.history.Clear();
+    return start;
+}
+
+void TFormBase::AddCycleErrors(std::span<const double> errors) {
+    state.history.AddCycleErrors(errors);
+}
+
+void TFormBase::AbandonTraining() {
+    trainingOn = false;
+    if (std::exchange(automaticRun, false)) form.CheckBoxAuto().SetChecked(false);
+}
+
+void TFormBase::FinishTraining(Sender sender, const TrainingResult& result) {
+    trainingOn = false;
+    const bool automatic = std::exchange(automaticRun, false);
+    if (result.freshStarted) {
         state.BestError = FreshBestError;
         form.CheckBoxStart().SetChecked(false);
-    };
-    // The box cannot change during a run: nothing else runs until the run ends.
-    RunTraining(state.network, patterns, {cycles, form.CheckBoxStart().Checked()}, observer);
+    }
+    // A stopped run ends automatic training too: the user wanted it to stop.
+    if (result.stopped) form.CheckBoxAuto().SetChecked(false);
+    form.ProgressBar().SetPosition(result.cyclesCompleted);
     ShowTrainingCount(true, state.network.trainingSteps);
-    ButtonVypocetClick(sender);
+    RunOutcome outcome;
+    outcome.stopped = result.stopped;
+    evaluationSaved = false;
+    try {
+        ButtonVypocetClick(sender);
+    } catch (...) {
+        outcome.saved = false;
+        state.history.EndRun(outcome);
+        if (automatic) form.CheckBoxAuto().SetChecked(false);
+        throw;
+    }
+    outcome.evaluated = state.results.hasErrors;
+    outcome.errorNorm = state.results.meanErrorNorm;
+    outcome.error = state.results.meanError;
+    outcome.saved = evaluationSaved;
+    state.history.EndRun(outcome);
 }
 
 // ---- evaluation
 
 void TFormBase::ButtonVypocetClick(Sender) {
+    if (trainingOn) return;
     EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
                                             form.TrackBarProc().Position(), spare);
     // Shown before the automatic save, so that a failing save leaves the new outputs visible.
@@ -206,6 +277,7 @@ void TFormBase::ButtonVypocetClick(Sender) {
         ShouldAutoSave(form.CheckBoxSaveErr().Checked(), result.meanError, state.BestError)) {
         AutoSave();
         state.BestError = result.meanError;
+        evaluationSaved = true;
     }
     ShowErrors(result);
     for (int s = 0; s < ChartSeriesCount; ++s) form.Series(s).SetPoints(std::move(result.series[s]));
@@ -223,6 +295,7 @@ std::string TFormBase::ParameterText() const {
 }
 
 void TFormBase::BitBtnSaveClick(Sender) {
+    if (trainingOn) return;
     FileDialogControl& dialog = form.SaveDialog();
     if (!Choose(dialog)) return;
     dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
@@ -237,10 +310,12 @@ void TFormBase::AutoSave() {
 }
 
 void TFormBase::BitBtnLoadClick(Sender sender) {
+    if (trainingOn) return;
     FileDialogControl& dialog = form.OpenDialog();
     if (!Choose(dialog)) return;
     const std::string fileName = dialog.FileName();
     const LoadedNetwork loaded = LoadNetwork(state.network, fileName);
+    state.history.Clear();
     const NetworkParameters& p = loaded.parameters;
     form.EditFce().SetText(p.function);
     form.EditOd().SetText(p.from);

@@ -9,8 +9,10 @@
 // what it did before stays done. The front end runs commands through RunCommand, which shows
 // such an error and goes on. Problems of the data table (an evaluator error, an unreadable data
 // file, a range that cannot be sampled) are shown in the form's MessageBox instead.
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "engine/network.h"
@@ -19,9 +21,11 @@
 #include "workbench/data_table.h"
 #include "workbench/evaluation.h"
 #include "workbench/form.h"
+#include "workbench/learning_history.h"
 #include "workbench/network_io.h"
 #include "workbench/normalization.h"
 #include "workbench/sampling.h"
+#include "workbench/training_job.h"
 #include "workbench/training_run.h"
 
 // What the commands last reported in the labels, as values: front ends without a window read
@@ -50,6 +54,19 @@ struct ProgramState {
     // process's current folder.
     std::string currentDir;
     WorkbenchResults results;
+    // The training errors of every cycle and the means of every run since the last build,
+    // load or fresh start: the learning curve and --history.
+    LearningHistory history;
+};
+
+// Where a front end trains when the run is not to block the form's thread: the window hands
+// it to its worker. The host calls TFormBase::FinishTraining once the run has ended (possibly
+// before StartTraining returns) and adds the cycle errors to the history as they come
+// (TFormBase::AddCycleErrors); until FinishTraining, nothing but the run touches the network.
+class TrainingHost {
+public:
+    virtual ~TrainingHost() = default;
+    virtual void StartTraining(Sender sender, TrainingStart start) = 0;
 };
 
 class TFormBase {
@@ -74,8 +91,31 @@ public:
     // Fills the table from the function text or the data file, normalises it and evaluates it.
     void ButtonDataClick(Sender sender);
     // One training run of EditPocet cycles over the learned rows, then ButtonVypocetClick.
-    // A negative cycle count throws (the progress bar refuses the maximum).
+    // A negative cycle count throws (the progress bar refuses the maximum). With a training
+    // host the run goes to the host and the command returns at once: StartTraining, the run,
+    // FinishTraining. Without one the run happens here, then FinishTraining. Does nothing
+    // while a run is on.
     void ButtonNaucitClick(Sender sender);
+    // The start of a run, on the form's thread: reads EditPocet, sets the progress bar to 0 of
+    // the cycles (a negative count throws here, before any run), cuts the patterns, and
+    // forgets the learning history when the run starts afresh.
+    TrainingStart StartTraining();
+    // The end of a run: a fresh start resets BestError and unticks Start, a stopped run
+    // unticks "Auto učení"; then the progress bar, the training count, ButtonVypocetClick, and
+    // the run's outcome into the learning history.
+    void FinishTraining(Sender sender, const TrainingResult& result);
+    // A run that ended with an error instead of a result (no memory): the run is over; an
+    // automatic run unticks "Auto učení" as TimerTimer does for any failed run.
+    void AbandonTraining();
+    // Training errors of cycles just finished by the run that is on.
+    void AddCycleErrors(std::span<const double> errors);
+    // Trains through `host` from now on (nullptr: on the form's thread).
+    void SetTrainingHost(TrainingHost* host) { trainingHost = host; }
+    // For runs on the form's thread: a flag that, once set (from a signal handler, say),
+    // stops the run after its current step, as the window's Stop does.
+    void SetTrainingStop(const std::atomic<bool>* stop) { trainingStop = stop; }
+    // A run is on: from StartTraining through the host until FinishTraining.
+    bool TrainingOn() const { return trainingOn; }
     // Runs the network over the whole table on its own outputs, writes the output columns,
     // the two mean errors and the chart; saves automatically (AutoSave) when asked and improved.
     void ButtonVypocetClick(Sender sender);
@@ -93,8 +133,8 @@ public:
     void ButtonSouborClick(Sender sender);
     // EditProcent shows the slider's position; then ButtonVypocetClick.
     void TrackBarProcChange(Sender sender);
-    // ButtonNaucitClick while CheckBoxAuto is ticked; a run that fails unticks it, so that the
-    // error is shown once rather than at every tick.
+    // ButtonNaucitClick while CheckBoxAuto is ticked and no run is on; a run that fails
+    // unticks it, so that the error is shown once rather than at every tick.
     void TimerTimer(Sender sender);
     // key: a Windows-1250 byte, Enter is '\r'. A comma becomes a full stop; Enter runs
     // ButtonDataClick. The key is never swallowed.
@@ -129,6 +169,11 @@ private:
     ProgramState& state;
     DataTable table;
     NumberColumns spare;
+    TrainingHost* trainingHost = nullptr;
+    const std::atomic<bool>* trainingStop = nullptr;
+    bool trainingOn = false;   // a run is on (its host owns the network)
+    bool automaticRun = false; // the run on was started by TimerTimer
+    bool evaluationSaved = false; // the last ButtonVypocetClick saved automatically
 };
 
 // Runs one command as the event loop does: an error that escapes it (ZarnError, any

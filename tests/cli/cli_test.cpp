@@ -292,12 +292,30 @@ TEST_F(CliTest, AutoSaveWritesAutosaveIniBesideTheProgram) {
     EXPECT_NE(autosave.find("\r\nNetwork=4-7-1\r\n"), std::string::npos);
 }
 
-TEST_F(CliTest, ProgressBarGoesToStandardError) {
+TEST_F(CliTest, ProgressGoesToStandardErrorAsPlainLinesWhenItIsNoTerminal) {
     Result r = Run({"--progress", "--cycles", "50", "--runs", "2"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("] 100% 50/50\n"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+    // Which run of how many; each run ends with its 100 % on a line of its own, no carriage
+    // returns in a file.
+    EXPECT_NE(r.err.find("run 1/2, 100 %\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("run 2/2, 100 %\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\r'), std::string::npos) << r.err;
+    EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 4);
     EXPECT_EQ(Run({"--progress", "--runs", "0"}).err, "");
+}
+
+TEST_F(CliTest, HistoryWritesTheLearningCurveAsCsv) {
+    Result r = Run({"--cycles", "3", "--runs", "2", "--history", "history.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string csv = ReadAll((dir / "history.csv").string());
+    ASSERT_EQ(csv.rfind("run,cycle,training_error,error_norm,error\n", 0), 0u) << csv;
+    // One line per cycle; each run's means on its last line.
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
+    EXPECT_NE(csv.find("\n1,1,"), std::string::npos);
+    EXPECT_NE(csv.find("\n2,6,"), std::string::npos);
+    const std::string last = csv.substr(csv.rfind("\n2,6,"));
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 4);
+    EXPECT_NE(last.back(), ',');
 }
 
 TEST_F(CliTest, ChartIsDrawnOrRefusedByTheBuild) {

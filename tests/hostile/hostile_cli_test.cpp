@@ -565,4 +565,47 @@ TEST(HostileInterrupt, ASaveStoppedBySigtermLeavesNoTemporaryFile) {
     EXPECT_TRUE(fs::exists(dir.Path() / ".other.123.tmp"));
 }
 
+// SIGINT or SIGTERM during training stops the run as the window's Stop does: the weights
+// trained so far are saved whole, the table, the history and the summary follow, and the
+// status tells the signal (128 + its number).
+TEST(HostileInterrupt, ASignalDuringTrainingStopsTheRunAndFinishesTheRest) {
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const pid_t pid =
+            Start(Cli, {"--net", "32-128-128-1", "--to", "200", "--cycles", "1000000", "--runs", "3",
+                        "--progress", "--save", "net.ini", "--table", "table.txt", "--history",
+                        "history.csv"},
+                  dir.Path(), dir.Path());
+        ASSERT_GT(pid, 0);
+        // The first progress line says that training has begun.
+        bool training = false;
+        for (int i = 0; i < 30000 && !training; ++i) {
+            training = ReadAll(dir.Path() / ".stderr").find("run 1/3") != std::string::npos;
+            if (!training) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(training);
+        kill(pid, signal);
+        int raw = 0;
+        ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+        ASSERT_TRUE(WIFEXITED(raw)) << raw;
+        EXPECT_EQ(WEXITSTATUS(raw), status);
+        const std::string out = ReadAll(dir.Path() / ".stdout");
+        const size_t at = out.find("trained=");
+        ASSERT_NE(at, std::string::npos) << out;
+        const long long trained = std::stoll(out.substr(at + 8));
+        EXPECT_GT(trained, 0);
+        EXPECT_NE(out.find("error=0"), std::string::npos) << out;
+        // Run 2 never started; the saved network and the other files are whole.
+        EXPECT_EQ(ReadAll(dir.Path() / ".stderr").find("run 2/3"), std::string::npos);
+        const std::string net = ReadAll(dir.Path() / "net.ini");
+        EXPECT_EQ(net.rfind("[NEURON NETWORK]", 0), 0u);
+        EXPECT_NE(net.find("Network=32-128-128-1"), std::string::npos);
+        EXPECT_EQ(ReadAll(dir.Path() / "history.csv").rfind("run,cycle,training_error", 0), 0u);
+        EXPECT_FALSE(ReadAll(dir.Path() / "table.txt").empty());
+        for (const auto& entry : fs::directory_iterator(dir.Path()))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+}
+
 } // namespace

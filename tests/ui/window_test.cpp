@@ -112,6 +112,11 @@ protected:
     }
 
     void Click(const char* name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
+    // "Naučit", and the run on the worker to its end.
+    void Train() {
+        Click("ButtonNaucit");
+        EXPECT_TRUE(window->WaitForTraining(60000));
+    }
 
     void Retype(const char* name, const QString& text) {
         Edit(name)->clear();
@@ -407,29 +412,18 @@ TEST_F(WindowTest, EnterInARangeOrFunctionBoxFillsTheTableAnew) {
     EXPECT_EQ(LabelText("LabelSynapse"), QLatin1String("Synapse 35"));
 }
 
-TEST_F(WindowTest, NaucitTrainsRepaintsTheProgressBarAndCountsThePatterns) {
-    // Paint events of the bar during the run: it is drawn at once after every cycle.
-    struct PaintCounter : QObject {
-        int paints = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) ++paints;
-            return false;
-        }
-    } counter;
+TEST_F(WindowTest, NaucitTrainsFillsTheProgressBarAndCountsThePatterns) {
     auto* bar = Find<QProgressBar>("ProgressBar");
-    bar->installEventFilter(&counter);
     Retype("EditPocet", QStringLiteral("10"));
-    Click("ButtonNaucit");
-    bar->removeEventFilter(&counter);
+    Train();
 
     // 59 patterns (targets in rows 5 to 63) per cycle after a fresh start.
     EXPECT_EQ(LabelText("LabelCelkem"), QLatin1String("590"));
     EXPECT_EQ(bar->value(), 10);
     EXPECT_EQ(bar->maximum(), 10);
-    EXPECT_GE(counter.paints, 10);
     EXPECT_FALSE(Find<QCheckBox>("CheckBoxStart")->isChecked());
     // A second run continues the first.
-    Click("ButtonNaucit");
+    Train();
     EXPECT_EQ(LabelText("LabelCelkem"), QLatin1String("1180"));
 }
 
@@ -445,7 +439,7 @@ TEST_F(WindowTest, AnEscapingErrorIsShownAndTheWindowGoesOn) {
     EXPECT_EQ(Find<QProgressBar>("ProgressBar")->value(), 0);
 
     Retype("EditPocet", QStringLiteral("2"));
-    Click("ButtonNaucit");
+    Train();
     EXPECT_EQ(LabelText("LabelCelkem"), QLatin1String("118"));
 }
 

@@ -80,6 +80,10 @@
         <translation>Train</translation>
     </message>
     <message>
+        <source>Zastavit</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
         <source>Celkem vzorů</source>
         <translation>Patterns</translation>
     </message>

@@ -1,0 +1,248 @@
+// Training on the worker thread, driven as a user drives it: the window stays responsive,
+// "Zastavit" and Esc stop a run, the controls that would touch the network are greyed out,
+// clicks during a run are not replayed, closing stops the run, and the results are the bits
+// of a run on the core.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "tests/ui/test_support.h"
+#include "ui/base_window.h"
+#include "workbench/headless_form.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string ReadAll(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TrainingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        window = std::make_unique<BaseWindow>(state);
+        window->SetExeName((dir.path() + "/zarnlab").toStdString());
+        window->Create();
+        window->ShowCentred();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { window.reset(); }
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void Click(const char* name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
+    void Set(const char* edit, const char* text) { Find<QLineEdit>(edit)->setText(U(text)); }
+    QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
+    bool Auto() const { return Find<QCheckBox>("CheckBoxAuto")->isChecked(); }
+
+    // A network whose cycles take a while: 32-128-128-1 over 2000 rows, trained long.
+    void LongRun(const char* cycles = "100000") {
+        Set("EditNet", "32-128-128-1");
+        Click("ButtonBuild");
+        Set("EditDo", "200");
+        Click("ButtonData");
+        Set("EditPocet", cycles);
+    }
+    // Starts the run and waits until the worker has handed over some progress.
+    void StartAndWaitForProgress() {
+        Click("ButtonNaucit");
+        ASSERT_TRUE(window->TrainingRunning());
+        auto* bar = Find<QProgressBar>("ProgressBar");
+        ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }));
+    }
+
+    QTemporaryDir dir;
+    ProgramState state;
+    std::unique_ptr<BaseWindow> window;
+};
+
+TEST_F(TrainingTest, ARunGreysOutWhatWouldTouchTheNetworkAndStopRestoresIt) {
+    LongRun();
+    StartAndWaitForProgress();
+    const char* const greyed[] = {"ButtonBuild", "ButtonData",  "ButtonSoubor", "ButtonVypocet",
+                                  "BitBtnLoad",  "BitBtnSave",  "TrackBarProc", "EditNet",
+                                  "EditFce",     "EditOd",      "EditDo",       "EditPo",
+                                  "EditPocet",   "CheckBoxStart"};
+    for (const char* name : greyed) EXPECT_FALSE(Find<QWidget>(name)->isEnabled()) << name;
+    auto* naucit = Find<QPushButton>("ButtonNaucit");
+    EXPECT_TRUE(naucit->isEnabled());
+    EXPECT_EQ(naucit->text(), U("Zastavit"));
+    EXPECT_TRUE(Find<QWidget>("CheckBoxAuto")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("StringGridData")->isEnabled());
+
+    // The window goes on handling events meanwhile: a timer of its thread fires.
+    bool fired = false;
+    QTimer::singleShot(0, window.get(), [&] { fired = true; });
+    EXPECT_TRUE(WaitUntil([&] { return fired; }, 5000));
+    EXPECT_TRUE(window->TrainingRunning());
+
+    Click("ButtonNaucit"); // "Zastavit"
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    for (const char* name : greyed) EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
+    EXPECT_EQ(naucit->text(), U("Naučit"));
+}
+
+TEST_F(TrainingTest, AStoppedRunKeepsItsStepsAndEndsAsARunDoes) {
+    LongRun();
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
+    Click("CheckBoxSaveErr");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(WaitUntil([&] { return Find<QProgressBar>("ProgressBar")->value() > 0; }));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_TRUE(window->WaitForTraining(20000));
+
+    // The steps made, exactly: the count shows the network's own, fewer than the run asked.
+    const int64_t steps = state.network.trainingSteps;
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(Label("LabelCelkem").toLongLong(), steps);
+    EXPECT_LT(steps, int64_t(100000) * 1000);
+    EXPECT_FALSE(Auto()); // stopping ends automatic training
+    EXPECT_FALSE(Find<QCheckBox>("CheckBoxStart")->isChecked());
+    // The evaluation and the automatic save followed.
+    EXPECT_TRUE(state.results.hasErrors);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Autosave.ini"))));
+    ASSERT_FALSE(state.history.Runs().empty());
+    EXPECT_TRUE(state.history.Runs().back().outcome.stopped);
+    // No run follows: the timer found the box unticked.
+    QTest::qWait(300);
+    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_EQ(state.network.trainingSteps, steps);
+}
+
+TEST_F(TrainingTest, ClicksDuringARunAreNotReplayedAfterIt) {
+    LongRun();
+    StartAndWaitForProgress();
+    // A rebuild and new data would reset the count and the table if they ran afterwards.
+    Click("ButtonBuild");
+    Click("ButtonData");
+    Click("ButtonVypocet");
+    QTest::keyClick(Find<QLineEdit>("EditFce"), Qt::Key_Return);
+    window->StopTraining();
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    const QString count = Label("LabelCelkem");
+    QTest::qWait(200);
+    EXPECT_NE(count, QLatin1String("0"));
+    EXPECT_EQ(Label("LabelCelkem"), count);
+    EXPECT_EQ(state.network.trainingSteps, count.toLongLong());
+}
+
+TEST_F(TrainingTest, UntickingAutoTrainingLetsTheRunFinishAndStartsNoOther) {
+    Set("EditNet", "32-128-128-1");
+    Click("ButtonBuild");
+    Set("EditDo", "10");
+    Click("ButtonData");
+    Set("EditPocet", "300");
+    Click("CheckBoxAuto");
+    ASSERT_TRUE(WaitUntil([&] { return window->TrainingRunning(); }));
+    Click("CheckBoxAuto");
+    ASSERT_TRUE(window->WaitForTraining(60000));
+    const int64_t steps = state.network.trainingSteps;
+    // The whole run: 300 cycles of its patterns.
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(steps % 300, 0);
+    ASSERT_EQ(state.history.Runs().size(), 1u);
+    EXPECT_FALSE(state.history.Runs().back().outcome.stopped);
+    EXPECT_EQ(state.history.CycleCount(), 300);
+    QTest::qWait(300);
+    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_EQ(state.network.trainingSteps, steps);
+}
+
+TEST_F(TrainingTest, TheProgressBarMovesInsideALongCycle) {
+    // One cycle of 32-128-128-1 over 20000 rows takes far longer than a tenth of a second.
+    Set("EditNet", "32-128-128-1");
+    Click("ButtonBuild");
+    Set("EditDo", "2000");
+    Click("ButtonData");
+    Set("EditPocet", "1");
+    auto* bar = Find<QProgressBar>("ProgressBar");
+    Click("ButtonNaucit");
+    int moves = 0, last = bar->value();
+    ASSERT_TRUE(WaitUntil([&] {
+        if (bar->value() != last) {
+            last = bar->value();
+            ++moves;
+        }
+        return moves >= 3 || !window->TrainingRunning();
+    }));
+    EXPECT_GE(moves, 3);
+    window->StopTraining();
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    // At the end the bar shows whole cycles again.
+    EXPECT_EQ(bar->maximum(), 1);
+}
+
+TEST_F(TrainingTest, ClosingTheWindowStopsTheRun) {
+    LongRun();
+    Click("CheckBoxSaveErr");
+    StartAndWaitForProgress();
+    window->close();
+    EXPECT_FALSE(window->TrainingRunning());
+    window.reset();
+    // Nothing half-written is left: no temporary file beside the program.
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : left) EXPECT_EQ(name, QLatin1String("Autosave.ini"));
+}
+
+TEST_F(TrainingTest, TheWindowsRunGivesTheBitsOfTheCoresRun) {
+    // A network saved once, then trained 30 cycles on from the same file by the window and by
+    // the core.
+    const QString start = dir.filePath(QStringLiteral("start.ini"));
+    const QString byWindow = dir.filePath(QStringLiteral("window.ini"));
+    const QString byCore = dir.filePath(QStringLiteral("core.ini"));
+    Set("EditPocet", "5");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    auto& saveDialog = dynamic_cast<QtFileDialog&>(window->SaveDialog());
+    auto& openDialog = dynamic_cast<QtFileDialog&>(window->OpenDialog());
+    saveDialog.AnswerNext(start.toStdString());
+    Click("BitBtnSave");
+    ASSERT_TRUE(QFile::exists(start));
+
+    openDialog.AnswerNext(start.toStdString());
+    Click("BitBtnLoad");
+    Set("EditPocet", "30");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    saveDialog.AnswerNext(byWindow.toStdString());
+    Click("BitBtnSave");
+
+    ProgramState coreState;
+    HeadlessForm form;
+    TFormBase core(form, coreState);
+    ConnectHeadless(form, core);
+    form.exeName = (dir.path() + "/core/zarnlab").toStdString();
+    ASSERT_TRUE(RunCommand(form, [&] { core.FormCreate(&form); }));
+    form.openDialog.answers.push_back(start.toStdString());
+    ASSERT_TRUE(RunCommand(form, [&] { core.BitBtnLoadClick(&form); }));
+    form.editPocet.text = "30";
+    ASSERT_TRUE(RunCommand(form, [&] { core.ButtonNaucitClick(&form); }));
+    form.saveDialog.answers.push_back(byCore.toStdString());
+    ASSERT_TRUE(RunCommand(form, [&] { core.BitBtnSaveClick(&form); }));
+
+    const std::string windowFile = ReadAll(byWindow), coreFile = ReadAll(byCore);
+    ASSERT_FALSE(windowFile.empty());
+    EXPECT_EQ(windowFile, coreFile);
+    EXPECT_EQ(state.network.trainingSteps, coreState.network.trainingSteps);
+}
+
+} // namespace
