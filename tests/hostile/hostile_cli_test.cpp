@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -595,7 +596,14 @@ TEST(HostileInterrupt, ASignalDuringTrainingStopsTheRunAndFinishesTheRest) {
         ASSERT_NE(at, std::string::npos) << out;
         const long long trained = std::stoll(out.substr(at + 8));
         EXPECT_GT(trained, 0);
-        EXPECT_NE(out.find("error=0"), std::string::npos) << out;
+        // The evaluation followed the stopped run: both means are numbers (how large they are
+        // depends on how far the run got).
+        for (const char* key : {"\nerror=", "\nerror_norm="}) {
+            const size_t mean = out.find(key);
+            ASSERT_NE(mean, std::string::npos) << out;
+            const char first = out[mean + std::strlen(key)];
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(first))) << out;
+        }
         // Run 2 never started; the saved network and the other files are whole.
         EXPECT_EQ(ReadAll(dir.Path() / ".stderr").find("run 2/3"), std::string::npos);
         const std::string net = ReadAll(dir.Path() / "net.ini");
