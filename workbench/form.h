@@ -117,6 +117,12 @@ public:
 
     // The chart's series by ChartSeriesIndex (workbench/chart_series.h).
     virtual ChartSeriesControl& Series(int index) = 0;
+    // Whether the chart shows the one-step-ahead series (SeriesOneStep, computed only then);
+    // a form without such a switch never does.
+    virtual bool OneStepShown() const { return false; }
+    // Where the learned rows end: the last learned row's x, NaN when no row is learned. A form
+    // without a chart ignores it.
+    virtual void SetLearnMark(double x) { (void)x; }
 
     // The modal message box: empty title, one OK button; returns when it is closed.
     virtual void MessageBox(const std::string& text) = 0;

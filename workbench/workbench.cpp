@@ -209,6 +209,8 @@ void TFormBase::ButtonVypocetClick(Sender) {
     }
     ShowErrors(result);
     for (int s = 0; s < ChartSeriesCount; ++s) form.Series(s).SetPoints(std::move(result.series[s]));
+    form.SetLearnMark(result.learnedEndX);
+    ShowOneStep();
 }
 
 // ---- the network file
