@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QChartView;
+class WorkbenchChartView;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -63,6 +64,10 @@ public:
     };
     static LowerLayout LayOutLower(int height);
 
+    // The chart menu's "Y out (1 krok)": shows the one-step-ahead series (computed now) or
+    // takes it away.
+    void ShowOneStep(bool shown);
+
     // Opens (or raises) the help window; F1 does it too.
     void ShowHelp();
     // What dropping a file onto the window does: a network file (".ini") is loaded as the load
@@ -100,6 +105,8 @@ public:
     FileDialogControl& SaveDialog() override { return saveDialog; }
     FileDialogControl& OpenDialogData() override { return openDialogData; }
     ChartSeriesControl& Series(int index) override { return series.at(index); }
+    bool OneStepShown() const override { return chart.OneStepShown(); }
+    void SetLearnMark(double x) override { chart.SetLearnMark(x); }
     void MessageBox(const std::string& text) override;
     void ShowException(const std::string& text) override;
     void GridChanged() override;
@@ -129,7 +136,7 @@ private:
         QSlider* trackBarProc;
         QProgressBar* progressBar;
         DataGridView* grid;
-        QChartView* chartView;
+        WorkbenchChartView* chartView;
         QTimer* timer;
     };
     static Widgets CreateWidgets(BaseWindow* window, WorkbenchChart& chart);

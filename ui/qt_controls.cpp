@@ -179,7 +179,11 @@ bool QtFileDialog::Execute() {
     return true;
 }
 
+// The chart keeps the points: one copy of a long series, not two.
 void QtChartSeries::SetPoints(std::vector<ChartPoint> newPoints) {
-    points = std::move(newPoints);
-    chart.SetPoints(index, points);
+    chart.SetPoints(index, std::move(newPoints));
+}
+
+const std::vector<ChartPoint>& QtChartSeries::Points() const {
+    return chart.Points(index);
 }

@@ -131,10 +131,9 @@ class QtChartSeries : public ChartSeriesControl {
 public:
     QtChartSeries(WorkbenchChart& chart, int index) : chart(chart), index(index) {}
     void SetPoints(std::vector<ChartPoint> points) override;
-    const std::vector<ChartPoint>& Points() const override { return points; }
+    const std::vector<ChartPoint>& Points() const override;
 
 private:
     WorkbenchChart& chart;
     int index;
-    std::vector<ChartPoint> points;
 };

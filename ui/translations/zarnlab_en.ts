@@ -163,6 +163,14 @@
         <source>Graf nelze uložit do souboru &apos;%1&apos;: %2</source>
         <translation>The chart cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
+    <message>
+        <source>Celý rozsah X</source>
+        <translation>Whole X range</translation>
+    </message>
+    <message>
+        <source>Y out (1 krok)</source>
+        <translation>Y out (1 step)</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
