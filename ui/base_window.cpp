@@ -29,6 +29,7 @@
 #include "text/cp1250.h"
 #include "ui/data_grid.h"
 #include "ui/help_window.h"
+#include "ui/message_text.h"
 #include "ui/pictures.h"
 #include "workbench/workbench.h"
 
@@ -505,6 +506,15 @@ void BaseWindow::MessageBox(const std::string& text) {
     box.setText(ToQt(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+// The lower layers' messages in the interface's language; the same boxes.
+void BaseWindow::ShowMessageBox(const Message& message) {
+    MessageBox(Win1250(TranslateMessage(message).toStdString()));
+}
+
+void BaseWindow::ShowError(const Message& message) {
+    ShowException(Win1250(TranslateMessage(message).toStdString()));
 }
 
 void BaseWindow::ShowException(const std::string& text) {

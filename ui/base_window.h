@@ -109,6 +109,8 @@ public:
     void SetLearnMark(double x) override { chart.SetLearnMark(x); }
     void MessageBox(const std::string& text) override;
     void ShowException(const std::string& text) override;
+    void ShowMessageBox(const Message& message) override;
+    void ShowError(const Message& message) override;
     void GridChanged() override;
     // The size of the client area: the frame around it belongs to the window manager, so the
     // smallest size is held on the client area, which is what Qt sizes.

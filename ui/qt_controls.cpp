@@ -14,6 +14,7 @@
 
 #include "text/cp1250.h"
 #include "chart/workbench_chart.h"
+#include "ui/message_text.h"
 
 QString ToQt(std::string_view cp1250) {
     const std::string utf8 = Cp1250ToUtf8(cp1250);
@@ -186,4 +187,8 @@ void QtChartSeries::SetPoints(std::vector<ChartPoint> newPoints) {
 
 const std::vector<ChartPoint>& QtChartSeries::Points() const {
     return chart.Points(index);
+}
+
+void QtLabel::SetCaptionMessage(const Message& caption) {
+    SetCaption(Win1250(TranslateMessage(caption).toStdString()));
 }

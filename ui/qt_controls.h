@@ -44,6 +44,7 @@ public:
     QtLabel(QLabel* label, Anchor anchor) : label(label), anchor(anchor) {}
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
+    void SetCaptionMessage(const Message& caption) override;
     // Puts the label, sized to its text, with its left (Anchor::Left) or right edge at x.
     void Place(int x, int y);
 

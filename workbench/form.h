@@ -26,6 +26,8 @@ public:
     virtual std::string Caption() const = 0;
     // Shown at the next repaint (so during a training run only at its end).
     virtual void SetCaption(const std::string& caption) = 0;
+    // A caption that a window shows in its language; the Czech text otherwise.
+    virtual void SetCaptionMessage(const Message& caption) { SetCaption(FormatMessage(caption)); }
 };
 
 class CheckBoxControl {
@@ -128,6 +130,10 @@ public:
     virtual void MessageBox(const std::string& text) = 0;
     // Shows an error that escaped a command; the workbench then goes on.
     virtual void ShowException(const std::string& text) = 0;
+    // The same two for a message that a window shows in its language; a form without
+    // translations shows its Czech text.
+    virtual void ShowMessageBox(const Message& message) { MessageBox(FormatMessage(message)); }
+    virtual void ShowError(const Message& message) { ShowException(FormatMessage(message)); }
     // The data table's cells, rows or columns changed: the grid shows them anew.
     virtual void GridChanged() = 0;
 

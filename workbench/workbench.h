@@ -123,7 +123,7 @@ private:
     NetworkParameters Parameters() const;
     // Execute, and the confirmed file's folder becomes the current folder.
     bool Choose(FileDialogControl& dialog);
-    void ShowMessage(const std::string& text);
+    void ShowMessage(const Message& text);
     void ShowSynapses();
     void ShowTrainingCount(bool known, double count);
     void ShowErrors(const EvaluationResult& result);
