@@ -4,9 +4,15 @@
 // through the headless form, which does the same work without widgets. Also the grid over a
 // table of a million rows and the chart's refresh, as figures of their own.
 //
-// Ends with the two ratios, window time over core time:
+// On the million rows also the chart's questions: the evaluation with the one-step-ahead series
+// switched on against the same with it off, switching it on, a zoom, a pan and the full view
+// again each with the repaint that follows, and the nearest row's values under the pointer.
+//
+// Ends with the ratios, window time over core time, and evaluation with the fifth series over
+// evaluation without it:
 //   ratio startup-vs-core <x>
 //   ratio run-vs-core <x>
+//   ratio evaluate-one-step-vs-plain <x>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +30,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
+#include "chart/workbench_chart.h"
 #include "ui/base_window.h"
 #include "workbench/headless_form.h"
 #include "workbench/workbench.h"
@@ -143,8 +152,58 @@ double CoreStartup(ProgramState& state, const std::string& exe, std::unique_ptr<
     });
 }
 
+// The chart's questions on the window's table (a million rows): gives evaluation time with the
+// one-step-ahead series over the time without it.
+double MeasureChartQuestions(BaseWindow& window) {
+    WorkbenchChart& chart = window.ChartBuilder();
+    auto* view = window.findChild<QChartView*>(QStringLiteral("Chart"));
+    auto evaluate = [&] {
+        return Seconds([&] {
+            Press(window, "ButtonVypocet");
+            Settle(window);
+        });
+    };
+    double plain = 1e9, withOneStep = 1e9;
+    for (int i = 0; i < 2; ++i) plain = std::min(plain, evaluate());
+    const double switchOn = Seconds([&] {
+        window.ShowOneStep(true);
+        Settle(window);
+    });
+    for (int i = 0; i < 2; ++i) withOneStep = std::min(withOneStep, evaluate());
+    const double middle = (chart.AxisX()->min() + chart.AxisX()->max()) / 2;
+    const double zoom = Seconds([&] {
+        chart.ZoomX(0.01, middle);
+        view->viewport()->repaint();
+    });
+    const double width = chart.AxisX()->max() - chart.AxisX()->min();
+    constexpr int Pans = 20;
+    const double pan = Seconds([&] {
+        for (int i = 0; i < Pans; ++i) {
+            chart.PanX(width / 10);
+            view->viewport()->repaint();
+        }
+    });
+    const double reset = Seconds([&] {
+        chart.ResetView();
+        view->viewport()->repaint();
+    });
+    constexpr int Looks = 10000;
+    size_t said = 0;
+    const double look = Seconds([&] {
+        for (int i = 0; i < Looks; ++i) said += chart.DescribeNearest(i * 99.9).size();
+    });
+    std::printf("chart 1000000 rows: evaluate+show %.2f s plain, %.2f s with \"Y out (1 krok)\" "
+                "(switching it on %.2f s; %zu points, %lld drawn); zoom to 1/100+paint %.1f ms, "
+                "pan+paint %.1f ms, full view+paint %.1f ms, nearest row's values %.2f us (%zu)\n",
+                plain, withOneStep, switchOn, chart.Points(SeriesOneStep).size(),
+                static_cast<long long>(chart.Series(SeriesOneStep)->count()), zoom * 1e3,
+                pan * 1e3 / Pans, reset * 1e3, look * 1e6 / Looks, said);
+    window.ShowOneStep(false);
+    return withOneStep / plain;
+}
+
 // The grid over a million rows: reset after a fill, then paging through it.
-void MeasureLargeGrid(const std::string& exe) {
+double MeasureLargeGrid(const std::string& exe) {
     ProgramState state;
     BaseWindow window(state);
     window.SetExeName(exe);
@@ -176,6 +235,7 @@ void MeasureLargeGrid(const std::string& exe) {
                 "scroll+paint %.2f ms per step, chart repaint %.0f ms (%zu points per line)\n",
                 fill, reset * 1e3, scroll * 1e3 / Steps, chartPaint * 1e3,
                 window.Series(1).Points().size());
+    return MeasureChartQuestions(window);
 }
 
 } // namespace
@@ -246,11 +306,12 @@ int main(int argc, char** argv) {
                 Cycles, window.run, core.run, form->labelCelkem.caption.c_str());
     shown.reset();
 
-    MeasureLargeGrid(exe);
+    const double oneStepRatio = MeasureLargeGrid(exe);
     MeasureLatency(exe);
     QDir::setCurrent(startDir);
 
     std::printf("ratio startup-vs-core %.2f\n", window.startup / core.startup);
     std::printf("ratio run-vs-core %.2f\n", window.run / core.run);
+    std::printf("ratio evaluate-one-step-vs-plain %.2f\n", oneStepRatio);
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "calc/calc.h"
+
 #include "calc/number_text.h"
 #include "text/cp1250.h"
+#include "text/message.h"
 #include "text/random.h"
 
 #include <algorithm>
@@ -8,25 +10,41 @@
 #include <cmath>
 #include <cstdint>
 
-const std::array<std::string, 17> calcErrorTexts = {
+namespace {
+
+// The messages by code, in their Czech source text (UTF-8).
+const std::array<const char*, 17> calcErrorPatterns = {
     "",
-    "Syntax error.",
+    QT_TRANSLATE_NOOP("Messages", "Syntax error."),
     "",
-    Win1250("Chyba v zápisu čísla."),
-    Win1250("Slovo nezačíná písmenem."),
-    Win1250("Číslo nezačíná číslicí nebo '.'."),
-    Win1250("Přetečení numerického zásobníku."),
-    Win1250("Přetečení operátorového zásobníku."),
-    Win1250("Dělení nulou."),
-    Win1250("Numerická chyba."),
-    Win1250("Málo otevíracích závorek."),
-    Win1250("Neznámý identifikátor."),
-    Win1250("Proměnná nenalezena."),
-    Win1250("Chybí uzavírací závorky."),
-    Win1250("Dvojitý operátor."),
-    Win1250("Funkce use# není definovaná."),
-    Win1250("Příliš mnoho vnoření."),
+    QT_TRANSLATE_NOOP("Messages", "Chyba v zápisu čísla."),
+    QT_TRANSLATE_NOOP("Messages", "Slovo nezačíná písmenem."),
+    QT_TRANSLATE_NOOP("Messages", "Číslo nezačíná číslicí nebo '.'."),
+    QT_TRANSLATE_NOOP("Messages", "Přetečení numerického zásobníku."),
+    QT_TRANSLATE_NOOP("Messages", "Přetečení operátorového zásobníku."),
+    QT_TRANSLATE_NOOP("Messages", "Dělení nulou."),
+    QT_TRANSLATE_NOOP("Messages", "Numerická chyba."),
+    QT_TRANSLATE_NOOP("Messages", "Málo otevíracích závorek."),
+    QT_TRANSLATE_NOOP("Messages", "Neznámý identifikátor."),
+    QT_TRANSLATE_NOOP("Messages", "Proměnná nenalezena."),
+    QT_TRANSLATE_NOOP("Messages", "Chybí uzavírací závorky."),
+    QT_TRANSLATE_NOOP("Messages", "Dvojitý operátor."),
+    QT_TRANSLATE_NOOP("Messages", "Funkce use# není definovaná."),
+    QT_TRANSLATE_NOOP("Messages", "Příliš mnoho vnoření."),
 };
+
+} // namespace
+
+const std::array<std::string, 17> calcErrorTexts = [] {
+    std::array<std::string, 17> texts;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i] = Win1250(calcErrorPatterns[i]);
+    return texts;
+}();
+
+const char* CalcErrorPattern(int code) {
+    return code >= 0 && code < static_cast<int>(calcErrorPatterns.size()) ? calcErrorPatterns[code]
+                                                                          : nullptr;
+}
 
 const std::string& CalcErrorText(int code) {
     static const std::string none;

@@ -36,6 +36,9 @@ enum CalcErrorCode : int {
 extern const std::array<std::string, 17> calcErrorTexts;
 // The message of a code; the empty text for a code outside 0..16.
 const std::string& CalcErrorText(int code);
+// The same message as its Czech source text (UTF-8), which a window translates; nullptr for a
+// code outside 0..16.
+const char* CalcErrorPattern(int code);
 
 // Number text: rounded to 15 significant digits, full stop, fixed notation for magnitudes
 // from 0.0001 up to below 1E15, else "1.5E-7" form (no "+", no leading exponent zeros);

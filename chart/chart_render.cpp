@@ -55,7 +55,7 @@ bool RenderChart(const ChartSeriesSet& series, const std::string& path,
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.setChart(chart.Chart());
     view.resize(width, height);
-    for (int i = 0; i < WorkbenchChart::SeriesCount; ++i) chart.SetPoints(i, series[i]);
+    for (int i = 0; i < ChartSeriesCount; ++i) chart.SetPoints(i, series[i]);
     chart.FitAxes();
     // Showing (never on screen) lays the chart out at its size before it is drawn.
     view.show();

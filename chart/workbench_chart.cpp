@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 
 #include <QFileInfo>
 #include <QFont>
@@ -17,8 +19,12 @@
 #include <QWidget>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+
+#include "text/cp1250.h"
+#include "text/text.h"
 
 
 namespace {
@@ -36,7 +42,10 @@ const std::array<SeriesLook, WorkbenchChart::SeriesCount> seriesLooks{{
     {"Y neučená", QColor(6, 255, 6), 6, false},
     {"Y out", QColor(0, 128, 255), 2, false},
     {"Chyba", QColor(255, 0, 0), 1, true},
+    {"Y out (1 krok)", QColor(160, 0, 200), 2, false},
 }};
+
+const QColor learnMarkColour(64, 64, 64);
 
 const QColor rightGridColour(255, 128, 128);
 
@@ -97,7 +106,8 @@ void SetAxisRange(QValueAxis* axis, double lo, double hi) {
 
 } // namespace
 
-WorkbenchChart::WorkbenchChart() : chart_(new QChart) {
+WorkbenchChart::WorkbenchChart()
+    : chart_(new QChart), learnMark_(std::numeric_limits<double>::quiet_NaN()) {
     chart_->setTitle(QString());
     chart_->setBackgroundRoundness(0);
     chart_->setDropShadowEnabled(false);
@@ -128,7 +138,21 @@ WorkbenchChart::WorkbenchChart() : chart_(new QChart) {
         series->attachAxis(axisX_);
         series->attachAxis(look.rightAxis ? axisRight_ : axisLeft_);
         series_[i] = series;
+        QLegendMarker* marker = chart_->legend()->markers(series).value(0);
+        if (marker != nullptr)
+            QObject::connect(marker, &QLegendMarker::clicked, &fitContext_,
+                             [this, i] { ToggleSeries(i); });
     }
+    // Off until the user asks for it: hidden, and so out of the legend too.
+    series_[SeriesOneStep]->setVisible(false);
+
+    learnLine_ = new QLineSeries;
+    learnLine_->setPen(QPen(QBrush(learnMarkColour), 1, Qt::DashLine));
+    chart_->addSeries(learnLine_);
+    learnLine_->attachAxis(axisX_);
+    learnLine_->attachAxis(axisLeft_);
+    for (QLegendMarker* marker : chart_->legend()->markers(learnLine_)) marker->setVisible(false);
+    QObject::connect(axisLeft_, &QValueAxis::rangeChanged, &fitContext_, [this] { PlaceLearnMark(); });
 }
 
 namespace {
@@ -145,9 +169,10 @@ bool Drawable(const ChartPoint& p) {
     return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
-// The drawable points (`drawable` of them, ascending x from minX to maxX) as the line to draw,
-// reduced as above when there are too many.
-QList<QPointF> DrawnLine(const std::vector<ChartPoint>& points, size_t drawable, double minX,
+// The drawable points of `points` (`drawable` of them at most, ascending x) as the line to
+// draw over minX..maxX, reduced as above when there are too many. Points outside that range
+// (one each side, so that a zoomed line runs to the plot's edges) keep columns of their own.
+QList<QPointF> DrawnLine(std::span<const ChartPoint> points, size_t drawable, double minX,
                          double maxX) {
     QList<QPointF> drawn;
     if (drawable <= 4 * DrawnColumns || !(maxX > minX)) {
@@ -158,7 +183,9 @@ QList<QPointF> DrawnLine(const std::vector<ChartPoint>& points, size_t drawable,
     }
     drawn.reserve(4 * DrawnColumns);
     const double columnsPerX = static_cast<double>(DrawnColumns) / (maxX - minX);
-    auto columnOf = [&](const ChartPoint& p) {
+    auto columnOf = [&](const ChartPoint& p) -> qsizetype {
+        if (p.x < minX) return -1;
+        if (p.x > maxX) return DrawnColumns;
         return std::min(static_cast<qsizetype>((p.x - minX) * columnsPerX), DrawnColumns - 1);
     };
     auto append = [&](size_t i) { drawn.append(QPointF(points[i].x, points[i].y)); };
@@ -189,7 +216,7 @@ QList<QPointF> DrawnLine(const std::vector<ChartPoint>& points, size_t drawable,
 
 } // namespace
 
-void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points) {
+void WorkbenchChart::SetPoints(int index, std::vector<ChartPoint> points) {
     Extent extent;
     size_t drawable = 0;
     for (const ChartPoint& p : points) {
@@ -205,8 +232,9 @@ void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points)
         }
     }
     extents_.at(index) = extent;
-    // One replace: appending point by point redraws the chart each time.
-    series_.at(index)->replace(DrawnLine(points, drawable, extent.minX, extent.maxX));
+    drawable_.at(index) = drawable;
+    data_.at(index) = std::move(points);
+    Redraw(index);
     if (!fitPending_) {
         fitPending_ = true;
         // The call needs this object: its context lives exactly as long, so a fit still queued
@@ -215,10 +243,39 @@ void WorkbenchChart::SetPoints(int index, const std::vector<ChartPoint>& points)
     }
 }
 
+// Replaces the drawn line of a series: the whole of it, or while zoomed the part shown and one
+// point each side.
+void WorkbenchChart::Redraw(int index) {
+    const std::vector<ChartPoint>& points = data_[index];
+    const Extent& extent = extents_[index];
+    std::span<const ChartPoint> part(points);
+    double lo = extent.minX, hi = extent.maxX;
+    size_t drawable = drawable_[index];
+    if (zoomed_ && !extent.empty) {
+        auto first = std::partition_point(points.begin(), points.end(),
+                                          [&](const ChartPoint& p) { return p.x < viewLo_; });
+        auto last = std::partition_point(first, points.end(),
+                                         [&](const ChartPoint& p) { return p.x <= viewHi_; });
+        if (first != points.begin()) --first;
+        if (last != points.end()) ++last;
+        part = std::span<const ChartPoint>(&*points.begin() + (first - points.begin()),
+                                           static_cast<size_t>(last - first));
+        drawable = part.size();
+        lo = viewLo_;
+        hi = viewHi_;
+    }
+    // One replace: appending point by point redraws the chart each time.
+    series_[index]->replace(DrawnLine(part, drawable, lo, hi));
+}
+
 void WorkbenchChart::FitAxes() {
     if (!fitPending_) return;
     fitPending_ = false;
     Rescale();
+}
+
+bool WorkbenchChart::Visible(int index) const {
+    return index != SeriesOneStep || oneStepShown_;
 }
 
 void WorkbenchChart::Rescale() {
@@ -234,16 +291,160 @@ void WorkbenchChart::Rescale() {
     };
     for (int i = 0; i < SeriesCount; ++i) {
         const Extent& e = extents_[i];
-        if (e.empty) continue;
+        if (e.empty || !Visible(i)) continue;
         widen(xLo, xHi, e.minX, e.maxX);
         if (seriesLooks[i].rightAxis)
             widen(rightLo, rightHi, e.minY, e.maxY);
         else
             widen(leftLo, leftHi, e.minY, e.maxY);
     }
-    SetAxisRange(axisX_, xLo, xHi);
+    fullLo_ = xLo;
+    fullHi_ = xHi;
+    // A zoomed view stays while new values come in (automatic training keeps replacing them),
+    // as long as the data still reach into it.
+    if (zoomed_ && (xLo > xHi || viewHi_ <= xLo || viewLo_ >= xHi)) {
+        zoomed_ = false;
+        for (int i = 0; i < SeriesCount; ++i) Redraw(i);
+    }
+    if (!zoomed_) {
+        axisX_->setTickType(QValueAxis::TicksFixed);
+        SetAxisRange(axisX_, xLo, xHi);
+    }
     SetAxisRange(axisLeft_, leftLo, leftHi);
     SetAxisRange(axisRight_, rightLo, rightHi);
+    PlaceLearnMark();
+}
+
+void WorkbenchChart::SetOneStepShown(bool shown) {
+    if (oneStepShown_ == shown) return;
+    oneStepShown_ = shown;
+    hidden_[SeriesOneStep] = false;
+    series_[SeriesOneStep]->setVisible(shown);
+    if (!shown) SetPoints(SeriesOneStep, {});
+}
+
+void WorkbenchChart::ToggleSeries(int index) {
+    if (!Visible(index)) return;
+    const bool hide = !hidden_.at(index);
+    hidden_[index] = hide;
+    series_[index]->setVisible(!hide);
+    // Hiding a series hides its legend entry as well: the entry stays, greyed, to be clicked
+    // again.
+    for (QLegendMarker* marker : chart_->legend()->markers(series_[index])) {
+        marker->setVisible(true);
+        QColor label = Qt::black;
+        if (hide) label.setAlpha(90);
+        marker->setLabelBrush(QBrush(label));
+    }
+}
+
+void WorkbenchChart::SetLearnMark(double x) {
+    learnMark_ = std::isfinite(x) ? x : std::numeric_limits<double>::quiet_NaN();
+    PlaceLearnMark();
+}
+
+void WorkbenchChart::PlaceLearnMark() {
+    QList<QPointF> line;
+    if (std::isfinite(learnMark_))
+        line = {QPointF(learnMark_, axisLeft_->min()), QPointF(learnMark_, axisLeft_->max())};
+    if (learnLine_->points() != line) learnLine_->replace(line);
+}
+
+void WorkbenchChart::ShowView(double lo, double hi) {
+    const double full = fullHi_ - fullLo_;
+    if (!(full > 0) || !(hi - lo < full)) {
+        ResetView();
+        return;
+    }
+    // Within the data: a view pushed past an end keeps its width against that end.
+    if (lo < fullLo_) {
+        hi += fullLo_ - lo;
+        lo = fullLo_;
+    }
+    if (hi > fullHi_) {
+        lo -= hi - fullHi_;
+        hi = fullHi_;
+    }
+    zoomed_ = true;
+    viewLo_ = lo;
+    viewHi_ = hi;
+    axisX_->setTickType(QValueAxis::TicksDynamic);
+    const double step = RoundStep((hi - lo) / 4);
+    axisX_->setTickAnchor(std::floor(lo / step) * step);
+    axisX_->setTickInterval(step);
+    axisX_->setRange(lo, hi);
+    for (int i = 0; i < SeriesCount; ++i) Redraw(i);
+}
+
+void WorkbenchChart::ZoomX(double factor, double centre) {
+    FitAxes();
+    if (!(factor > 0) || !std::isfinite(centre)) return;
+    const double lo = zoomed_ ? viewLo_ : axisX_->min(), hi = zoomed_ ? viewHi_ : axisX_->max();
+    const double full = fullHi_ - fullLo_;
+    // No closer than a millionth of the whole range: beyond it the axis labels cannot differ.
+    if (factor < 1 && (hi - lo) * factor < full * 1e-6) return;
+    ShowView(centre - (centre - lo) * factor, centre + (hi - centre) * factor);
+}
+
+void WorkbenchChart::PanX(double dx) {
+    if (!zoomed_ || !std::isfinite(dx)) return;
+    ShowView(viewLo_ + dx, viewHi_ + dx);
+}
+
+void WorkbenchChart::ResetView() {
+    const bool wasZoomed = zoomed_;
+    zoomed_ = false;
+    if (wasZoomed)
+        for (int i = 0; i < SeriesCount; ++i) Redraw(i);
+    fitPending_ = false;
+    Rescale();
+}
+
+namespace {
+
+// The number as the table writes it.
+QString NumberText(double v) {
+    return QString::fromUtf8(Cp1250ToUtf8(FormatNumber(v)));
+}
+
+// The point with exactly this x in points sorted by x, or none.
+const ChartPoint* PointAt(const std::vector<ChartPoint>& points, double x) {
+    auto at = std::partition_point(points.begin(), points.end(),
+                                   [&](const ChartPoint& p) { return p.x < x; });
+    return at != points.end() && at->x == x ? &*at : nullptr;
+}
+
+// The point nearest to x in points sorted by x, or none.
+const ChartPoint* Nearest(const std::vector<ChartPoint>& points, double x) {
+    if (points.empty()) return nullptr;
+    auto at = std::partition_point(points.begin(), points.end(),
+                                   [&](const ChartPoint& p) { return p.x < x; });
+    if (at == points.end()) return &points.back();
+    if (at != points.begin() && x - std::prev(at)->x <= at->x - x) --at;
+    return &*at;
+}
+
+} // namespace
+
+QString WorkbenchChart::DescribeNearest(double x) const {
+    // The rows are the points of Y: the learned ones and the rest.
+    const ChartPoint* row = nullptr;
+    for (int i : {SeriesLearned, SeriesUnlearned}) {
+        const ChartPoint* p = Nearest(data_[i], x);
+        if (p != nullptr && (row == nullptr || std::fabs(p->x - x) < std::fabs(row->x - x))) row = p;
+    }
+    if (row == nullptr) return QString();
+    QStringList lines;
+    lines << axisX_->titleText() + QStringLiteral(": ") + NumberText(row->x);
+    lines << QStringLiteral("Y: ") + NumberText(row->y);
+    const int valueSeries[] = {SeriesOut, SeriesError, SeriesOneStep};
+    for (int i : valueSeries) {
+        if (!Visible(i)) continue;
+        const ChartPoint* p = PointAt(data_[i], row->x);
+        lines << series_[i]->name() + QStringLiteral(": ") +
+                     (p != nullptr ? NumberText(p->y) : QStringLiteral("-"));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {

@@ -1,12 +1,16 @@
 #pragma once
 // The workbench's chart, built with Qt Charts: the four line series that the evaluation feeds
-// ("Y učená", "Y neučená", "Y out" on the left axis, "Chyba" on the right one), their axes and
-// legend. The window shows it; the command line renders the same chart into an image file.
+// ("Y učená", "Y neučená", "Y out" on the left axis, "Chyba" on the right one), the optional
+// fifth "Y out (1 krok)" (hidden until switched on), their axes and legend, and the dashed mark
+// where the learned rows end. The window shows it and lets the user question it (the values
+// near an x, a zoomed and panned x axis, series hidden from the legend); the command line
+// renders the same chart into an image file.
 #include <array>
 #include <vector>
 
 #include <QObject>
 #include <QString>
+#include <QtGlobal>
 
 #include "workbench/chart_series.h"
 
@@ -17,7 +21,7 @@ class QWidget;
 
 class WorkbenchChart {
 public:
-    static constexpr int SeriesCount = ChartSeriesCount;
+    static constexpr int SeriesCount = ChartSeriesTotal;
 
     // A new chart with its series and axes, all empty. The chart is handed to a QChartView,
     // which owns it from then on; this object only keeps pointers into it.
@@ -31,13 +35,41 @@ public:
     QValueAxis* AxisLeft() const { return axisLeft_; }
     QValueAxis* AxisRight() const { return axisRight_; }
 
-    // Replaces every point of series `index` (0..3) in one call. Points with a non-finite
-    // coordinate cannot be drawn and are left out of the line. The axes are fitted to the data
-    // once the event loop next runs (or at FitAxes), so that the four series of one evaluation
-    // lay the chart out once rather than four times.
-    void SetPoints(int index, const std::vector<ChartPoint>& points);
+    // Replaces every point of series `index` (0..4, ascending x as SortByX leaves them) in one
+    // call, and keeps them. Points with a non-finite coordinate cannot be drawn and are left out
+    // of the line. The axes are fitted to the data once the event loop next runs (or at
+    // FitAxes), so that the series of one evaluation lay the chart out once, not each time.
+    void SetPoints(int index, std::vector<ChartPoint> points);
+    const std::vector<ChartPoint>& Points(int index) const { return data_.at(index); }
     // Fits the axes to the data now, when a SetPoints has not yet been followed by it.
     void FitAxes();
+
+    // The one-step-ahead series (SeriesOneStep) in the chart and its legend, or not.
+    void SetOneStepShown(bool shown);
+    bool OneStepShown() const { return oneStepShown_; }
+
+    // A legend entry was clicked: its series is hidden or shown again; the entry stays, paler
+    // while its series is hidden.
+    void ToggleSeries(int index);
+    bool SeriesHidden(int index) const { return hidden_.at(index); }
+
+    // The dashed vertical line at x where the learned rows end; NaN takes it away.
+    void SetLearnMark(double x);
+    double LearnMark() const { return learnMark_; }
+    QLineSeries* LearnMarkLine() const { return learnLine_; }
+
+    // The x axis shows lo..hi of the data's full x range: zooms by `factor` (below 1 in, above
+    // 1 out) keeping x = `centre` where it is, pans by `dx`, or goes back to the whole range.
+    // The lines are drawn anew for the part shown, so that a zoomed long line keeps its detail.
+    void ZoomX(double factor, double centre);
+    void PanX(double dx);
+    void ResetView();
+    bool Zoomed() const { return zoomed_; }
+
+    // What the chart says about the row nearest to `x` (by x): its X, Y, Y out and Chyba (and
+    // Y out (1 krok) while shown), one "title: value" line each as the table writes the number;
+    // a value the row lacks reads "-". Empty without rows.
+    QString DescribeNearest(double x) const;
 
 private:
     struct Extent {
@@ -46,10 +78,23 @@ private:
     };
 
     void Rescale();
+    void Redraw(int index);
+    void ShowView(double lo, double hi);
+    void PlaceLearnMark();
+    bool Visible(int index) const;
 
     QChart* chart_;
     std::array<QLineSeries*, SeriesCount> series_{};
+    std::array<std::vector<ChartPoint>, SeriesCount> data_{};
+    std::array<size_t, SeriesCount> drawable_{};
     std::array<Extent, SeriesCount> extents_{};
+    std::array<bool, SeriesCount> hidden_{};
+    bool oneStepShown_ = false;
+    QLineSeries* learnLine_;
+    double learnMark_;
+    bool zoomed_ = false;
+    double viewLo_ = 0, viewHi_ = 1; // the x range shown while zoomed
+    double fullLo_ = 0, fullHi_ = 1; // the whole x range of the data
     bool fitPending_ = false;
     QObject fitContext_; // the queued fit's context: dropped with this object
     QValueAxis* axisX_;

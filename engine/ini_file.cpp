@@ -331,9 +331,8 @@ std::string IniFile::Content() const {
 }
 
 void IniFile::Fail(const std::string& reason) const {
-    std::string message = Win1250("Nelze zapsat soubor '%s'.");
-    message.replace(message.find("%s"), 2, Win1250(fileName_));
-    throw ZarnError(message + reason);
+    throw ZarnError(
+        Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"), {Win1250(fileName_), reason}});
 }
 
 void IniFile::UpdateFile() {

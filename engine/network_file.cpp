@@ -63,20 +63,20 @@ bool ParseList(std::string_view text, double* values, int32_t count, double& las
     return true;
 }
 
-// The file name inside a message (Windows-1250).
-std::string Quoted(const std::string& fileName) { return "'" + Win1250(fileName) + "'"; }
 
-[[noreturn]] void RefuseLoad(const std::string& fileName, const std::string& reason) {
-    throw ZarnError(Win1250("Nelze načíst soubor ") + Quoted(fileName) + reason);
+// `pattern`: the file name at %1, the further texts at %2 on.
+[[noreturn]] void RefuseLoad(const char* pattern, const std::string& fileName,
+                             const std::string& detail = std::string()) {
+    throw ZarnError(Message{pattern, {Win1250(fileName), detail}});
 }
 
 [[noreturn]] void RefuseNonFinite(const std::string& fileName, const std::string& key,
                                   bool saving) {
     if (saving)
-        throw ZarnError(Win1250("Nelze zapsat soubor ") + Quoted(fileName) + Win1250(": hodnota ") +
-                        key + Win1250(" sítě není konečné číslo; soubor zůstává, jak byl."));
-    RefuseLoad(fileName, Win1250(": hodnota ") + key +
-                             Win1250(" není konečné číslo; síť zůstává, jak byla."));
+        RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1': hodnota %2 sítě není konečné číslo; soubor zůstává, jak byl."),
+                   fileName, key);
+    RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1': hodnota %2 není konečné číslo; síť zůstává, jak byla."),
+               fileName, key);
 }
 
 bool AllFinite(const double* values, int32_t count) {
@@ -143,12 +143,13 @@ void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& pa
 ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
     const IniFile ini(fileName);
     if (ini.ReadErrno() != 0)
-        RefuseLoad(fileName, ". (" + std::string(std::strerror(ini.ReadErrno())) + ")");
+        RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1'. (%2)"), fileName,
+                   std::strerror(ini.ReadErrno()));
     // An empty "Network" value is what the saver writes for a network without layers; a file
     // without the key holds no network at all.
     if (!ini.HasKey(SectionName, "Network"))
-        RefuseLoad(fileName,
-                   Win1250(": neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network)."));
+        RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1': neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network)."),
+                   fileName);
     ZARN_FILE_TEXTS texts;
     texts.name = ini.ReadString(SectionName, "Name", "");
     texts.type = ini.ReadString(SectionName, "Type", "");
@@ -159,7 +160,7 @@ ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
     try {
         loaded.Build(texts.network);
     } catch (const ZarnError& e) {
-        RefuseLoad(fileName, ": " + std::string(e.what()));
+        RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1': %2"), fileName, e.what());
     }
 
     for (int32_t l = 0; l < loaded.layerCount; ++l) {

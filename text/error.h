@@ -5,8 +5,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/message.h"
+
 class ZarnError : public std::runtime_error {
 public:
     // text: the message as the user sees it, Windows-1250 bytes.
     explicit ZarnError(const std::string& text) : std::runtime_error(text) {}
+    // A message that a window shows in its language; what() is its Czech text.
+    explicit ZarnError(const Message& message)
+        : std::runtime_error(FormatMessage(message)), message(message) {}
+
+    Message message; // none for a plain text
 };

@@ -27,9 +27,11 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
+#include "chart/workbench_chart_view.h"
 #include "text/cp1250.h"
 #include "ui/data_grid.h"
 #include "ui/help_window.h"
+#include "ui/message_text.h"
 #include "ui/pictures.h"
 #include "workbench/workbench.h"
 
@@ -207,7 +209,7 @@ BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart
     w.labelChybaNW = NewLabel(window, "LabelChybaNW", tr("Chyba"), 8, ErrorLabelTop);
     w.labelChyba = NewLabel(window, "LabelChyba", tr("Chyba"), 681, ErrorLabelTop);
 
-    w.chartView = new QChartView(chart.Chart(), window);
+    w.chartView = new WorkbenchChartView(chart, window);
     w.chartView->setObjectName(QStringLiteral("Chart"));
     w.chartView->setFrameShape(QFrame::NoFrame);
     w.chartView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -246,7 +248,7 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
       saveDialog(this, "SaveDialog", QFileDialog::AcceptSave, Filter(NetworkFilter)),
       openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, Filter(DataFilter)),
       series{QtChartSeries(chart, 0), QtChartSeries(chart, 1), QtChartSeries(chart, 2),
-             QtChartSeries(chart, 3)},
+             QtChartSeries(chart, 3), QtChartSeries(chart, 4)},
       workbench(std::make_unique<TFormBase>(*this, state)) {
     // Labels sized to their texts: the two right-aligned ones keep their right edges.
     labelSynapse.Place(616, 8);
@@ -345,10 +347,20 @@ void BaseWindow::ConnectEvents() {
     connect(w.chartView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         const QAction* save = menu.addAction(tr("Uložit graf..."));
+        menu.addSeparator();
+        QAction* whole = menu.addAction(tr("Celý rozsah X"));
+        QAction* oneStep = menu.addAction(tr("Y out (1 krok)"));
+        oneStep->setCheckable(true);
+        oneStep->setChecked(chart.OneStepShown());
+        // The series runs the network, which a training run owns until it ends.
+        oneStep->setEnabled(!TrainingRunning());
+        menu.addSeparator();
         QAction* help = menu.addAction(tr("Nápověda"));
         help->setShortcut(QKeySequence::HelpContents);
         const QAction* chosen = menu.exec(w.chartView->mapToGlobal(at));
         if (chosen == save) Run([this] { SaveChartAs(); });
+        if (chosen == whole) chart.ResetView();
+        if (chosen == oneStep) ShowOneStep(oneStep->isChecked());
         if (chosen == help) ShowHelp();
     });
 
@@ -363,7 +375,8 @@ void BaseWindow::TranslateChart() {
     static const char* const titles[] = {
         QT_TRANSLATE_NOOP("BaseWindow", "Y učená"), QT_TRANSLATE_NOOP("BaseWindow", "Y neučená"),
         QT_TRANSLATE_NOOP("BaseWindow", "Y out"), QT_TRANSLATE_NOOP("BaseWindow", "Chyba"),
-        QT_TRANSLATE_NOOP("BaseWindow", "X"), QT_TRANSLATE_NOOP("BaseWindow", "Y a Y out")};
+        QT_TRANSLATE_NOOP("BaseWindow", "X"), QT_TRANSLATE_NOOP("BaseWindow", "Y a Y out"),
+        QT_TRANSLATE_NOOP("BaseWindow", "Y out (1 krok)")};
     auto translated = [](const QString& title) {
         for (const char* czech : titles)
             if (title == QString::fromUtf8(czech)) return QCoreApplication::translate("BaseWindow", czech);
@@ -371,6 +384,11 @@ void BaseWindow::TranslateChart() {
     };
     for (QAbstractSeries* one : chart.Chart()->series()) one->setName(translated(one->name()));
     for (QAbstractAxis* axis : chart.Chart()->axes()) axis->setTitleText(translated(axis->titleText()));
+}
+
+void BaseWindow::ShowOneStep(bool shown) {
+    chart.SetOneStepShown(shown);
+    Run([this] { workbench->MenuOneStepClick(w.chartView); });
 }
 
 void BaseWindow::ShowHelp() {
@@ -517,6 +535,15 @@ void BaseWindow::MessageBox(const std::string& text) {
     box.setText(ToQt(text));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+// The lower layers' messages in the interface's language; the same boxes.
+void BaseWindow::ShowMessageBox(const Message& message) {
+    MessageBox(Win1250(TranslateMessage(message).toStdString()));
+}
+
+void BaseWindow::ShowError(const Message& message) {
+    ShowException(Win1250(TranslateMessage(message).toStdString()));
 }
 
 void BaseWindow::ShowException(const std::string& text) {

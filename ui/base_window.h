@@ -23,6 +23,7 @@
 
 class QCheckBox;
 class QChartView;
+class WorkbenchChartView;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -66,6 +67,10 @@ public:
         int gridHeight, errorLabelTop, chartTop, chartHeight;
     };
     static LowerLayout LayOutLower(int height);
+
+    // The chart menu's "Y out (1 krok)": shows the one-step-ahead series (computed now) or
+    // takes it away.
+    void ShowOneStep(bool shown);
 
     // Opens (or raises) the help window; F1 does it too.
     void ShowHelp();
@@ -114,8 +119,12 @@ public:
     FileDialogControl& SaveDialog() override { return saveDialog; }
     FileDialogControl& OpenDialogData() override { return openDialogData; }
     ChartSeriesControl& Series(int index) override { return series.at(index); }
+    bool OneStepShown() const override { return chart.OneStepShown(); }
+    void SetLearnMark(double x) override { chart.SetLearnMark(x); }
     void MessageBox(const std::string& text) override;
     void ShowException(const std::string& text) override;
+    void ShowMessageBox(const Message& message) override;
+    void ShowError(const Message& message) override;
     void GridChanged() override;
     // The size of the client area: the frame around it belongs to the window manager, so the
     // smallest size is held on the client area, which is what Qt sizes.
@@ -144,7 +153,7 @@ private:
         QSlider* trackBarProc;
         QProgressBar* progressBar;
         DataGridView* grid;
-        QChartView* chartView;
+        WorkbenchChartView* chartView;
         QTimer* timer;
     };
     static Widgets CreateWidgets(BaseWindow* window, WorkbenchChart& chart);

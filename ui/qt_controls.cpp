@@ -14,6 +14,7 @@
 
 #include "text/cp1250.h"
 #include "chart/workbench_chart.h"
+#include "ui/message_text.h"
 
 QString ToQt(std::string_view cp1250) {
     const std::string utf8 = Cp1250ToUtf8(cp1250);
@@ -184,7 +185,15 @@ bool QtFileDialog::Execute() {
     return true;
 }
 
+// The chart keeps the points: one copy of a long series, not two.
 void QtChartSeries::SetPoints(std::vector<ChartPoint> newPoints) {
-    points = std::move(newPoints);
-    chart.SetPoints(index, points);
+    chart.SetPoints(index, std::move(newPoints));
+}
+
+const std::vector<ChartPoint>& QtChartSeries::Points() const {
+    return chart.Points(index);
+}
+
+void QtLabel::SetCaptionMessage(const Message& caption) {
+    SetCaption(Win1250(TranslateMessage(caption).toStdString()));
 }

@@ -44,6 +44,7 @@ public:
     QtLabel(QLabel* label, Anchor anchor) : label(label), anchor(anchor) {}
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
+    void SetCaptionMessage(const Message& caption) override;
     // Puts the label, sized to its text, with its left (Anchor::Left) or right edge at x.
     void Place(int x, int y);
 
@@ -136,10 +137,9 @@ class QtChartSeries : public ChartSeriesControl {
 public:
     QtChartSeries(WorkbenchChart& chart, int index) : chart(chart), index(index) {}
     void SetPoints(std::vector<ChartPoint> points) override;
-    const std::vector<ChartPoint>& Points() const override { return points; }
+    const std::vector<ChartPoint>& Points() const override;
 
 private:
     WorkbenchChart& chart;
     int index;
-    std::vector<ChartPoint> points;
 };

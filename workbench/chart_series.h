@@ -10,9 +10,12 @@ struct ChartPoint {
     double y;
 };
 
-// The series by index: 0 "Y učená", 1 "Y neučená", 2 "Y out", 3 "Chyba".
-enum ChartSeriesIndex { SeriesLearned, SeriesUnlearned, SeriesOut, SeriesError };
+// The series by index: 0 "Y učená", 1 "Y neučená", 2 "Y out", 3 "Chyba"; the evaluation gives
+// these four. 4 "Y out (1 krok)", the one-step-ahead prediction (workbench/one_step.h), is
+// drawn only on a chart that asks for it.
+enum ChartSeriesIndex { SeriesLearned, SeriesUnlearned, SeriesOut, SeriesError, SeriesOneStep };
 constexpr int ChartSeriesCount = 4;
+constexpr int ChartSeriesTotal = 5; // with the one-step-ahead series
 
 using ChartSeriesSet = std::array<std::vector<ChartPoint>, ChartSeriesCount>;
 

@@ -87,6 +87,7 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         if (row <= lastLearned) learned.push_back({xs[row], ys[row]});
         if (row >= lastLearned) unlearned.push_back({xs[row], ys[row]});
     }
+    if (lastLearned >= 1 && lastLearned < rows) result.learnedEndX = xs[lastLearned];
     for (auto& points : result.series) SortByX(points);
     return result;
 }

@@ -4,6 +4,7 @@
 // by one row and takes the network's previous output, as its cell text reads back. Writes the
 // output columns and gives the two mean errors and the chart's four series.
 #include <cstdint>
+#include <limits>
 
 #include "engine/network.h"
 #include "workbench/chart_series.h"
@@ -19,6 +20,8 @@ struct EvaluationResult {
     // Learned and unlearned rows of (X, Y) (the last learned row in both), the network's
     // (X, Y out) and (X, Chyba), each sorted by SortByX.
     ChartSeriesSet series;
+    // The x of the last learned row, where the learned part ends; NaN when no row is learned.
+    double learnedEndX = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Runs `network` (`inputWidth` inputs, at least 1) over the table, writing "Y norm out",

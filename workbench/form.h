@@ -26,6 +26,8 @@ public:
     virtual std::string Caption() const = 0;
     // Shown at the next repaint (so during a training run only at its end).
     virtual void SetCaption(const std::string& caption) = 0;
+    // A caption that a window shows in its language; the Czech text otherwise.
+    virtual void SetCaptionMessage(const Message& caption) { SetCaption(FormatMessage(caption)); }
 };
 
 class CheckBoxControl {
@@ -117,11 +119,21 @@ public:
 
     // The chart's series by ChartSeriesIndex (workbench/chart_series.h).
     virtual ChartSeriesControl& Series(int index) = 0;
+    // Whether the chart shows the one-step-ahead series (SeriesOneStep, computed only then);
+    // a form without such a switch never does.
+    virtual bool OneStepShown() const { return false; }
+    // Where the learned rows end: the last learned row's x, NaN when no row is learned. A form
+    // without a chart ignores it.
+    virtual void SetLearnMark(double x) { (void)x; }
 
     // The modal message box: empty title, one OK button; returns when it is closed.
     virtual void MessageBox(const std::string& text) = 0;
     // Shows an error that escaped a command; the workbench then goes on.
     virtual void ShowException(const std::string& text) = 0;
+    // The same two for a message that a window shows in its language; a form without
+    // translations shows its Czech text.
+    virtual void ShowMessageBox(const Message& message) { MessageBox(FormatMessage(message)); }
+    virtual void ShowError(const Message& message) { ShowException(FormatMessage(message)); }
     // The data table's cells, rows or columns changed: the grid shows them anew.
     virtual void GridChanged() = 0;
 

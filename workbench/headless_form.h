@@ -130,7 +130,7 @@ public:
     HeadlessTrackBar trackBarProc;
     HeadlessProgressBar progressBar;
     HeadlessFileDialog openDialog, saveDialog, openDialogData;
-    HeadlessSeries series[ChartSeriesCount];
+    HeadlessSeries series[ChartSeriesTotal]; // every index a command may name
 
     std::vector<std::string> messages;   // MessageBox texts, Windows-1250
     std::vector<std::string> exceptions; // ShowException texts, Windows-1250

@@ -6,60 +6,58 @@
 
 namespace messages {
 
-std::string TooManySamples(int limit) {
-    return Win1250("Příliš mnoho vzorků: tabulka pojme nejvýše ") + std::to_string(limit) +
-           Win1250(" vzorků, další byly vynechány.");
+Message TooManySamples(int limit) {
+    return {QT_TRANSLATE_NOOP("Messages", "Příliš mnoho vzorků: tabulka pojme nejvýše %1 vzorků, další byly vynechány."),
+            {std::to_string(limit)}};
 }
 
-std::string StepNeverEnds(double from, double to, double step) {
-    return Win1250("Krok X po (") + FormatNumber(step) + Win1250(") nezvětší X od ") +
-           FormatNumber(from) + Win1250(" do ") + FormatNumber(to) +
-           Win1250(", vzorkování by nikdy neskončilo.");
+Message StepNeverEnds(double from, double to, double step) {
+    return {QT_TRANSLATE_NOOP("Messages", "Krok X po (%1) nezvětší X od %2 do %3, vzorkování by nikdy neskončilo."),
+            {FormatNumber(step), FormatNumber(from), FormatNumber(to)}};
 }
 
-std::string CalcFailed(int code, const std::string& source) {
-    return "ERROR MAKRO " + std::to_string(code) + " - '" + source + "' - " + CalcErrorText(code);
+Message CalcFailed(int code, const std::string& source) {
+    const char* text = CalcErrorPattern(code);
+    return {"ERROR MAKRO %1 - '%2' - %3",
+            {std::to_string(code), source, MessagePart::Translated(text != nullptr ? text : "")}};
 }
 
-std::string CannotOpenFile(const std::string& path) {
-    return Win1250("Nelze otevřít soubor '") + path + "'.";
+Message CannotOpenFile(const std::string& path) {
+    return {QT_TRANSLATE_NOOP("Messages", "Nelze otevřít soubor '%1'."), {path}};
 }
 
-std::string ReadFailed(const std::string& path) {
-    return Win1250("Chyba při čtení souboru '") + path +
-           Win1250("'; tabulka obsahuje jen řádky přečtené před chybou.");
+Message ReadFailed(const std::string& path) {
+    return {QT_TRANSLATE_NOOP("Messages", "Chyba při čtení souboru '%1'; tabulka obsahuje jen řádky přečtené před chybou."),
+            {path}};
 }
 
-std::string FunctionNotFinite(const std::string& function, int row, const std::string& x,
-                              const std::string& y) {
-    return Win1250("Funkce '") + function + Win1250("' nedává v řádku ") + std::to_string(row) +
-           " (x=" + x + Win1250(") konečné číslo (y=") + y +
-           Win1250("); tabulka končí před tímto řádkem.");
+Message FunctionNotFinite(const std::string& function, int row, const std::string& x,
+                          const std::string& y) {
+    return {QT_TRANSLATE_NOOP("Messages", "Funkce '%1' nedává v řádku %2 (x=%3) konečné číslo (y=%4); tabulka končí před tímto řádkem."),
+            {function, std::to_string(row), x, y}};
 }
 
-std::string DataRowNotFinite(int64_t line, const std::string& path, const std::string& x,
-                             const std::string& y) {
-    return Win1250("Řádek ") + std::to_string(line) + Win1250(" souboru '") + path +
-           Win1250("' neobsahuje konečná čísla (X=") + x + ", Y=" + y +
-           Win1250("); tabulka končí před tímto řádkem.");
+Message DataRowNotFinite(int64_t line, const std::string& path, const std::string& x,
+                         const std::string& y) {
+    return {QT_TRANSLATE_NOOP("Messages", "Řádek %1 souboru '%2' neobsahuje konečná čísla (X=%3, Y=%4); tabulka končí před tímto řádkem."),
+            {std::to_string(line), path, x, y}};
 }
 
-std::string NameNotWindows1250(const std::string& utf8Name) {
-    return Win1250("Název souboru '") + Win1250(utf8Name) +
-           Win1250("' obsahuje znaky, které nelze zapsat v kódování Windows-1250; "
-                   "přejmenujte soubor.");
+Message NameNotWindows1250(const std::string& utf8Name) {
+    return {QT_TRANSLATE_NOOP("Messages", "Název souboru '%1' obsahuje znaky, které nelze zapsat v kódování Windows-1250; přejmenujte soubor."),
+            {Win1250(utf8Name)}};
 }
 
-std::string OutOfMemory() {
-    return Win1250("Nedostatek paměti.");
+Message OutOfMemory() {
+    return {QT_TRANSLATE_NOOP("Messages", "Nedostatek paměti."), {}};
 }
 
 std::string SynapseCaption(int32_t synapses) {
     return "Synapse " + std::to_string(synapses);
 }
 
-std::string ErrorCaption(const char* columnTitle, double mean) {
-    return "Chyba " + std::string(columnTitle) + " " + FormatNumber(mean);
+Message ErrorCaption(const char* columnTitle, double mean) {
+    return {QT_TRANSLATE_NOOP("Messages", "Chyba %1 %2"), {std::string(columnTitle), FormatNumber(mean)}};
 }
 
 } // namespace messages

@@ -29,7 +29,7 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-SamplingResult Stopped(std::string message, bool complete = true) {
+SamplingResult Stopped(Message message, bool complete = true) {
     return {complete, std::move(message)};
 }
 

@@ -3,6 +3,8 @@
 // fill first puts the table back to its title row and one empty data row.
 #include <string>
 
+#include "text/message.h"
+
 #include "workbench/data_table.h"
 
 // The most samples a fill takes, from a function or from a data file.
@@ -15,8 +17,8 @@ struct SamplingResult {
     // False when the function text failed: the rows sampled before stay, and are not to be
     // normalised.
     bool complete = true;
-    // For the user when the fill stopped early or failed (Windows-1250); empty otherwise.
-    std::string message;
+    // For the user when the fill stopped early or failed; none otherwise.
+    Message message;
 };
 
 // The empty table: the seven column titles, one empty data row.

@@ -28,10 +28,10 @@ bool TFormBase::Choose(FileDialogControl& dialog) {
     return true;
 }
 
-void TFormBase::ShowMessage(const std::string& text) {
+void TFormBase::ShowMessage(const Message& text) {
     // The box is modal: the grid shows what the table holds while it is open.
     form.GridChanged();
-    form.MessageBox(text);
+    form.ShowMessageBox(text);
 }
 
 void TFormBase::ShowSynapses() {
@@ -49,11 +49,11 @@ void TFormBase::ShowErrors(const EvaluationResult& result) {
     state.results.hasErrors = result.hasMeans;
     state.results.meanError = result.meanError;
     state.results.meanErrorNorm = result.meanErrorNorm;
-    form.LabelChyba().SetCaption(
-        result.hasMeans ? messages::ErrorCaption(DataTable::TitleYOut, result.meanError) : "");
-    form.LabelChybaNW().SetCaption(
+    form.LabelChyba().SetCaptionMessage(
+        result.hasMeans ? messages::ErrorCaption(DataTable::TitleYOut, result.meanError) : Message{});
+    form.LabelChybaNW().SetCaptionMessage(
         result.hasMeans ? messages::ErrorCaption(DataTable::TitleYNormOut, result.meanErrorNorm)
-                        : "");
+                        : Message{});
 }
 
 // ---- start-up and the glue commands
@@ -170,7 +170,7 @@ bool TFormBase::FillTable() {
                                 ParseNumber(form.EditPo().Text())};
         result = SampleFunction(table, function, range);
     }
-    if (!result.message.empty()) ShowMessage(result.message);
+    if (!result.message.Empty()) ShowMessage(result.message);
     return result.complete;
 }
 
@@ -281,6 +281,8 @@ void TFormBase::ButtonVypocetClick(Sender) {
     }
     ShowErrors(result);
     for (int s = 0; s < ChartSeriesCount; ++s) form.Series(s).SetPoints(std::move(result.series[s]));
+    form.SetLearnMark(result.learnedEndX);
+    ShowOneStep();
 }
 
 // ---- the network file
@@ -341,7 +343,12 @@ bool RunCommand(ZarnForm& form, const std::function<void()>& command) {
         command();
         return true;
     } catch (const std::bad_alloc&) {
-        form.ShowException(messages::OutOfMemory());
+        form.ShowError(messages::OutOfMemory());
+    } catch (const ZarnError& e) {
+        if (e.message.Empty())
+            form.ShowException(e.what());
+        else
+            form.ShowError(e.message);
     } catch (const std::exception& e) {
         form.ShowException(e.what());
     } catch (...) {

@@ -119,6 +119,9 @@ public:
     // Runs the network over the whole table on its own outputs, writes the output columns,
     // the two mean errors and the chart; saves automatically (AutoSave) when asked and improved.
     void ButtonVypocetClick(Sender sender);
+    // The chart's one-step-ahead series was switched on or off (form.OneStepShown): computed
+    // from the network and the table when on, emptied when off. Changes nothing else.
+    void MenuOneStepClick(Sender sender);
     // Asks for a file through SaveDialog and saves the network there as ".ini" (nothing happens
     // on cancel). Throws when the file cannot be written.
     void BitBtnSaveClick(Sender sender);
@@ -160,10 +163,11 @@ private:
     NetworkParameters Parameters() const;
     // Execute, and the confirmed file's folder becomes the current folder.
     bool Choose(FileDialogControl& dialog);
-    void ShowMessage(const std::string& text);
+    void ShowMessage(const Message& text);
     void ShowSynapses();
     void ShowTrainingCount(bool known, double count);
     void ShowErrors(const EvaluationResult& result);
+    void ShowOneStep();
 
     ZarnForm& form;
     ProgramState& state;

@@ -689,9 +689,13 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         {"Y neučená", QColor(6, 255, 6), 6, window->ChartBuilder().AxisLeft()},
         {"Y out", QColor(0, 128, 255), 2, window->ChartBuilder().AxisLeft()},
         {"Chyba", QColor(255, 0, 0), 1, window->ChartBuilder().AxisRight()},
+        {"Y out (1 krok)", QColor(160, 0, 200), 2, window->ChartBuilder().AxisLeft()},
     };
-    ASSERT_EQ(chart->series().size(), 4);
-    for (int i = 0; i < 4; ++i) {
+    // The four, the one-step-ahead series (hidden until asked for) and the learn mark.
+    ASSERT_EQ(chart->series().size(), 6);
+    EXPECT_EQ(chart->series()[5], window->ChartBuilder().LearnMarkLine());
+    EXPECT_FALSE(chart->series()[4]->isVisible());
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         auto* series = qobject_cast<QLineSeries*>(chart->series()[i]);
         ASSERT_NE(series, nullptr);

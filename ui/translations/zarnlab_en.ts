@@ -167,6 +167,14 @@
         <source>Graf nelze uložit do souboru &apos;%1&apos;: %2</source>
         <translation>The chart cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
+    <message>
+        <source>Celý rozsah X</source>
+        <translation>Whole X range</translation>
+    </message>
+    <message>
+        <source>Y out (1 krok)</source>
+        <translation>Y out (1 step)</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
@@ -588,6 +596,129 @@
     <message>
         <source>Vestavěné funkce</source>
         <translation>Built-in functions</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Příliš mnoho vzorků: tabulka pojme nejvýše %1 vzorků, další byly vynechány.</source>
+        <translation>Too many samples: the table holds at most %1 samples; the rest were left out.</translation>
+    </message>
+    <message>
+        <source>Krok X po (%1) nezvětší X od %2 do %3, vzorkování by nikdy neskončilo.</source>
+        <translation>The step (%1) does not increase X from %2 to %3; sampling would never end.</translation>
+    </message>
+    <message>
+        <source>Nelze otevřít soubor &apos;%1&apos;.</source>
+        <translation>Cannot open the file &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Chyba při čtení souboru &apos;%1&apos;; tabulka obsahuje jen řádky přečtené před chybou.</source>
+        <translation>Error reading the file &apos;%1&apos;; the table holds only the lines read before the error.</translation>
+    </message>
+    <message>
+        <source>Funkce &apos;%1&apos; nedává v řádku %2 (x=%3) konečné číslo (y=%4); tabulka končí před tímto řádkem.</source>
+        <translation>The function &apos;%1&apos; gives no finite number in row %2 (x=%3, y=%4); the table ends before this row.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 souboru &apos;%2&apos; neobsahuje konečná čísla (X=%3, Y=%4); tabulka končí před tímto řádkem.</source>
+        <translation>Line %1 of the file &apos;%2&apos; holds no finite numbers (X=%3, Y=%4); the table ends before this row.</translation>
+    </message>
+    <message>
+        <source>Název souboru &apos;%1&apos; obsahuje znaky, které nelze zapsat v kódování Windows-1250; přejmenujte soubor.</source>
+        <translation>The file name &apos;%1&apos; contains characters that Windows-1250 cannot hold; rename the file.</translation>
+    </message>
+    <message>
+        <source>Nedostatek paměti.</source>
+        <translation>Out of memory.</translation>
+    </message>
+    <message>
+        <source>Chyba %1 %2</source>
+        <translation>Error %1 %2</translation>
+    </message>
+    <message>
+        <source>Syntax error.</source>
+        <translation>Syntax error.</translation>
+    </message>
+    <message>
+        <source>Chyba v zápisu čísla.</source>
+        <translation>Error in a number.</translation>
+    </message>
+    <message>
+        <source>Slovo nezačíná písmenem.</source>
+        <translation>A word does not start with a letter.</translation>
+    </message>
+    <message>
+        <source>Číslo nezačíná číslicí nebo &apos;.&apos;.</source>
+        <translation>A number does not start with a digit or &apos;.&apos;.</translation>
+    </message>
+    <message>
+        <source>Přetečení numerického zásobníku.</source>
+        <translation>Number stack overflow.</translation>
+    </message>
+    <message>
+        <source>Přetečení operátorového zásobníku.</source>
+        <translation>Operator stack overflow.</translation>
+    </message>
+    <message>
+        <source>Dělení nulou.</source>
+        <translation>Division by zero.</translation>
+    </message>
+    <message>
+        <source>Numerická chyba.</source>
+        <translation>Numeric error.</translation>
+    </message>
+    <message>
+        <source>Málo otevíracích závorek.</source>
+        <translation>Too few opening brackets.</translation>
+    </message>
+    <message>
+        <source>Neznámý identifikátor.</source>
+        <translation>Unknown identifier.</translation>
+    </message>
+    <message>
+        <source>Proměnná nenalezena.</source>
+        <translation>Variable not found.</translation>
+    </message>
+    <message>
+        <source>Chybí uzavírací závorky.</source>
+        <translation>Closing brackets are missing.</translation>
+    </message>
+    <message>
+        <source>Dvojitý operátor.</source>
+        <translation>Double operator.</translation>
+    </message>
+    <message>
+        <source>Funkce use# není definovaná.</source>
+        <translation>The function use# is not defined.</translation>
+    </message>
+    <message>
+        <source>Příliš mnoho vnoření.</source>
+        <translation>Too deeply nested.</translation>
+    </message>
+    <message>
+        <source>Nelze zapsat soubor &apos;%1&apos;: hodnota %2 sítě není konečné číslo; soubor zůstává, jak byl.</source>
+        <translation>Cannot write the file &apos;%1&apos;: the network&apos;s value %2 is not a finite number; the file stays as it was.</translation>
+    </message>
+    <message>
+        <source>Nelze načíst soubor &apos;%1&apos;: hodnota %2 není konečné číslo; síť zůstává, jak byla.</source>
+        <translation>Cannot load the file &apos;%1&apos;: the value %2 is not a finite number; the network stays as it was.</translation>
+    </message>
+    <message>
+        <source>Nelze načíst soubor &apos;%1&apos;. (%2)</source>
+        <translation>Cannot load the file &apos;%1&apos;. (%2)</translation>
+    </message>
+    <message>
+        <source>Nelze načíst soubor &apos;%1&apos;: neobsahuje síť (sekci [NEURON NETWORK] s klíčem Network).</source>
+        <translation>Cannot load the file &apos;%1&apos;: it holds no network (a [NEURON NETWORK] section with the key Network).</translation>
+    </message>
+    <message>
+        <source>Nelze načíst soubor &apos;%1&apos;: %2</source>
+        <translation>Cannot load the file &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>Nelze zapsat soubor &apos;%1&apos;.%2</source>
+        <translation>Cannot write the file &apos;%1&apos;.%2</translation>
     </message>
 </context>
 </TS>

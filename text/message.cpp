@@ -1,0 +1,34 @@
+#include "text/message.h"
+
+#include "text/cp1250.h"
+
+std::string FillPlaces(std::string_view pattern, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const size_t n = static_cast<size_t>(pattern[i + 1] - '1');
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string FormatMessage(const Message& message) {
+    if (message.Empty()) return std::string();
+    std::vector<std::string> args;
+    args.reserve(message.parts.size());
+    for (const MessagePart& part : message.parts)
+        args.push_back(part.pattern != nullptr ? Win1250(part.pattern) : part.text);
+    return FillPlaces(Win1250(message.pattern), args);
+}
+
+Message::operator std::string() const {
+    return FormatMessage(*this);
+}

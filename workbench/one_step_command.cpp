@@ -1,0 +1,18 @@
+// The chart's one-step-ahead series: its switch and its refresh after every evaluation.
+#include "workbench/one_step.h"
+#include "workbench/workbench.h"
+
+void TFormBase::MenuOneStepClick(Sender) {
+    // The run owns the network (the window greys the switch meanwhile).
+    if (trainingOn) return;
+    if (form.OneStepShown())
+        ShowOneStep();
+    else
+        form.Series(SeriesOneStep).SetPoints({});
+}
+
+// Costs nothing while the series is off. A form without the series never shows it.
+void TFormBase::ShowOneStep() {
+    if (!form.OneStepShown()) return;
+    form.Series(SeriesOneStep).SetPoints(OneStepSeries(state.network, InputWidth(), table));
+}
