@@ -109,7 +109,9 @@ public:
     FileDialogControl& OpenDialog() override { return openDialog; }
     FileDialogControl& SaveDialog() override { return saveDialog; }
     FileDialogControl& OpenDialogData() override { return openDialogData; }
-    ChartSeriesControl& Series(int index) override { return series[index]; }
+    ChartSeriesControl& Series(int index) override {
+        return index >= 0 && index < ChartSeriesCount ? series[index] : unshownSeries;
+    }
 
     // Appends to `messages`, then calls onMessage when set.
     void MessageBox(const std::string& text) override;
@@ -130,7 +132,9 @@ public:
     HeadlessTrackBar trackBarProc;
     HeadlessProgressBar progressBar;
     HeadlessFileDialog openDialog, saveDialog, openDialogData;
-    HeadlessSeries series[ChartSeriesTotal]; // every index a command may name
+    HeadlessSeries series[ChartSeriesCount];
+    // The one-step-ahead series, which this form never shows (OneStepShown is false).
+    HeadlessSeries unshownSeries;
 
     std::vector<std::string> messages;   // MessageBox texts, Windows-1250
     std::vector<std::string> exceptions; // ShowException texts, Windows-1250
