@@ -107,6 +107,7 @@ LearningChart::LearningChart() : chart_(new QChart) {
     StyleAxis(axisLinear_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
     axisLinear_->setLabelFormat(QStringLiteral("%g"));
     axisLinear_->setRange(0, 1);
+    axisLinear_->setParent(chart_); // kept aside for the switch, gone with the chart
     chart_->addAxis(axisCycle_, Qt::AlignBottom);
     chart_->addAxis(axisLog_, Qt::AlignLeft);
 
@@ -153,10 +154,14 @@ void LearningChart::SetLogarithmic(bool on) {
     QAbstractAxis* const from = AxisError();
     logarithmic_ = on;
     QAbstractAxis* const to = AxisError();
-    chart_->removeAxis(from); // detaches it from every series; the chart no longer owns it
+    chart_->removeAxis(from); // detaches it from every series
+    from->setParent(chart_);  // and goes with the chart all the same
     chart_->addAxis(to, Qt::AlignLeft);
-    for (QLineSeries* series : {trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_})
+    // Emptied first: the linear axis's zeros must not meet the logarithmic one.
+    for (QLineSeries* series : {trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_}) {
+        series->clear();
         series->attachAxis(to);
+    }
     Draw();
 }
 
