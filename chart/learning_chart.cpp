@@ -115,9 +115,9 @@ LearningChart::LearningChart() : chart_(new QChart) {
         chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba učení v cyklu")),
         QPen(QBrush(QColor(0, 128, 255)), 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin), 0);
     runErrorsNorm_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y norm out (běh)")),
-                               QPen(QBrush(QColor(255, 140, 0)), 1), 7);
+                               QPen(QBrush(QColor(255, 140, 0)), 1), 5);
     runErrors_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y out (běh)")),
-                           QPen(QBrush(QColor(255, 0, 0)), 1), 7);
+                           QPen(QBrush(QColor(255, 0, 0)), 1), 5);
     savedRunMark_ = NewSeries(chart_, QString(), QPen(QBrush(QColor(0, 150, 0)), 1, Qt::DashLine), 0);
     for (QLineSeries* series : {trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_}) {
         series->attachAxis(axisCycle_);
@@ -198,6 +198,10 @@ void LearningChart::Draw() {
         lo = std::pow(10.0, std::floor(std::log10(lo)));
         hi = std::pow(10.0, std::ceil(std::log10(hi)));
         if (!(hi > lo)) hi = lo * 10;
+        // A hair beyond the powers of ten, so that rounding in the axis's logarithms never
+        // drops the label at either end.
+        lo *= 1 - 1e-9;
+        hi *= 1 + 1e-9;
         if (axisLog_->min() != lo || axisLog_->max() != hi) axisLog_->setRange(lo, hi);
     } else {
         SetLinearRange(axisLinear_, any ? std::min(lo, 0.0) : 0, any ? hi : 1);

@@ -167,6 +167,18 @@
         <source>Graf nelze uložit do souboru &apos;%1&apos;: %2</source>
         <translation>The chart cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
+    <message>
+        <source>Graf</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Průběh učení</source>
+        <translation>Learning curve</translation>
+    </message>
+    <message>
+        <source>Chyba učení v každém cyklu a průměrné chyby každého učení od posledního vytvoření nebo načtení sítě</source>
+        <translation>The training error of every cycle and the mean errors of every training run since the network was last built or loaded</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
@@ -588,6 +600,64 @@
     <message>
         <source>Vestavěné funkce</source>
         <translation>Built-in functions</translation>
+    </message>
+</context>
+<context>
+    <name>LearningChart</name>
+    <message>
+        <source>Cyklus</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Chyba učení v cyklu</source>
+        <translation>Training error per cycle</translation>
+    </message>
+    <message>
+        <source>Chyba Y norm out (běh)</source>
+        <translation>Error Y norm out (run)</translation>
+    </message>
+    <message>
+        <source>Chyba Y out (běh)</source>
+        <translation>Error Y out (run)</translation>
+    </message>
+    <message>
+        <source>Uloženo: běh %1</source>
+        <translation>Saved: run %1</translation>
+    </message>
+</context>
+<context>
+    <name>LearningCurveView</name>
+    <message>
+        <source>Uložit graf...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>Uložit jako CSV...</source>
+        <translation>Save as CSV...</translation>
+    </message>
+    <message>
+        <source>Logaritmická osa chyby</source>
+        <translation>Logarithmic error axis</translation>
+    </message>
+    <message>
+        <source>Soubory CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Uložit průběh učení</source>
+        <translation>Save learning curve</translation>
+    </message>
+    <message>
+        <source>Všechny soubory (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Průběh učení nelze uložit do souboru &apos;%1&apos;: %2</source>
+        <translation>The learning curve cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
 </context>
 </TS>
