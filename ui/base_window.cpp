@@ -636,10 +636,14 @@ void BaseWindow::CreateLearningCurve() {
     chartTabs->setDocumentMode(true);
     chartTabs->setExpanding(false);
     chartTabs->setDrawBase(false);
+    // Switched by the mouse, like the chart it belongs to: the keyboard's Tab keeps to the
+    // workbench's own controls in their order.
+    chartTabs->setFocusPolicy(Qt::NoFocus);
     chartTabs->addTab(tr("Graf"));
     chartTabs->addTab(tr("Průběh učení"));
     chartTabs->setTabToolTip(1, tr("Chyba učení v každém cyklu a průměrné chyby každého učení "
-                                   "od posledního vytvoření nebo načtení sítě"));
+                                   "od posledního vytvoření či načtení sítě nebo učení se "
+                                   "zaškrtnutým Start"));
     // The two views share the chart's place; the tab shows one of them.
     connect(chartTabs, &QTabBar::currentChanged, this, [this](int index) {
         w.chartView->setVisible(index == 0);

@@ -176,8 +176,8 @@
         <translation>Learning curve</translation>
     </message>
     <message>
-        <source>Chyba učení v každém cyklu a průměrné chyby každého učení od posledního vytvoření nebo načtení sítě</source>
-        <translation>The training error of every cycle and the mean errors of every training run since the network was last built or loaded</translation>
+        <source>Chyba učení v každém cyklu a průměrné chyby každého učení od posledního vytvoření či načtení sítě nebo učení se zaškrtnutým Start</source>
+        <translation>The training error of every cycle and the mean errors of every training run since the network was last built or loaded, or trained with Start ticked</translation>
     </message>
 </context>
 <context>
