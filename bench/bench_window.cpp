@@ -2,7 +2,9 @@
 // filled and evaluated on a table of 100,000 rows) and the same training run (1000 cycles with
 // its evaluation and chart refresh) timed once through the Qt window (offscreen) and once
 // through the headless form, which does the same work without widgets. Also the grid over a
-// table of a million rows and the chart's refresh, as figures of their own.
+// table of a million rows and the chart's refresh, as figures of their own. The window trains
+// with the learning curve on screen, redrawn live from every hand-over of the run, and the
+// curve's redraw over a history of a million cycles is a figure of its own.
 //
 // On the million rows also the chart's questions: the evaluation with the one-step-ahead series
 // switched on against the same with it off, switching it on, a zoom, a pan and the full view
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtCharts/QChartView>
@@ -35,6 +38,7 @@
 
 #include "chart/workbench_chart.h"
 #include "ui/base_window.h"
+#include "ui/learning_curve_view.h"
 #include "workbench/headless_form.h"
 #include "workbench/workbench.h"
 
@@ -238,6 +242,41 @@ double MeasureLargeGrid(const std::string& exe) {
     return MeasureChartQuestions(window);
 }
 
+// Shows the learning curve in the chart's place, as the tab "Průběh učení" does.
+void ShowLearningCurve(BaseWindow& window) {
+    window.findChild<QTabBar*>(QStringLiteral("ChartTabs"))->setCurrentIndex(1);
+    Settle(window);
+}
+
+// The learning curve's redraw (thinned curves, axes, painting) over a history of a million
+// cycles and a thousand runs: what each live update costs the window's thread at most.
+void MeasureLearningCurve(const std::string& exe) {
+    ProgramState state;
+    BaseWindow window(state);
+    window.SetExeName(exe);
+    window.Create();
+    window.ShowCentred();
+    ShowLearningCurve(window);
+    std::vector<double> errors(1000);
+    for (int run = 0; run < 1000; ++run) {
+        for (size_t i = 0; i < errors.size(); ++i)
+            errors[i] = 1.0 / (1.0 + run * 1000.0 + static_cast<double>(i)) + 1e-6 * (i % 7);
+        state.history.AddCycleErrors(errors);
+        state.history.EndRun({true, 0.5 / (1 + run), 0.25 / (1 + run), run % 10 == 0, false});
+    }
+    LearningCurveView& view = window.LearningCurve();
+    constexpr int Rounds = 20;
+    const double redraw = Seconds([&] {
+        for (int i = 0; i < Rounds; ++i) {
+            view.Builder().Redraw(state.history);
+            view.viewport()->repaint();
+        }
+    });
+    std::printf("learning curve, 1000000 cycles in 1000 runs: redraw+paint %.1f ms\n",
+                redraw * 1e3 / Rounds);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -287,6 +326,8 @@ int main(int argc, char** argv) {
     // the same work.
     Type(*shown, "EditPocet", Cycles);
     form->EditPocet().SetText(Cycles);
+    // The window's runs draw the learning curve live, as a user watching them sees it.
+    ShowLearningCurve(*shown);
     window.run = core.run = 1e9;
     for (int round = 0; round < RunRounds; ++round) {
         const double windowTime = Seconds([&] {
@@ -307,6 +348,7 @@ int main(int argc, char** argv) {
     shown.reset();
 
     const double oneStepRatio = MeasureLargeGrid(exe);
+    MeasureLearningCurve(exe);
     MeasureLatency(exe);
     QDir::setCurrent(startDir);
 

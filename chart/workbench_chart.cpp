@@ -488,3 +488,7 @@ bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
     }
     return true;
 }
+
+QFont ChartTextFont(bool bold) {
+    return ChartFont(bold);
+}

@@ -106,3 +106,8 @@ private:
 // PNG otherwise. The file is written through a temporary file, so a failed save leaves no half
 // file behind. Returns false with Qt's reason in `error` when the file cannot be written.
 bool SaveWidgetImage(QWidget* view, const QString& path, QString& error);
+
+class QFont;
+// The charts' font (Arial 8 points in pixels, or the closest sans serif installed), bold for
+// axis titles: the learning curve looks like the workbench's chart.
+QFont ChartTextFont(bool bold);

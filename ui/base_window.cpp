@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QTimer>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAbstractSeries>
@@ -29,9 +30,11 @@
 
 #include "chart/workbench_chart_view.h"
 #include "text/cp1250.h"
+#include "ui/chart_export.h"
 #include "ui/data_grid.h"
 #include "ui/help_window.h"
 #include "ui/message_text.h"
+#include "ui/learning_curve_view.h"
 #include "ui/pictures.h"
 #include "workbench/workbench.h"
 
@@ -261,6 +264,7 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     ApplyColumnWidths();
 
     TranslateChart();
+    CreateLearningCurve();
     setAcceptDrops(true);
     SetTabOrder();
     ConnectEvents();
@@ -454,7 +458,10 @@ void BaseWindow::dropEvent(QDropEvent* event) {
 }
 
 bool BaseWindow::Run(const std::function<void()>& command) {
-    return RunCommand(*this, command);
+    const bool done = RunCommand(*this, command);
+    // A build, a load, a fresh start or a run's end may have changed the learning history.
+    if (learningView != nullptr) learningView->Refresh();
+    return done;
 }
 
 void BaseWindow::Create() {
@@ -629,6 +636,7 @@ void BaseWindow::resizeEvent(QResizeEvent* event) {
     labelChybaNW.Place(GridLeft, lower.errorLabelTop);
     labelChyba.Place(width() - ErrorLabelRightMargin, lower.errorLabelTop);
     w.chartView->setGeometry(0, lower.chartTop, width(), lower.chartHeight);
+    PlaceChartTabs(lower.chartTop, lower.chartHeight);
 }
 
 void BaseWindow::moveEvent(QMoveEvent* event) {
@@ -644,25 +652,42 @@ void BaseWindow::moveEvent(QMoveEvent* event) {
 }
 
 void BaseWindow::SaveChartAs() {
-    const QString png = tr("Obrázek PNG (*.png)");
-    const QString svg = tr("Obrázek SVG (*.svg)");
-    QFileDialog dialog(this, tr("Uložit graf"));
-    dialog.setObjectName(QStringLiteral("ChartSaveDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({png, svg});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    QString path = dialog.selectedFiles().front();
-    if (QFileInfo(path).suffix().isEmpty())
-        path += dialog.selectedNameFilter() == svg ? QLatin1String(".svg") : QLatin1String(".png");
-    QString reason;
-    if (!SaveWidgetImage(w.chartView, path, reason)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("ZarnLab"), QString(),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.setText(tr("Graf nelze uložit do souboru '%1': %2").arg(path, reason));
-        box.exec();
-    }
+    SaveChartImageAs(w.chartView);
+}
+
+void BaseWindow::CreateLearningCurve() {
+    learningView = new LearningCurveView(state.history, this);
+    learningView->hide();
+    chartTabs = new QTabBar(this);
+    chartTabs->setObjectName(QStringLiteral("ChartTabs"));
+    chartTabs->setDocumentMode(true);
+    chartTabs->setExpanding(false);
+    chartTabs->setDrawBase(false);
+    // Switched by the mouse, like the chart it belongs to: the keyboard's Tab keeps to the
+    // workbench's own controls in their order.
+    chartTabs->setFocusPolicy(Qt::NoFocus);
+    chartTabs->addTab(tr("Graf"));
+    chartTabs->addTab(tr("Průběh učení"));
+    chartTabs->setTabToolTip(1, tr("Chyba učení v každém cyklu a průměrné chyby každého učení "
+                                   "od posledního vytvoření či načtení sítě nebo učení se "
+                                   "zaškrtnutým Start"));
+    // The two views share the chart's place; the tab shows one of them.
+    connect(chartTabs, &QTabBar::currentChanged, this, [this](int index) {
+        w.chartView->setVisible(index == 0);
+        learningView->setVisible(index == 1);
+    });
+    const LowerLayout lower = LayOutLower(height());
+    PlaceChartTabs(lower.chartTop, lower.chartHeight);
+}
+
+void BaseWindow::PlaceChartTabs(int chartTop, int chartHeight) {
+    if (chartTabs == nullptr) return;
+    learningView->setGeometry(0, chartTop, width(), chartHeight);
+    // Centred just above the chart, between the two error labels.
+    const QSize tabs = chartTabs->sizeHint();
+    chartTabs->setGeometry((width() - tabs.width()) / 2, chartTop - tabs.height(), tabs.width(),
+                           tabs.height());
+    chartTabs->raise();
 }
 
 // ---- the training run on the worker
@@ -707,6 +732,8 @@ void BaseWindow::ShowTrainingProgress() {
     const TrainingSnapshot snapshot = worker.TakeProgress();
     progressBar.ShowFraction(snapshot.progress.Fraction());
     workbench->AddCycleErrors(snapshot.cycleErrors);
+    // At most as often as the hand-overs come (ten a second), from thinned curves.
+    learningView->Refresh();
 }
 
 void BaseWindow::EndTraining() {

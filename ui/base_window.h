@@ -29,10 +29,12 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QTabBar;
 class QTimer;
 class DataGridView;
 class HelpWindow;
 class DataTableModel;
+class LearningCurveView;
 
 // Training runs on a worker thread that owns the network for the run (TrainingHost): the
 // window keeps handling events, shows the progress and the learning curve from the worker's
@@ -97,6 +99,8 @@ public:
     // Waits for the run on to end and shows its end; false when it did not within `timeoutMs`.
     bool WaitForTraining(int timeoutMs);
     WorkbenchChart& ChartBuilder() { return chart; }
+    // The learning curve, shown instead of the chart on the tab "Průběh učení".
+    LearningCurveView& LearningCurve() { return *learningView; }
 
     // ZarnForm
     EditControl& EditNet() override { return editNet; }
@@ -160,6 +164,9 @@ private:
     void SetTabOrder();
     void ConnectEvents();
     void SaveChartAs();
+    // The tabs above the chart's place: "Graf" and "Průběh učení", one view shown at a time.
+    void CreateLearningCurve();
+    void PlaceChartTabs(int chartTop, int chartHeight);
     void TranslateChart();
     QSize DesignMinimum();
     QMargins FrameMargins() const;
@@ -196,6 +203,8 @@ private:
     std::unique_ptr<TFormBase> workbench;
     DataTableModel* model = nullptr;
     HelpWindow* help = nullptr;
+    QTabBar* chartTabs = nullptr;
+    LearningCurveView* learningView = nullptr;
     QString networkFile; // shown in the title
     std::optional<std::string> exeOverride;
     bool forwardingKey = false;   // a changed key is on its way into its edit box

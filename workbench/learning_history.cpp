@@ -59,10 +59,13 @@ void LearningHistory::Clear() {
     cycleErrors.clear();
     cycleErrors.shrink_to_fit();
     runs.clear();
+    ++revision;
 }
 
 void LearningHistory::AddCycleErrors(std::span<const double> errors) {
+    if (errors.empty()) return;
     cycleErrors.insert(cycleErrors.end(), errors.begin(), errors.end());
+    ++revision;
 }
 
 int64_t LearningHistory::EndRun(const RunOutcome& outcome) {
@@ -73,6 +76,7 @@ int64_t LearningHistory::EndRun(const RunOutcome& outcome) {
     run.outcome = outcome;
     if (!outcome.evaluated) run.outcome.errorNorm = run.outcome.error = 0;
     runs.push_back(run);
+    ++revision;
     return run.index;
 }
 

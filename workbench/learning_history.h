@@ -53,6 +53,9 @@ public:
     const std::vector<LearningRun>& Runs() const { return runs; }
     // The index of the last run whose network the automatic save kept; 0 when none did.
     int64_t LastSavedRun() const;
+    // Changes with every change of the history (a clear included), so that a view redraws
+    // only when there is something new to draw.
+    uint64_t Revision() const { return revision; }
 
     // The curves for the chart, each thinned to at most `maxPoints` points so that a history
     // of a million cycles draws as fast as a short one. Nothing is dropped while the points
@@ -84,6 +87,7 @@ public:
 private:
     std::vector<double> cycleErrors;
     std::vector<LearningRun> runs;
+    uint64_t revision = 0;
 };
 
 // The points x = first + i, y = values[i], thinned as described above.

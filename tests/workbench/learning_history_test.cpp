@@ -80,6 +80,32 @@ TEST(LearningHistory, ClearStartsOverFromRunOneAndCycleOne) {
     EXPECT_EQ(h.LastSavedRun(), 1);
 }
 
+// A view redraws only when the revision moved: every change moves it, a clear of an empty
+// history included (a view may have drawn it before), an empty hand-over does not.
+TEST(LearningHistory, EveryChangeMovesTheRevision) {
+    LearningHistory h;
+    uint64_t seen = h.Revision();
+    auto moved = [&] {
+        const bool changed = h.Revision() != seen;
+        seen = h.Revision();
+        return changed;
+    };
+    const std::vector<double> errors{0.5, 0.25};
+    h.AddCycleErrors(errors);
+    EXPECT_TRUE(moved());
+    h.AddCycleErrors(std::span<const double>());
+    EXPECT_FALSE(moved());
+    h.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 1});
+    EXPECT_TRUE(moved());
+    h.EndRun({}); // a run without cycles
+    EXPECT_TRUE(moved());
+    h.Clear();
+    EXPECT_TRUE(moved());
+    h.Clear();
+    EXPECT_TRUE(moved());
+    EXPECT_EQ(h.Revision(), seen);
+}
+
 TEST(LearningHistory, CsvHasOneLinePerCycleAndEachRunsMeansOnItsLastLine) {
     EXPECT_EQ(FourRuns().Csv(),
               "run,cycle,training_error,error_norm,error\n"

@@ -175,6 +175,18 @@
         <source>Y out (1 krok)</source>
         <translation>Y out (1 step)</translation>
     </message>
+    <message>
+        <source>Graf</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Průběh učení</source>
+        <translation>Learning curve</translation>
+    </message>
+    <message>
+        <source>Chyba učení v každém cyklu a průměrné chyby každého učení od posledního vytvoření či načtení sítě nebo učení se zaškrtnutým Start</source>
+        <translation>The training error of every cycle and the mean errors of every training run since the network was last built or loaded, or trained with Start ticked</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
@@ -719,6 +731,64 @@
     <message>
         <source>Nelze zapsat soubor &apos;%1&apos;.%2</source>
         <translation>Cannot write the file &apos;%1&apos;.%2</translation>
+    </message>
+</context>
+<context>
+    <name>LearningChart</name>
+    <message>
+        <source>Cyklus</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Chyba učení v cyklu</source>
+        <translation>Training error per cycle</translation>
+    </message>
+    <message>
+        <source>Chyba Y norm out (běh)</source>
+        <translation>Error Y norm out (run)</translation>
+    </message>
+    <message>
+        <source>Chyba Y out (běh)</source>
+        <translation>Error Y out (run)</translation>
+    </message>
+    <message>
+        <source>Uloženo: běh %1</source>
+        <translation>Saved: run %1</translation>
+    </message>
+</context>
+<context>
+    <name>LearningCurveView</name>
+    <message>
+        <source>Uložit graf...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>Uložit jako CSV...</source>
+        <translation>Save as CSV...</translation>
+    </message>
+    <message>
+        <source>Logaritmická osa chyby</source>
+        <translation>Logarithmic error axis</translation>
+    </message>
+    <message>
+        <source>Soubory CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Uložit průběh učení</source>
+        <translation>Save learning curve</translation>
+    </message>
+    <message>
+        <source>Všechny soubory (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Průběh učení nelze uložit do souboru &apos;%1&apos;: %2</source>
+        <translation>The learning curve cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
 </context>
 </TS>

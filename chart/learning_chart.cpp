@@ -1,0 +1,220 @@
+#include "chart/learning_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGraphicsLayout>
+#include <QList>
+#include <QPen>
+#include <QPointF>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
+
+#include "chart/workbench_chart.h"
+
+namespace {
+
+QString Text(const char* czech) {
+    return QCoreApplication::translate("LearningChart", czech);
+}
+
+QLineSeries* NewSeries(QChart* chart, const QString& name, const QPen& pen, qreal marker) {
+    auto* series = new QLineSeries;
+    series->setName(name);
+    series->setPen(pen);
+    if (marker > 0) {
+        series->setPointsVisible(true);
+        series->setMarkerSize(marker);
+    }
+    chart->addSeries(series);
+    return series;
+}
+
+void StyleAxis(QAbstractAxis* axis, const QString& title) {
+    axis->setTitleText(title);
+    axis->setTitleFont(ChartTextFont(true));
+    axis->setLabelsFont(ChartTextFont(false));
+    axis->setTitleBrush(QBrush(Qt::black));
+}
+
+// A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
+double RoundStep(double x) {
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    const double q = x / power;
+    return (q < 1.5 ? 1 : q < 3 ? 2 : q < 7 ? 5 : 10) * power;
+}
+
+// A linear axis from lo to hi widened to round labels.
+void SetLinearRange(QValueAxis* axis, double lo, double hi) {
+    constexpr int Ticks = 5;
+    if (!(lo < hi)) {
+        if (lo == hi && std::isfinite(lo)) {
+            hi = lo + 1;
+        } else {
+            lo = 0;
+            hi = 1;
+        }
+    }
+    const double step = RoundStep((hi - lo) / (Ticks - 1));
+    int ticks = Ticks;
+    if (std::isfinite(step) && step > 0) {
+        const double first = std::floor(lo / step), last = std::ceil(hi / step);
+        if (last - first < 1000) {
+            ticks = static_cast<int>(last - first) + 1;
+            lo = first * step;
+            hi = last * step;
+        }
+    }
+    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
+    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
+}
+
+bool Drawable(const CurvePoint& p, bool logarithmic) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && (!logarithmic || p.y > 0);
+}
+
+} // namespace
+
+LearningChart::LearningChart() : chart_(new QChart) {
+    chart_->setTitle(QString());
+    chart_->setBackgroundRoundness(0);
+    chart_->setDropShadowEnabled(false);
+    chart_->setPlotAreaBackgroundVisible(false);
+    chart_->setMargins(QMargins(1, 2, 1, 1));
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
+    chart_->legend()->setAlignment(Qt::AlignBottom);
+    chart_->legend()->setVisible(true);
+    chart_->legend()->setFont(ChartTextFont(false));
+
+    axisCycle_ = new QValueAxis;
+    StyleAxis(axisCycle_, Text(QT_TRANSLATE_NOOP("LearningChart", "Cyklus")));
+    axisCycle_->setLabelFormat(QStringLiteral("%.0f"));
+    axisCycle_->setRange(0, 1);
+    axisLog_ = new QLogValueAxis;
+    StyleAxis(axisLog_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    axisLog_->setBase(10);
+    axisLog_->setLabelFormat(QStringLiteral("%g"));
+    axisLog_->setMinorTickCount(-1);
+    axisLog_->setMinorGridLinePen(QPen(QColor(225, 225, 225), 1, Qt::DotLine));
+    axisLog_->setRange(0.001, 1);
+    axisLinear_ = new QValueAxis;
+    StyleAxis(axisLinear_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    axisLinear_->setLabelFormat(QStringLiteral("%g"));
+    axisLinear_->setRange(0, 1);
+    axisLinear_->setParent(chart_); // kept aside for the switch, gone with the chart
+    chart_->addAxis(axisCycle_, Qt::AlignBottom);
+    chart_->addAxis(axisLog_, Qt::AlignLeft);
+
+    trainingErrors_ = NewSeries(
+        chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba učení v cyklu")),
+        QPen(QBrush(QColor(0, 128, 255)), 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin), 0);
+    runErrorsNorm_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y norm out (běh)")),
+                               QPen(QBrush(QColor(255, 140, 0)), 1), 5);
+    runErrors_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y out (běh)")),
+                           QPen(QBrush(QColor(255, 0, 0)), 1), 5);
+    savedRunMark_ = NewSeries(chart_, QString(), QPen(QBrush(QColor(0, 150, 0)), 1, Qt::DashLine), 0);
+    for (QLineSeries* series : {trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_}) {
+        series->attachAxis(axisCycle_);
+        series->attachAxis(axisLog_);
+    }
+    Draw();
+}
+
+QAbstractAxis* LearningChart::AxisError() const {
+    return logarithmic_ ? static_cast<QAbstractAxis*>(axisLog_) : axisLinear_;
+}
+
+void LearningChart::Show(const LearningHistory& history) {
+    if (shown_ && history.Revision() == revision_) return;
+    Redraw(history);
+}
+
+void LearningChart::Redraw(const LearningHistory& history) {
+    shown_ = true;
+    revision_ = history.Revision();
+    cycles_ = history.TrainingErrorCurve(MaxPoints);
+    runsNorm_ = history.RunErrorNormCurve(MaxPoints);
+    runs_ = history.RunErrorCurve(MaxPoints);
+    lastCycle_ = history.CycleCount();
+    savedRun_ = history.LastSavedRun();
+    savedX_ = 0;
+    for (const LearningRun& run : history.Runs())
+        if (run.index == savedRun_) savedX_ = static_cast<double>(run.firstCycle + run.cycleCount - 1);
+    Draw();
+}
+
+void LearningChart::SetLogarithmic(bool on) {
+    if (on == logarithmic_) return;
+    QAbstractAxis* const from = AxisError();
+    logarithmic_ = on;
+    QAbstractAxis* const to = AxisError();
+    chart_->removeAxis(from); // detaches it from every series
+    from->setParent(chart_);  // and goes with the chart all the same
+    chart_->addAxis(to, Qt::AlignLeft);
+    // Emptied first: the linear axis's zeros must not meet the logarithmic one.
+    for (QLineSeries* series : {trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_}) {
+        series->clear();
+        series->attachAxis(to);
+    }
+    Draw();
+}
+
+void LearningChart::Draw() {
+    double lo = 0, hi = 0;
+    bool any = false;
+    auto line = [&](const std::vector<CurvePoint>& points) {
+        QList<QPointF> drawn;
+        drawn.reserve(static_cast<qsizetype>(points.size()));
+        for (const CurvePoint& p : points) {
+            if (!Drawable(p, logarithmic_)) continue;
+            drawn.append(QPointF(p.x, p.y));
+            lo = any ? std::min(lo, p.y) : p.y;
+            hi = any ? std::max(hi, p.y) : p.y;
+            any = true;
+        }
+        return drawn;
+    };
+    trainingErrors_->replace(line(cycles_));
+    runErrorsNorm_->replace(line(runsNorm_));
+    runErrors_->replace(line(runs_));
+
+    double xHi = static_cast<double>(std::max<int64_t>(lastCycle_, 1));
+    for (const auto* points : {&runsNorm_, &runs_})
+        for (const CurvePoint& p : *points)
+            if (std::isfinite(p.x)) xHi = std::max(xHi, p.x);
+    SetLinearRange(axisCycle_, 0, xHi);
+
+    if (logarithmic_) {
+        if (!any) {
+            lo = 0.001;
+            hi = 1;
+        }
+        lo = std::pow(10.0, std::floor(std::log10(lo)));
+        hi = std::pow(10.0, std::ceil(std::log10(hi)));
+        if (!(hi > lo)) hi = lo * 10;
+        // A hair beyond the powers of ten, so that rounding in the axis's logarithms never
+        // drops the label at either end.
+        lo *= 1 - 1e-9;
+        hi *= 1 + 1e-9;
+        if (axisLog_->min() != lo || axisLog_->max() != hi) axisLog_->setRange(lo, hi);
+    } else {
+        SetLinearRange(axisLinear_, any ? std::min(lo, 0.0) : 0, any ? hi : 1);
+        lo = axisLinear_->min();
+        hi = axisLinear_->max();
+    }
+
+    // The saved run's mark spans the error axis at its run's last cycle.
+    if (savedRun_ > 0) {
+        savedRunMark_->setName(Text(QT_TRANSLATE_NOOP("LearningChart", "Uloženo: běh %1")).arg(savedRun_));
+        savedRunMark_->replace(QList<QPointF>{{savedX_, lo}, {savedX_, hi}});
+    } else {
+        savedRunMark_->clear();
+    }
+    for (QLegendMarker* marker : chart_->legend()->markers(savedRunMark_)) marker->setVisible(savedRun_ > 0);
+}

@@ -1,0 +1,283 @@
+// The learning curve beside the chart, driven as a user drives it: the tab that shows it
+// instead of the chart, its points after runs (every cycle's training error, the runs' means
+// as the labels show them), the mark of the run that the automatic save kept, the error axis's
+// switch, its exports, and a build that starts it afresh.
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
+#include <gtest/gtest.h>
+
+#include "chart/learning_chart.h"
+#include "tests/ui/test_support.h"
+#include "ui/base_window.h"
+#include "ui/learning_curve_view.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+std::string ReadAll(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The number at the end of an error label ("Chyba Y out 0.01234").
+double LabelValue(const QString& caption) {
+    return caption.section(QLatin1Char(' '), -1).toDouble();
+}
+
+class LearningCurveTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        window = std::make_unique<BaseWindow>(state);
+        window->SetExeName((dir.path() + "/zarnlab").toStdString());
+        window->Create();
+        window->ShowCentred();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override { window.reset(); }
+
+    template <class T>
+    T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void Click(const char* name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
+    void Set(const char* edit, const char* text) { Find<QLineEdit>(edit)->setText(U(text)); }
+    QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
+    LearningChart& Curve() { return window->LearningCurve().Builder(); }
+
+    // One press of "Naučit" with `cycles` cycles, waited for to its end.
+    void Train(const char* cycles) {
+        Set("EditPocet", cycles);
+        Click("ButtonNaucit");
+        ASSERT_TRUE(window->WaitForTraining(60000));
+    }
+    void ShowLearningTab() {
+        auto* tabs = Find<QTabBar>("ChartTabs");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ASSERT_TRUE(Find<QWidget>("LearningChart")->isVisible());
+    }
+    // Picks the action captioned `caption` from the learning curve's menu.
+    void ChooseFromMenu(const char* caption) {
+        bool found = false;
+        QTimer::singleShot(50, [&found, caption] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (QAction* action : menu->actions())
+                if (action->text() == U(caption)) {
+                    found = true;
+                    menu->setActiveAction(action);
+                }
+            QTest::keyClick(menu, found ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        auto* view = Find<QChartView>("LearningChart");
+        emit view->customContextMenuRequested(view->rect().center());
+        EXPECT_TRUE(found) << caption;
+    }
+
+    QTemporaryDir dir;
+    ProgramState state;
+    std::unique_ptr<BaseWindow> window;
+};
+
+TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
+    auto* tabs = Find<QTabBar>("ChartTabs");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), U("Graf"));
+    EXPECT_EQ(tabs->tabText(1), U("Průběh učení"));
+    QWidget* chart = Find<QWidget>("Chart");
+    QWidget* curve = Find<QWidget>("LearningChart");
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(curve->isVisible());
+    // Just above the chart, between the two error labels, covering neither.
+    EXPECT_EQ(tabs->geometry().bottom() + 1, chart->y());
+    EXPECT_FALSE(tabs->geometry().intersects(Find<QLabel>("LabelChybaNW")->geometry()));
+    EXPECT_FALSE(tabs->geometry().intersects(Find<QLabel>("LabelChyba")->geometry()));
+
+    ShowLearningTab();
+    EXPECT_FALSE(chart->isVisible());
+    EXPECT_EQ(curve->geometry(), QRect(0, 416, 719, 380));
+    // Both follow the window's size, whichever is shown.
+    window->resize(900, 1000);
+    QTest::qWait(50);
+    EXPECT_EQ(curve->geometry(), QRect(0, 416, 900, 584));
+    EXPECT_EQ(chart->geometry(), QRect(0, 416, 900, 584));
+    EXPECT_EQ(tabs->geometry().bottom() + 1, 416);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_FALSE(curve->isVisible());
+}
+
+TEST_F(LearningCurveTest, AfterTwoRunsTheCurveHasEveryCycleAndTheRunsMeans) {
+    ShowLearningTab();
+    Train("40");
+    const double norm1 = LabelValue(Label("LabelChybaNW")), error1 = LabelValue(Label("LabelChyba"));
+    // Trained while the curve is hidden: it catches up when shown again.
+    QTest::mouseClick(Find<QTabBar>("ChartTabs"), Qt::LeftButton, {},
+                      Find<QTabBar>("ChartTabs")->tabRect(0).center());
+    Train("60");
+    const double norm2 = LabelValue(Label("LabelChybaNW")), error2 = LabelValue(Label("LabelChyba"));
+    ShowLearningTab();
+
+    ASSERT_EQ(state.history.CycleCount(), 100);
+    QLineSeries* cycles = Curve().TrainingErrors();
+    ASSERT_EQ(cycles->count(), 100);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(cycles->at(i).x(), i + 1);
+        EXPECT_EQ(cycles->at(i).y(), state.history.CycleError(i + 1));
+    }
+    const struct {
+        QLineSeries* series;
+        double first, second;
+    } means[] = {{Curve().RunErrorsNorm(), norm1, norm2}, {Curve().RunErrors(), error1, error2}};
+    for (const auto& mean : means) {
+        SCOPED_TRACE(mean.series->name().toStdString());
+        ASSERT_EQ(mean.series->count(), 2);
+        EXPECT_EQ(mean.series->at(0).x(), 40);
+        EXPECT_EQ(mean.series->at(1).x(), 100);
+        // The labels show ten significant digits.
+        EXPECT_NEAR(mean.series->at(0).y(), mean.first, 1e-9 * mean.first);
+        EXPECT_NEAR(mean.series->at(1).y(), mean.second, 1e-9 * mean.second);
+    }
+    EXPECT_EQ(Curve().AxisCycle()->min(), 0);
+    EXPECT_GE(Curve().AxisCycle()->max(), 100);
+}
+
+TEST_F(LearningCurveTest, TheCurveGrowsDuringARun) {
+    Set("EditNet", "32-128-128-1");
+    Click("ButtonBuild");
+    Set("EditDo", "200");
+    Click("ButtonData");
+    ShowLearningTab();
+    Set("EditPocet", "100000");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->TrainingRunning());
+    EXPECT_TRUE(WaitUntil([&] { return Curve().TrainingErrors()->count() > 0; }));
+    EXPECT_TRUE(window->TrainingRunning());
+    window->StopTraining();
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    EXPECT_EQ(Curve().TrainingErrors()->count(), state.history.CycleCount());
+    EXPECT_EQ(Curve().RunErrors()->count(), 1);
+}
+
+TEST_F(LearningCurveTest, TheSavedRunsMarkFollowsTheAutomaticSave) {
+    ShowLearningTab();
+    Train("30");
+    // Not kept: no mark.
+    EXPECT_EQ(state.history.LastSavedRun(), 0);
+    EXPECT_EQ(Curve().SavedRunMark()->count(), 0);
+
+    Find<QCheckBox>("CheckBoxSaveErr")->setChecked(true);
+    for (int run = 2; run <= 4; ++run) {
+        SCOPED_TRACE(run);
+        Train("30");
+        const int64_t saved = state.history.LastSavedRun();
+        ASSERT_GE(saved, 2);
+        EXPECT_EQ(Curve().SavedRun(), saved);
+        const LearningRun& kept = state.history.Runs().at(saved - 1);
+        QLineSeries* mark = Curve().SavedRunMark();
+        ASSERT_EQ(mark->count(), 2);
+        EXPECT_EQ(mark->at(0).x(), kept.firstCycle + kept.cycleCount - 1);
+        EXPECT_EQ(mark->at(1).x(), mark->at(0).x());
+        EXPECT_TRUE(mark->name().contains(QString::number(saved))) << mark->name().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Autosave.ini"))));
+}
+
+TEST_F(LearningCurveTest, TheMenuSwitchesTheErrorAxisBetweenLogarithmicAndLinear) {
+    ShowLearningTab();
+    // A zero cannot stand on a logarithmic axis: it is left out there, drawn on a linear one.
+    const double errors[] = {0.5, 0.0, 0.25};
+    state.history.AddCycleErrors(errors);
+    window->LearningCurve().Refresh();
+    ASSERT_NE(qobject_cast<QLogValueAxis*>(Curve().AxisError()), nullptr);
+    EXPECT_TRUE(Curve().Logarithmic());
+    EXPECT_EQ(Curve().TrainingErrors()->count(), 2);
+    EXPECT_LE(qobject_cast<QLogValueAxis*>(Curve().AxisError())->min(), 0.25);
+    EXPECT_GE(qobject_cast<QLogValueAxis*>(Curve().AxisError())->max(), 0.5);
+
+    ChooseFromMenu("Logaritmická osa chyby");
+    EXPECT_FALSE(Curve().Logarithmic());
+    auto* linear = qobject_cast<QValueAxis*>(Curve().AxisError());
+    ASSERT_NE(linear, nullptr);
+    EXPECT_EQ(Curve().TrainingErrors()->count(), 3);
+    EXPECT_TRUE(Curve().TrainingErrors()->attachedAxes().contains(linear));
+    EXPECT_EQ(Curve().Chart()->axes(Qt::Vertical).size(), 1);
+    EXPECT_LE(linear->min(), 0.0);
+    EXPECT_GE(linear->max(), 0.5);
+
+    ChooseFromMenu("Logaritmická osa chyby");
+    EXPECT_TRUE(Curve().Logarithmic());
+    EXPECT_EQ(Curve().TrainingErrors()->count(), 2);
+    EXPECT_TRUE(Curve().TrainingErrors()->attachedAxes().contains(Curve().AxisError()));
+    EXPECT_EQ(Curve().Chart()->axes(Qt::Vertical).size(), 1);
+}
+
+TEST_F(LearningCurveTest, TheMenuSavesTheHistoryAsCsvAndThePictureAsSvg) {
+    ShowLearningTab();
+    Train("20");
+    Train("10");
+    const QString csv = dir.filePath(QStringLiteral("history"));
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), QLatin1String("LearningCsvDialog"));
+        dialog->selectFile(csv);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(csv);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ChooseFromMenu("Uložit jako CSV...");
+    const std::string written = ReadAll(csv + ".csv");
+    EXPECT_EQ(written, state.history.Csv());
+    EXPECT_EQ(written.rfind(LearningHistory::CsvHeader, 0), 0u);
+
+    const QString svg = dir.filePath(QStringLiteral("curve.svg"));
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(svg);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(svg);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ChooseFromMenu("Uložit graf...");
+    const std::string picture = ReadAll(svg);
+    EXPECT_NE(picture.find("<svg"), std::string::npos);
+    EXPECT_NE(picture.find("Chyba učení v cyklu"), std::string::npos);
+}
+
+TEST_F(LearningCurveTest, ABuildStartsTheCurveAfresh) {
+    ShowLearningTab();
+    Find<QCheckBox>("CheckBoxSaveErr")->setChecked(true);
+    Train("25");
+    ASSERT_EQ(Curve().TrainingErrors()->count(), 25);
+    ASSERT_EQ(Curve().SavedRunMark()->count(), 2);
+    Click("ButtonBuild");
+    EXPECT_EQ(Curve().TrainingErrors()->count(), 0);
+    EXPECT_EQ(Curve().RunErrorsNorm()->count(), 0);
+    EXPECT_EQ(Curve().RunErrors()->count(), 0);
+    EXPECT_EQ(Curve().SavedRunMark()->count(), 0);
+    Train("5");
+    EXPECT_EQ(Curve().TrainingErrors()->count(), 5);
+    EXPECT_EQ(Curve().TrainingErrors()->at(0).x(), 1);
+}
+
+} // namespace
