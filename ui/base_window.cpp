@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QShortcut>
+#include <utility>
 #include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -663,9 +664,19 @@ void BaseWindow::CreateLearningCurve() {
     chartTabs->setDocumentMode(true);
     chartTabs->setExpanding(false);
     chartTabs->setDrawBase(false);
-    // Switched by the mouse, like the chart it belongs to: the keyboard's Tab keeps to the
-    // workbench's own controls in their order.
+    // The keyboard's Tab keeps to the workbench's own controls in their order; the tabs switch
+    // by the mouse or, as tabs usually do, by Ctrl+PgDown and Ctrl+PgUp.
     chartTabs->setFocusPolicy(Qt::NoFocus);
+    for (const auto& [key, name] : {std::pair{Qt::CTRL | Qt::Key_PageDown, "NextChartTab"},
+                                    std::pair{Qt::CTRL | Qt::Key_PageUp, "PreviousChartTab"}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setObjectName(QLatin1String(name));
+        const bool next = key == (Qt::CTRL | Qt::Key_PageDown);
+        connect(shortcut, &QShortcut::activated, this, [this, next] {
+            const int count = chartTabs->count();
+            chartTabs->setCurrentIndex((chartTabs->currentIndex() + (next ? 1 : count - 1)) % count);
+        });
+    }
     chartTabs->addTab(tr("Graf"));
     chartTabs->addTab(tr("Průběh učení"));
     chartTabs->setTabToolTip(1, tr("Chyba učení v každém cyklu a průměrné chyby každého učení "

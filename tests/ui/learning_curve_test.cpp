@@ -125,6 +125,16 @@ TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     EXPECT_TRUE(chart->isVisible());
     EXPECT_FALSE(curve->isVisible());
+
+    // The keyboard switches them too, from whatever control has the focus, both ways round.
+    window->activateWindow();
+    Find<QWidget>("EditPocet")->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(curve->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(chart->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(curve->isVisible());
 }
 
 TEST_F(LearningCurveTest, AfterTwoRunsTheCurveHasEveryCycleAndTheRunsMeans) {

@@ -594,6 +594,22 @@
         <translation>Ctrl+C in the table: copies the selected cells separated by tabs.</translation>
     </message>
     <message>
+        <source>Esc nebo Zastavit: zastaví běžící učení; to, co se naučilo, zůstává.</source>
+        <translation>Esc or Stop: stops the training run; what it has learned stays.</translation>
+    </message>
+    <message>
+        <source>Kolečko myši na grafu: přiblíží osu X u ukazatele; tažení ji posouvá, dvojklik ukáže celý rozsah.</source>
+        <translation>Mouse wheel on the chart: zooms the X axis at the pointer; dragging pans it, a double click shows the whole range.</translation>
+    </message>
+    <message>
+        <source>Klepnutí na položku legendy: skryje nebo znovu ukáže její řadu.</source>
+        <translation>Clicking a legend entry: hides or shows its series again.</translation>
+    </message>
+    <message>
+        <source>Ctrl+PageDown a Ctrl+PageUp: přepíná mezi Grafem a Průběhem učení.</source>
+        <translation>Ctrl+PageDown and Ctrl+PageUp: switch between the Chart and the Learning curve.</translation>
+    </message>
+    <message>
         <source>Šipky, PageUp a PageDown na posuvníku: mění procento učení.</source>
         <translation>Arrows, PageUp and PageDown on the slider: change the training percentage.</translation>
     </message>
