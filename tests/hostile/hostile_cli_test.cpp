@@ -410,8 +410,9 @@ TEST_P(HostileInput, EndsWithAMessageAndAStatusNeverASignal) {
     std::vector<std::string> args;
     for (const std::string& a : c.args) args.push_back(Expand(a, dir.Path()));
 
-    // The largest cases take half a minute under the sanitizers on a busy machine.
-    const Outcome o = RunCli(args, dir.Path(), dir.Path(), std::chrono::seconds(150));
+    // The largest cases take minutes under the sanitizers on a busy machine; the limit only
+    // catches a hang, within the test's own time-out.
+    const Outcome o = RunCli(args, dir.Path(), dir.Path(), std::chrono::seconds(280));
     ASSERT_TRUE(o.exited) << o.Describe() << "\n" << o.err.substr(0, 2000);
     EXPECT_EQ(o.status, c.status) << o.err.substr(0, 2000);
     if (c.messages.empty()) {
@@ -538,7 +539,11 @@ TEST(HostileInterrupt, ASaveStoppedBySigtermLeavesNoTemporaryFile) {
     };
     bool seen = false;
     int status = 0;
-    for (int i = 0; i < 60000 && !seen; ++i) {
+    // Building and saving 8 million weights takes a while without optimisation and under the
+    // sanitizers on a busy machine: the wait ends when the save shows or the process ends, and
+    // only a process that hangs meets the generous limit.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    while (!seen && std::chrono::steady_clock::now() < limit) {
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         seen = !temporaries().empty();
         if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
