@@ -36,19 +36,6 @@ QLineSeries* NewSeries(QChart* chart, const QString& name, const QPen& pen, qrea
     return series;
 }
 
-void StyleAxis(QAbstractAxis* axis, const QString& title) {
-    axis->setTitleText(title);
-    axis->setTitleFont(ChartTextFont(true));
-    axis->setLabelsFont(ChartTextFont(false));
-    axis->setTitleBrush(QBrush(Qt::black));
-}
-
-// A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
-double RoundStep(double x) {
-    const double power = std::pow(10.0, std::floor(std::log10(x)));
-    const double q = x / power;
-    return (q < 1.5 ? 1 : q < 3 ? 2 : q < 7 ? 5 : 10) * power;
-}
 
 // A linear axis from lo to hi widened to round labels.
 void SetLinearRange(QValueAxis* axis, double lo, double hi) {
@@ -61,18 +48,7 @@ void SetLinearRange(QValueAxis* axis, double lo, double hi) {
             hi = 1;
         }
     }
-    const double step = RoundStep((hi - lo) / (Ticks - 1));
-    int ticks = Ticks;
-    if (std::isfinite(step) && step > 0) {
-        const double first = std::floor(lo / step), last = std::ceil(hi / step);
-        if (last - first < 1000) {
-            ticks = static_cast<int>(last - first) + 1;
-            lo = first * step;
-            hi = last * step;
-        }
-    }
-    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
-    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
+    SetRoundAxisRange(axis, lo, hi, Ticks);
 }
 
 bool Drawable(const CurvePoint& p, bool logarithmic) {
@@ -93,18 +69,18 @@ LearningChart::LearningChart() : chart_(new QChart) {
     chart_->legend()->setFont(ChartTextFont(false));
 
     axisCycle_ = new QValueAxis;
-    StyleAxis(axisCycle_, Text(QT_TRANSLATE_NOOP("LearningChart", "Cyklus")));
+    StyleChartAxis(axisCycle_, Text(QT_TRANSLATE_NOOP("LearningChart", "Cyklus")));
     axisCycle_->setLabelFormat(QStringLiteral("%.0f"));
     axisCycle_->setRange(0, 1);
     axisLog_ = new QLogValueAxis;
-    StyleAxis(axisLog_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    StyleChartAxis(axisLog_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
     axisLog_->setBase(10);
     axisLog_->setLabelFormat(QStringLiteral("%g"));
     axisLog_->setMinorTickCount(-1);
     axisLog_->setMinorGridLinePen(QPen(QColor(225, 225, 225), 1, Qt::DotLine));
     axisLog_->setRange(0.001, 1);
     axisLinear_ = new QValueAxis;
-    StyleAxis(axisLinear_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    StyleChartAxis(axisLinear_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
     axisLinear_->setLabelFormat(QStringLiteral("%g"));
     axisLinear_->setRange(0, 1);
     axisLinear_->setParent(chart_); // kept aside for the switch, gone with the chart

@@ -63,19 +63,9 @@ QFont ChartFont(bool bold) {
 
 QValueAxis* NewAxis(const char* title) {
     auto* axis = new QValueAxis;
-    axis->setTitleText(QString::fromUtf8(title));
-    axis->setTitleFont(ChartFont(true));
-    axis->setLabelsFont(ChartFont(false));
-    axis->setTitleBrush(QBrush(Qt::black));
+    StyleChartAxis(axis, QString::fromUtf8(title));
     axis->setRange(0, 1);
     return axis;
-}
-
-// A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
-double RoundStep(double x) {
-    const double power = std::pow(10.0, std::floor(std::log10(x)));
-    const double q = x / power;
-    return (q < 1.5 ? 1 : q < 3 ? 2 : q < 7 ? 5 : 10) * power;
 }
 
 // Fits the axis to lo..hi with round labels. Every change of an axis makes the chart lay out
@@ -90,18 +80,7 @@ void SetAxisRange(QValueAxis* axis, double lo, double hi) {
         lo -= 1;
         hi += 1;
     }
-    int ticks = Ticks;
-    const double step = RoundStep((hi - lo) / (Ticks - 1));
-    if (std::isfinite(step) && step > 0) {
-        const double first = std::floor(lo / step), last = std::ceil(hi / step);
-        if (last - first < 1000) {
-            ticks = static_cast<int>(last - first) + 1;
-            lo = first * step;
-            hi = last * step;
-        }
-    }
-    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
-    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
+    SetRoundAxisRange(axis, lo, hi, Ticks);
 }
 
 } // namespace
@@ -491,4 +470,33 @@ bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
 
 QFont ChartTextFont(bool bold) {
     return ChartFont(bold);
+}
+
+void StyleChartAxis(QAbstractAxis* axis, const QString& title) {
+    axis->setTitleText(title);
+    axis->setTitleFont(ChartFont(true));
+    axis->setLabelsFont(ChartFont(false));
+    axis->setTitleBrush(QBrush(Qt::black));
+}
+
+double RoundStep(double x) {
+    const double power = std::pow(10.0, std::floor(std::log10(x)));
+    const double q = x / power;
+    return (q < 1.5 ? 1 : q < 3 ? 2 : q < 7 ? 5 : 10) * power;
+}
+
+void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks) {
+    const double step = RoundStep((hi - lo) / (ticks - 1));
+    if (std::isfinite(step) && step > 0) {
+        const double first = std::floor(lo / step), last = std::ceil(hi / step);
+        if (last - first < 1000) {
+            ticks = static_cast<int>(last - first) + 1;
+            lo = first * step;
+            hi = last * step;
+        }
+    }
+    // Every change of an axis makes the chart lay out every series again: an axis that already
+    // shows this range is left alone.
+    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
+    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
 }

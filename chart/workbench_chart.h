@@ -111,3 +111,12 @@ class QFont;
 // The charts' font (Arial 8 points in pixels, or the closest sans serif installed), bold for
 // axis titles: the learning curve looks like the workbench's chart.
 QFont ChartTextFont(bool bold);
+
+class QAbstractAxis;
+class QValueAxis;
+// An axis in the charts' looks: its title in bold, its labels in the chart font, black.
+void StyleChartAxis(QAbstractAxis* axis, const QString& title);
+// A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
+double RoundStep(double x);
+// Sets the axis to lo..hi (lo < hi) widened outwards to round labels, about `ticks` of them.
+void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks);
