@@ -22,6 +22,7 @@
 
 #include "chart/workbench_chart_view.h"
 #include "tests/ui/test_support.h"
+#include "tests/ui/window_fixture.h"
 #include "text/text.h"
 #include "ui/base_window.h"
 #include "ui/data_grid.h"
@@ -31,22 +32,16 @@
 
 namespace {
 
-class ChartQuestionTest : public testing::Test {
+class ChartQuestionTest : public ShownWindowTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<BaseWindow>(state);
-        window->SetExeName((dir.path() + "/zarnlab").toStdString());
-        window->Create();
-        window->ShowCentred();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ShownWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         view = window->findChild<WorkbenchChartView*>(QStringLiteral("Chart"));
         ASSERT_NE(view, nullptr);
         Chart().FitAxes();
         QCoreApplication::processEvents();
     }
-    void TearDown() override { window.reset(); }
-
     WorkbenchChart& Chart() { return window->ChartBuilder(); }
     DataTable& Table() { return window->Workbench().StringGridData(); }
     std::string Cell(const char* title, int row) {
@@ -84,9 +79,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    QTemporaryDir dir;
-    ProgramState state;
-    std::unique_ptr<BaseWindow> window;
     WorkbenchChartView* view = nullptr;
 };
 

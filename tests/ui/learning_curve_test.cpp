@@ -23,45 +23,20 @@
 
 #include "chart/learning_chart.h"
 #include "tests/ui/test_support.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/base_window.h"
 #include "ui/learning_curve_view.h"
 #include "workbench/workbench.h"
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::string ReadAll(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The number at the end of an error label ("Chyba Y out 0.01234").
 double LabelValue(const QString& caption) {
     return caption.section(QLatin1Char(' '), -1).toDouble();
 }
 
-class LearningCurveTest : public testing::Test {
+class LearningCurveTest : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<BaseWindow>(state);
-        window->SetExeName((dir.path() + "/zarnlab").toStdString());
-        window->Create();
-        window->ShowCentred();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override { window.reset(); }
-
-    template <class T>
-    T* Find(const char* name) const {
-        T* found = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    void Click(const char* name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
-    void Set(const char* edit, const char* text) { Find<QLineEdit>(edit)->setText(U(text)); }
-    QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
     LearningChart& Curve() { return window->LearningCurve().Builder(); }
 
     // One press of "Naučit" with `cycles` cycles, waited for to its end.
@@ -93,9 +68,6 @@ protected:
         EXPECT_TRUE(found) << caption;
     }
 
-    QTemporaryDir dir;
-    ProgramState state;
-    std::unique_ptr<BaseWindow> window;
 };
 
 TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {

@@ -18,40 +18,15 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/test_support.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/base_window.h"
 #include "workbench/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-std::string ReadAll(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class TrainingTest : public testing::Test {
+class TrainingTest : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<BaseWindow>(state);
-        window->SetExeName((dir.path() + "/zarnlab").toStdString());
-        window->Create();
-        window->ShowCentred();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void TearDown() override { window.reset(); }
-
-    template <class T>
-    T* Find(const char* name) const {
-        T* found = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    void Click(const char* name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
-    void Set(const char* edit, const char* text) { Find<QLineEdit>(edit)->setText(U(text)); }
-    QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
     bool Auto() const { return Find<QCheckBox>("CheckBoxAuto")->isChecked(); }
 
     // A network whose cycles take a while: 32-128-128-1 over 2000 rows, trained long.
@@ -70,9 +45,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }));
     }
 
-    QTemporaryDir dir;
-    ProgramState state;
-    std::unique_ptr<BaseWindow> window;
 };
 
 TEST_F(TrainingTest, ARunGreysOutWhatWouldTouchTheNetworkAndStopRestoresIt) {
