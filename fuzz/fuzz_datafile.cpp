@@ -4,8 +4,9 @@
 // layers: text engine calc workbench
 //
 // Beyond crashes it checks the reader against the table: every non-empty line gives one row
-// (up to the table's limit), each "X" and "Y" cell is the field as the file rule reads it, and
-// the normalised columns lie in [0, 1].
+// (up to the table's limit, or up to a line whose value is not finite, which is reported), each
+// "X" and "Y" cell is the field as the file rule reads it, and the normalised columns lie in
+// [0, 1].
 #include "text/random.h"
 #include "text/text.h"
 #include "workbench/headless_form.h"
@@ -45,8 +46,12 @@ struct TempDir {
     }
 };
 
+std::string FieldText(const std::string& line, int index) {
+    return ReplaceAll(GetField(line, '\t', index, '"'), ",", ".");
+}
+
 double FieldValue(const std::string& line, int index) {
-    return ParseNumber(ReplaceAll(GetField(line, '\t', index, '"'), ",", "."));
+    return ParseNumber(FieldText(line, index));
 }
 
 } // namespace
@@ -65,17 +70,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The lines as the reader gives them, and what the table must show for them.
+    // A line whose X or Y is not finite ("1e999", "+INF") ends the fill with a message that
+    // names its line; the rows before it stay, and nothing is normalised.
     std::vector<std::pair<std::string, std::string>> expected;
+    int64_t nonFiniteLine = 0;
     {
         std::FILE* f = std::fopen(name.c_str(), "rb");
         std::string line;
         size_t bytes = 0;
         int n;
-        while ((n = ReadLine(f, line)) != -1) {
+        for (int64_t number = 1; (n = ReadLine(f, line)) != -1; ++number) {
             if (n != int(line.size())) Fail("ReadLine count differs from the line", line);
             if (line.find('\0') != std::string::npos) Fail("NUL kept in a line", line);
             bytes += line.size();
-            if (line.empty()) continue;
+            if (line.empty() || nonFiniteLine) continue;
+            if (IsNonFiniteNumber(FieldText(line, 0)) || IsNonFiniteNumber(FieldText(line, 1))) {
+                nonFiniteLine = number;
+                continue;
+            }
             expected.emplace_back(FormatNumber(FieldValue(line, 0)), FormatNumber(FieldValue(line, 1)));
         }
         std::fclose(f);
@@ -93,6 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     form.editFce.text = "file=" + name;
     form.editPocet.text = "1";
     if (!RunCommand(form, [&] { wb.ButtonDataClick(&form); })) Fail("fill threw", form.exceptions.back());
+    if (nonFiniteLine) {
+        const std::string start = std::string("\xD8\xE1" "dek ") + std::to_string(nonFiniteLine) + " ";  // "Řádek N "
+        if (form.messages.size() != 1 || form.messages[0].rfind(start, 0) != 0)
+            Fail("no message naming the line that is not finite", std::to_string(nonFiniteLine));
+        // A grid without data rows still shows one empty row.
+        const int kept = wb.StringGridData().RowCount() - 1;
+        if ((expected.empty() ? 0 : kept) != int(expected.size()))
+            Fail("rows before the line that is not finite", std::to_string(expected.size()));
+        return 0;
+    }
     if (!form.messages.empty()) Fail("message on a readable file", form.messages.back());
 
     const DataTable& table = wb.StringGridData();
