@@ -58,15 +58,7 @@ bool Drawable(const CurvePoint& p, bool logarithmic) {
 } // namespace
 
 LearningChart::LearningChart() : chart_(new QChart) {
-    chart_->setTitle(QString());
-    chart_->setBackgroundRoundness(0);
-    chart_->setDropShadowEnabled(false);
-    chart_->setPlotAreaBackgroundVisible(false);
-    chart_->setMargins(QMargins(1, 2, 1, 1));
-    chart_->layout()->setContentsMargins(0, 0, 0, 0);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
-    chart_->legend()->setVisible(true);
-    chart_->legend()->setFont(ChartTextFont(false));
+    StyleChart(chart_);
 
     axisCycle_ = new QValueAxis;
     StyleChartAxis(axisCycle_, Text(QT_TRANSLATE_NOOP("LearningChart", "Cyklus")));

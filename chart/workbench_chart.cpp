@@ -87,15 +87,7 @@ void SetAxisRange(QValueAxis* axis, double lo, double hi) {
 
 WorkbenchChart::WorkbenchChart()
     : chart_(new QChart), learnMark_(std::numeric_limits<double>::quiet_NaN()) {
-    chart_->setTitle(QString());
-    chart_->setBackgroundRoundness(0);
-    chart_->setDropShadowEnabled(false);
-    chart_->setPlotAreaBackgroundVisible(false);
-    chart_->setMargins(QMargins(1, 2, 1, 1));
-    chart_->layout()->setContentsMargins(0, 0, 0, 0);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
-    chart_->legend()->setVisible(true);
-    chart_->legend()->setFont(ChartFont(false));
+    StyleChart(chart_);
 
     axisX_ = NewAxis("X");
     axisLeft_ = NewAxis("Y a Y out");
@@ -470,6 +462,18 @@ bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
 
 QFont ChartTextFont(bool bold) {
     return ChartFont(bold);
+}
+
+void StyleChart(QChart* chart) {
+    chart->setTitle(QString());
+    chart->setBackgroundRoundness(0);
+    chart->setDropShadowEnabled(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setMargins(QMargins(1, 2, 1, 1));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setVisible(true);
+    chart->legend()->setFont(ChartFont(false));
 }
 
 void StyleChartAxis(QAbstractAxis* axis, const QString& title) {

@@ -113,7 +113,10 @@ class QFont;
 QFont ChartTextFont(bool bold);
 
 class QAbstractAxis;
+class QChart;
 class QValueAxis;
+// A chart in the workbench's looks: no title, frame or shadow, tight margins, the legend below.
+void StyleChart(QChart* chart);
 // An axis in the charts' looks: its title in bold, its labels in the chart font, black.
 void StyleChartAxis(QAbstractAxis* axis, const QString& title);
 // A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
