@@ -75,14 +75,7 @@ protected:
     }
     QString EditText(const char* name) const { return Find<QLineEdit>(name)->text(); }
     QAbstractItemModel* Model() const { return Find<DataGridView>("StringGridData")->model(); }
-    QString Cell(const char* title, int row) const {
-        QAbstractItemModel* model = Model();
-        for (int col = 0; col < model->columnCount(); ++col)
-            if (model->headerData(col, Qt::Horizontal).toString() == QLatin1String(title))
-                return model->index(row - 1, col).data().toString();
-        ADD_FAILURE() << "no column " << title;
-        return QString();
-    }
+    QString Cell(const char* title, int row) const { return GridCell(Model(), title, row); }
 
     // Drags a file over the window and drops it as a file manager does; gives whether the
     // window accepted the drag.

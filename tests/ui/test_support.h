@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -79,4 +80,13 @@ inline void ExpectCaptionsFit(QWidget* window) {
             EXPECT_FALSE(caption->geometry().intersects(place)) << other->objectName().toStdString();
         }
     }
+}
+
+// A cell of the grid's model by its column title and table row (row 1 is the first data row).
+inline QString GridCell(QAbstractItemModel* model, const char* title, int row) {
+    for (int col = 0; col < model->columnCount(); ++col)
+        if (model->headerData(col, Qt::Horizontal).toString() == QLatin1String(title))
+            return model->index(row - 1, col).data().toString();
+    ADD_FAILURE() << "no column " << title;
+    return QString();
 }

@@ -98,14 +98,7 @@ protected:
     int DataRows() const { return Model()->rowCount(); }
 
     // A cell of the grid by its column title and table row (row 1 is the first data row).
-    QString Cell(const char* title, int row) const {
-        QAbstractItemModel* model = Model();
-        for (int col = 0; col < model->columnCount(); ++col)
-            if (model->headerData(col, Qt::Horizontal).toString() == QLatin1String(title))
-                return model->index(row - 1, col).data().toString();
-        ADD_FAILURE() << "no column " << title;
-        return QString();
-    }
+    QString Cell(const char* title, int row) const { return GridCell(Model(), title, row); }
 
     int SeriesCount(int index) const {
         return static_cast<int>(window->ChartBuilder().Series(index)->count());
