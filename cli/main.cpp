@@ -10,7 +10,6 @@
 
 #include "cli/interrupt.h"
 #include "cli/modes.h"
-#include "text/file_write.h"
 
 namespace {
 
