@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 
 using namespace zarn_engine;
@@ -561,9 +562,20 @@ bool Runs(KernelSet set) {
     return true;
 }
 
-// The set that Build gives networks: the widest this processor runs, unless told otherwise.
+// The set that Build gives networks: the widest this processor runs, or the one that the
+// environment variable ZARN_KERNELS names ("default", "x86-64-v3", "x86-64-v4") when this
+// processor runs it, so that a whole program such as zarnlab-cli can be run with each set and
+// its output compared; unless told otherwise by UseKernelSet.
+KernelSet InitialSet() {
+    const std::vector<KernelSet> sets = AvailableKernelSets();
+    if (const char* name = std::getenv("ZARN_KERNELS"))
+        for (KernelSet set : sets)
+            if (std::strcmp(name, KernelSetName(set)) == 0) return set;
+    return sets.back();
+}
+
 std::atomic<KernelSet>& Chosen() {
-    static std::atomic<KernelSet> chosen(AvailableKernelSets().back());
+    static std::atomic<KernelSet> chosen(InitialSet());
     return chosen;
 }
 
