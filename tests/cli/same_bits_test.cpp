@@ -71,8 +71,12 @@ Result Native(const std::string& shape) {
 }
 
 // The 4-7-1 kernels and the general ones, one hidden layer and two, layers narrower and wider
-// than a vector.
-const char* const Shapes[] = {"32-3-1", "4-7-1", "8-32-1", "3-9-5-1", "1-2-1"};
+// than a vector. A Debug or sanitizer build, many times slower, runs the first two.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+const std::vector<const char*> Shapes = {"32-3-1", "4-7-1", "8-32-1", "3-9-5-1", "1-2-1"};
+#else
+const std::vector<const char*> Shapes = {"32-3-1", "4-7-1"};
+#endif
 
 TEST(SameBitsEverywhere, EveryKernelSetAndTheLibrarysOlderImplementations) {
     const std::vector<std::vector<std::string>> launchers = {
