@@ -212,6 +212,23 @@ double ExponentialsPerSecond() {
     return Median(rates);
 }
 
+// Seconds of one Sigmoid whose argument waits for the Sigmoid before it (and a multiply and an
+// add that keep the argument moving). A step of 4-7-1 is such a chain: its output neuron's
+// Sigmoid waits for the hidden ones, and the next step waits for the weights this one changes;
+// the hidden neurons' own exponentials run side by side.
+double SigmoidLatency() {
+    std::vector<double> seconds;
+    constexpr int Count = 1 << 20;
+    for (int round = 0; round < 9; ++round) {
+        double x = 0.3;
+        const double start = Now();
+        for (int i = 0; i < Count; ++i) x = zarn_engine::Logistic(x) * 4.0 - 2.0;
+        seconds.push_back((Now() - start) / Count);
+        sink += x;
+    }
+    return Median(seconds);
+}
+
 // Bytes read and written per second by a copy of `bytes` bytes into as many, repeated.
 double CacheBytesPerSecond(size_t bytes) {
     const size_t half = std::max<size_t>(bytes / 2, 64);
@@ -341,6 +358,9 @@ int main(int argc, char** argv) {
     }
     std::printf("(checksum %g)\n", sink);
     std::printf("limit-exp %.3g exponentials/s\n", exponentialsPerSecond);
+    const double latency = SigmoidLatency();
+    std::printf("limit-sigmoid-latency %.1f ns: a chain of two a step allows %.0f steps/s\n",
+                latency * 1e9, 1.0 / (2.0 * latency));
     for (size_t t = 0; t < measured.size(); ++t)
         std::printf("limit-train-%s %.0f steps/s, ours at %.0f%% of it\n", measured[t].c_str(),
                     limits[t], 100.0 * trainRates[t] / limits[t]);

@@ -34,15 +34,20 @@ uint64_t Bits(double x) {
     return b;
 }
 
+// The next of a fixed sequence of 64-bit patterns (xorshift).
+uint64_t NextBits(uint64_t& state) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+}
+
 // A fixed sequence: half the arguments spread over every exponential a Sigmoid can meet with a
 // finite result (-746..710), half over -40..40, where 1 + exp(x) is not simply 1 or exp(x).
 class Arguments {
 public:
     double Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        const double u = double(state_ >> 11) * 0x1p-53; // 0 <= u < 1
+        const double u = double(NextBits(state_) >> 11) * 0x1p-53; // 0 <= u < 1
         wide_ = !wide_;
         return wide_ ? -746.0 + 1456.0 * u : -40.0 + 80.0 * u;
     }
@@ -160,11 +165,9 @@ TEST(Exponential, EveryKernelSetGivesTheScalarBits) {
                               inf, -inf, std::nan(""), 0x1p-1074, 710.0, -746.0, 1e308};
     uint64_t state = 88172645463325252u;
     for (int i = 0; i < 1'000'000; ++i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
+        const uint64_t bits = NextBits(state);
         double x;
-        std::memcpy(&x, &state, sizeof x);
+        std::memcpy(&x, &bits, sizeof x);
         xs.push_back(x);
         xs.push_back(std::ldexp(x, -1000)); // the same mantissas at moderate magnitudes
     }
