@@ -32,4 +32,9 @@ double ExpOutside(double x) {
     return y * 0x1p-1022;
 }
 
+void ExpOutsideLanes(const double* x, double* y, int lanes) {
+    for (int c = 0; c < lanes; ++c)
+        if (!(x[c] < FastLimit && x[c] > -FastLimit)) y[c] = ExpOutside(x[c]);
+}
+
 } // namespace zarn_engine::exponential

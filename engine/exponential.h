@@ -266,6 +266,25 @@ inline Reduced<D> Reduce(D x) {
 
 // exp of an argument outside +-FastLimit, an infinity or NaN.
 double ExpOutside(double x);
+// y[c] = ExpOutside(x[c]) for each of the `lanes` arguments outside +-FastLimit; the others
+// keep their y.
+void ExpOutsideLanes(const double* x, double* y, int lanes);
+
+constexpr uint64_t MagnitudeMask = ~(uint64_t(1) << 63);
+
+// The bitwise and of a vector's lanes, halving it.
+template <class U>
+inline uint64_t AndOfLanes(U v) {
+    if constexpr (sizeof(U) == 16) {
+        return v[0] & v[1];
+    } else if constexpr (sizeof(U) == 32) {
+        return AndOfLanes(__builtin_shufflevector(v, v, 0, 1) & __builtin_shufflevector(v, v, 2, 3));
+    } else {
+        static_assert(sizeof(U) == 64, "vectors of two, four or eight lanes");
+        return AndOfLanes(__builtin_shufflevector(v, v, 0, 1, 2, 3) &
+                          __builtin_shufflevector(v, v, 4, 5, 6, 7));
+    }
+}
 
 } // namespace exponential
 
@@ -281,15 +300,24 @@ inline double Exp(double x) {
 // Exp of every lane of a GCC vector of doubles, with the bits of Exp lane by lane.
 template <class V>
 inline V ExpLanes(V x) {
+    using U = typename exponential::IntegersOf<V>::Unsigned;
     const exponential::Reduced<V> reduced = exponential::Reduce(x);
     const V scale = exponential::As<V>(reduced.scaleBits);
     V y = scale + scale * reduced.tmp;
-    const auto inside = (x < exponential::FastLimit) & (x > -exponential::FastLimit);
-    bool all = true;
-    for (int c = 0; c < int(sizeof(V) / sizeof(double)); ++c) all = all && inside[c] != 0;
-    if (!all) [[unlikely]] {
-        for (int c = 0; c < int(sizeof(V) / sizeof(double)); ++c)
-            if (inside[c] == 0) y[c] = exponential::ExpOutside(x[c]);
+    // The lanes with |x| < FastLimit, as in Exp, are those whose magnitude's bits lie below
+    // FastLimit's: their difference wraps around and sets the top bit (NaN's and infinity's
+    // bits lie above). One test for all the lanes; the rest is out of line.
+    const U below = (exponential::As<U>(x) & exponential::MagnitudeMask) -
+                    exponential::As<uint64_t>(exponential::FastLimit);
+    if (!(exponential::AndOfLanes(below) >> 63)) [[unlikely]] {
+        constexpr int Lanes = int(sizeof(V) / sizeof(double));
+        double xs[Lanes], ys[Lanes];
+        for (int c = 0; c < Lanes; ++c) {
+            xs[c] = x[c];
+            ys[c] = y[c];
+        }
+        exponential::ExpOutsideLanes(xs, ys, Lanes);
+        for (int c = 0; c < Lanes; ++c) y[c] = ys[c];
     }
     return y;
 }
