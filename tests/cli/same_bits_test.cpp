@@ -7,6 +7,7 @@
 
 #include "tests/support/process.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
