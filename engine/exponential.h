@@ -238,7 +238,7 @@ inline void Gather(U index, U& head, D& tail) {
 
 template <class D>
 struct Reduced {
-    D tmp;                                    // 2^(i/128) exp(r) / head - 1
+    D tmp;                                      // 2^(i/128) exp(r) / head - 1
     typename IntegersOf<D>::Unsigned scaleBits; // the bits of head * 2^e
 };
 
@@ -249,8 +249,8 @@ inline Reduced<D> Reduce(D x) {
     using S = typename IntegersOf<D>::Signed;
     D kd = x * InvLn2N + Shift;
     const U ki = As<U>(kd); // ShiftBits + k
-    kd = kd - Shift;                   // k, the integer nearest x * 128 / ln2
-    D r = x - kd * Ln2HiN;             // exact: kd * Ln2HiN is, and lies near x
+    kd = kd - Shift;        // k, the integer nearest x * 128 / ln2
+    D r = x - kd * Ln2HiN;  // exact: kd * Ln2HiN is, and lies near x
     r = r - kd * Ln2LoN;
     const S k = As<S>(ki - ShiftBits);
     const S e = k >> TableBits; // floor(k / 128): shifts of signed integers are arithmetic
@@ -278,7 +278,8 @@ inline uint64_t AndOfLanes(U v) {
     if constexpr (sizeof(U) == 16) {
         return v[0] & v[1];
     } else if constexpr (sizeof(U) == 32) {
-        return AndOfLanes(__builtin_shufflevector(v, v, 0, 1) & __builtin_shufflevector(v, v, 2, 3));
+        return AndOfLanes(__builtin_shufflevector(v, v, 0, 1) &
+                          __builtin_shufflevector(v, v, 2, 3));
     } else {
         static_assert(sizeof(U) == 64, "vectors of two, four or eight lanes");
         return AndOfLanes(__builtin_shufflevector(v, v, 0, 1, 2, 3) &
