@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <time.h>
@@ -187,6 +188,65 @@ Figures Measure(const Task& task, const Patterns& p, const Weights& w, ZARN_NETW
     return {Median(ours), Median(theirs), Median(ratios)};
 }
 
+// ---- What bounds a training step on this processor ----------------------------------------
+// Two limits, measured with the same clock: the exponential's throughput (the current kernel
+// set's vector version, over arguments in the range the sigmoid meets in training) and the
+// bandwidth of the cache that holds a step's bytes (glibc's memcpy over a block the size of the
+// step's weights, which runs the widest vectors the processor has). A step reads every weight
+// in the forward pass, reads and writes it and its change in the update: 40 bytes a weight.
+
+double ExponentialsPerSecond() {
+    const zarn_engine::ExponentialsKernel exponentials =
+        zarn_engine::ExponentialsOf(zarn_engine::CurrentKernelSet());
+    std::vector<double> x(4096), y(4096);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = -8.0 + 16.0 * double(i) / double(x.size());
+    std::vector<double> rates;
+    for (int round = 0; round < 9; ++round) {
+        const double start = Now();
+        for (int r = 0; r < 500; ++r) {
+            exponentials(x.data(), y.data(), x.size());
+            sink += y[r % y.size()];
+        }
+        rates.push_back(500.0 * double(x.size()) / (Now() - start));
+    }
+    return Median(rates);
+}
+
+// Seconds of one Sigmoid whose argument waits for the Sigmoid before it (and a multiply and an
+// add that keep the argument moving). A step of 4-7-1 is such a chain: its output neuron's
+// Sigmoid waits for the hidden ones, and the next step waits for the weights this one changes;
+// the hidden neurons' own exponentials run side by side.
+double SigmoidLatency() {
+    std::vector<double> seconds;
+    constexpr int Count = 1 << 20;
+    for (int round = 0; round < 9; ++round) {
+        double x = 0.3;
+        const double start = Now();
+        for (int i = 0; i < Count; ++i) x = zarn_engine::Logistic(x) * 4.0 - 2.0;
+        seconds.push_back((Now() - start) / Count);
+        sink += x;
+    }
+    return Median(seconds);
+}
+
+// Bytes read and written per second by a copy of `bytes` bytes into as many, repeated.
+double CacheBytesPerSecond(size_t bytes) {
+    const size_t half = std::max<size_t>(bytes / 2, 64);
+    std::vector<char> from(half, 1), to(half);
+    const int repeats = int(std::max<size_t>(size_t(1) << 26, half) / half); // 64 MB or more in all
+    std::vector<double> rates;
+    for (int round = 0; round < 9; ++round) {
+        const double start = Now();
+        for (int r = 0; r < repeats; ++r) {
+            std::memcpy(to.data(), from.data(), half);
+            from[size_t(r) % half] = char(r); // keeps the copies from being merged
+        }
+        sink += to[half / 2];
+        rates.push_back(2.0 * double(half) * repeats / (Now() - start));
+    }
+    return Median(rates);
+}
+
 // Mean squared error over the patterns after `cycles` cycles of training from the weights:
 // both libraries should have learned the task, each by its own rule.
 void CompareLearning(const Task& task, const Patterns& p, const Weights& w, ZARN_NETWORK& net,
@@ -251,8 +311,9 @@ int main(int argc, char** argv) {
                 tasks[0].rounds);
     std::printf("%-8s %-14s %8s %12s %9s %12s %9s %7s\n", "pass", "shape", "patterns",
                 "ours step/s", "MCUPS", "FANN step/s", "MCUPS", "ratio");
-    std::vector<double> trainRatios;
+    std::vector<double> trainRatios, trainRates, limits;
     std::vector<std::string> measured;
+    const double exponentialsPerSecond = ExponentialsPerSecond();
     for (const Task& task : tasks) {
         if (!shapes.empty() && std::find(shapes.begin(), shapes.end(), task.shape) == shapes.end())
             continue;
@@ -272,8 +333,22 @@ int main(int argc, char** argv) {
                         train ? "train" : "forward", task.shape.c_str(), p.count, f.ours,
                         f.ours * connections / 1e6, f.fann, f.fann * connections / 1e6, f.ratio);
             std::fflush(stdout);
-            if (train) trainRatios.push_back(f.ratio);
+            if (train) {
+                trainRatios.push_back(f.ratio);
+                trainRates.push_back(f.ours);
+            }
         }
+        // The step's exponentials and bytes, each at its measured rate, one after the other.
+        double weights = 0, neurons = 0;
+        for (size_t l = 1; l < task.sizes.size(); ++l) {
+            weights += double(task.sizes[l]) * task.sizes[l - 1];
+            neurons += task.sizes[l];
+        }
+        const double bytes = 40.0 * weights;
+        const double bandwidth = CacheBytesPerSecond(size_t(16.0 * weights));
+        limits.push_back(1.0 / (neurons / exponentialsPerSecond + bytes / bandwidth));
+        std::printf("limit-bandwidth-%s %.3g bytes/s (%.0f bytes a step)\n", task.shape.c_str(),
+                    bandwidth, bytes);
     }
     {
         ZARN_NETWORK net;
@@ -282,6 +357,13 @@ int main(int argc, char** argv) {
                         1000);
     }
     std::printf("(checksum %g)\n", sink);
+    std::printf("limit-exp %.3g exponentials/s\n", exponentialsPerSecond);
+    const double latency = SigmoidLatency();
+    std::printf("limit-sigmoid-latency %.1f ns: a chain of two a step allows %.0f steps/s\n",
+                latency * 1e9, 1.0 / (2.0 * latency));
+    for (size_t t = 0; t < measured.size(); ++t)
+        std::printf("limit-train-%s %.0f steps/s, ours at %.0f%% of it\n", measured[t].c_str(),
+                    limits[t], 100.0 * trainRates[t] / limits[t]);
     for (size_t t = 0; t < measured.size(); ++t)
         std::printf("ratio train-%s %.2f\n", measured[t].c_str(), trainRatios[t]);
 }

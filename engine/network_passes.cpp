@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 
 using namespace zarn_engine;
@@ -171,26 +172,24 @@ void WeightedSums(const double* __restrict w, size_t p, const double* __restrict
     }
 }
 
-// Fires Lanes * Blocks neurons from their weighted sums: the exponentials one by one (the
-// library's, as everywhere), the rest of Sigmoid Lanes at a time.
+// Fires Lanes * Blocks neurons from their weighted sums, Lanes at a time: the exponentials too.
 template <class V, int Blocks>
 void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
     constexpr int Lanes = LanesOf<V>;
     const size_t p = size_t(layer.inputCount);
     V acc[Blocks];
     WeightedSums<V, Blocks>(layer.weights + size_t(j) * p, p, x, acc);
-    double exponentials[Blocks * Lanes];
-    for (int b = 0; b < Blocks; ++b)
-        for (int c = 0; c < Lanes; ++c) {
-            ZARN_NEURON& neuron = layer.neurons[j + b * Lanes + c];
-            const double net = neuron.bias * BiasInput + acc[b][c];
-            neuron.sum = net;
-            exponentials[b * Lanes + c] = LibraryExp(0.0 - net);
-        }
     for (int b = 0; b < Blocks; ++b) {
-        const V out = 1.0 / (Load<V>(exponentials + b * Lanes) + 1.0);
+        ZARN_NEURON* neurons = layer.neurons + j + b * Lanes;
+        V bias;
+        for (int c = 0; c < Lanes; ++c) bias[c] = neurons[c].bias;
+        const V net = bias * BiasInput + acc[b];
+        const V out = LogisticLanes(net);
         Store(layer.outputs + j + b * Lanes, out);
-        for (int c = 0; c < Lanes; ++c) layer.neurons[j + b * Lanes + c].output = out[c];
+        for (int c = 0; c < Lanes; ++c) {
+            neurons[c].sum = net[c];
+            neurons[c].output = out[c];
+        }
     }
 }
 
@@ -334,10 +333,11 @@ struct Small {
             input.neurons[k].sum = x[k];
             input.neurons[k].output = x[k];
         }
-        // Neuron by neuron, unrolled: each exponential starts as soon as its own net input is
-        // there, and the processor sees all seven at once instead of a loop around a call.
+        // The net inputs neuron by neuron, then all the hidden exponentials as one vector of
+        // eight lanes (the eighth, if unused, computes Sigmoid of 0 and is dropped).
         const double* w = hidden.weights;
         const double x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3];
+        V8 net{};
 #pragma GCC unroll 8
         for (int j = 0; j < H; ++j) {
             const double* r = w + j * I;
@@ -345,9 +345,13 @@ struct Small {
             acc = r[1] * x1 + acc;
             acc = r[2] * x2 + acc;
             acc = r[3] * x3 + acc;
-            const double net = hidden.neurons[j].bias * BiasInput + acc;
-            hidden.neurons[j].sum = net;
-            h[j] = Logistic(net);
+            net[j] = hidden.neurons[j].bias * BiasInput + acc;
+        }
+        const V8 out = LogisticLanes(net);
+#pragma GCC unroll 8
+        for (int j = 0; j < H; ++j) {
+            hidden.neurons[j].sum = net[j];
+            h[j] = out[j];
             hidden.neurons[j].output = h[j];
         }
         w = output.weights;
@@ -475,7 +479,22 @@ void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& ta
 struct KernelFunctions {
     ForwardKernel forward, forwardSmall;
     TrainKernel train, trainSmall;
+    ExponentialsKernel exponentials;
 };
+
+// Exp of every argument, Lanes at a time; the last few in a vector filled up with zeros.
+template <class V>
+void ExponentialsGeneral(const double* x, double* y, size_t n) {
+    constexpr size_t Lanes = LanesOf<V>;
+    size_t i = 0;
+    for (; i + Lanes <= n; i += Lanes) Store(y + i, ExpLanes(Load<V>(x + i)));
+    if (i < n) {
+        V rest{};
+        for (size_t c = 0; i + c < n; ++c) rest[c] = x[i + c];
+        const V out = ExpLanes(rest);
+        for (size_t c = 0; i + c < n; ++c) y[i + c] = out[c];
+    }
+}
 
 #define ZARN_KERNELS(Name, Vector, ...)                                                           \
     __VA_ARGS__ __attribute__((flatten)) void Forward##Name(Storage& s, const ZARN_DATA& in) {    \
@@ -493,8 +512,12 @@ struct KernelFunctions {
                                                                const ZARN_DATA& t) {              \
         TrainSmall<4, 7, 1>(s, in, t);                                                            \
     }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void Exponentials##Name(const double* x, double* y,      \
+                                                                 size_t n) {                      \
+        ExponentialsGeneral<Vector>(x, y, n);                                                     \
+    }                                                                                             \
     constexpr KernelFunctions kernels##Name = {Forward##Name, ForwardSmall##Name, Train##Name,    \
-                                               TrainSmall##Name};
+                                               TrainSmall##Name, Exponentials##Name};
 
 // The default set's vectors fill the registers of the build's own target.
 #if defined(__AVX512F__)
@@ -539,9 +562,20 @@ bool Runs(KernelSet set) {
     return true;
 }
 
-// The set that Build gives networks: the widest this processor runs, unless told otherwise.
+// The set that Build gives networks: the widest this processor runs, or the one that the
+// environment variable ZARN_KERNELS names ("default", "x86-64-v3", "x86-64-v4") when this
+// processor runs it, so that a whole program such as zarnlab-cli can be run with each set and
+// its output compared; unless told otherwise by UseKernelSet.
+KernelSet InitialSet() {
+    const std::vector<KernelSet> sets = AvailableKernelSets();
+    if (const char* name = std::getenv("ZARN_KERNELS"))
+        for (KernelSet set : sets)
+            if (std::strcmp(name, KernelSetName(set)) == 0) return set;
+    return sets.back();
+}
+
 std::atomic<KernelSet>& Chosen() {
-    static std::atomic<KernelSet> chosen(AvailableKernelSets().back());
+    static std::atomic<KernelSet> chosen(InitialSet());
     return chosen;
 }
 
@@ -571,6 +605,11 @@ bool UseKernelSet(KernelSet set) {
     if (!Runs(set)) return false;
     Chosen().store(set, std::memory_order_relaxed);
     return true;
+}
+
+ExponentialsKernel ExponentialsOf(KernelSet set) {
+    const KernelFunctions* kernels = Functions(set);
+    return kernels == nullptr ? nullptr : kernels->exponentials;
 }
 
 void ChooseKernels(Storage& storage) {

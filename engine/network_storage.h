@@ -7,6 +7,7 @@
 // through the neuron (the network-file loader) writes what the passes read. Activations and
 // error terms are kept twice: in the neurons, where the rest of the program reads them, and in
 // one contiguous array per layer, which is what the inner loops read.
+#include "engine/exponential.h"
 #include "engine/network.h"
 
 #include <cmath>
@@ -26,14 +27,17 @@ constexpr double Gain = 1.0;
 constexpr double BiasInput = -1.0;
 
 // Sigmoid, visible to the kernels so that it inlines. The exponential of (0 - net), plus 1,
-// 1 divided by that: an overflowing exponential gives exactly 0, an underflowing one 1.
-// The C library's exponential, called straight at its core where the library allows (see
-// library_exp.cpp): the same function and the same bits as std::exp.
-using ExpFunction = double (*)(double);
-extern ExpFunction libraryExp;
-inline double LibraryExp(double x) { return libraryExp(x); }
-
-inline double Logistic(double net) { return 1.0 / (LibraryExp(0.0 - net) + 1.0); }
+// 1 divided by that: an overflowing exponential gives exactly 0, an underflowing one 1. The
+// exponential is the engine's own (exponential.h), the same bits on every machine.
+inline double Logistic(double net) { return 1.0 / (Exp(0.0 - net) + 1.0); }
+// Logistic of every lane of a vector of net inputs, lane by lane the bits of Logistic.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi" // inlined only: no call passes a vector
+template <class V>
+inline V LogisticLanes(V net) {
+    return 1.0 / (ExpLanes(0.0 - net) + 1.0);
+}
+#pragma GCC diagnostic pop
 
 // Blocks start on a cache line so that the vector loads of a row stay within as few lines as
 // the row needs.
@@ -91,6 +95,11 @@ KernelSet CurrentKernelSet();
 // compare the sets; networks already built keep theirs. False, changing nothing, for a set that
 // is not available.
 bool UseKernelSet(KernelSet set);
+
+// The exponentials of n arguments, y[i] = Exp(x[i]), with the given set's vector code (its
+// ExpLanes), for the tests that compare it with Exp; nullptr for a set this build lacks.
+using ExponentialsKernel = void (*)(const double* x, double* y, size_t n);
+ExponentialsKernel ExponentialsOf(KernelSet set);
 
 // Chooses the kernels for the network's shape from the current set: specialised ones for the
 // shapes that have them, the general ones otherwise.

@@ -12,6 +12,8 @@ packages=(
   g++ cmake make pkg-config
   # unit tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the correctly rounded exponential that the engine's own is measured against (tests only)
+  libmpfr-dev
   # the window: Qt Widgets, Charts (which needs Qt's OpenGL module) and Svg, its font, and the
   # translation tools and Qt's own translations
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core

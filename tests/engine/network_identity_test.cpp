@@ -89,28 +89,6 @@ void TrainSideBySide(const std::string& shape, int steps, std::vector<uint64_t>*
     if (end) *end = Bits(net);
 }
 
-// The kernels call the C library's exponential at its core, past the wrapper that std::exp
-// is: every argument, overflow, underflow, subnormal results, infinities and NaN included, must
-// give the bits std::exp gives.
-TEST(NetworkKernels, TheExponentialIsTheLibrarysToTheBit) {
-    std::vector<double> xs = {0.0,     -0.0,    709.782, 709.783, -708.39, -708.40,
-                              -745.13, -745.14, 1e-320,  -1e-320, 1e308,   -1e308,
-                              std::numeric_limits<double>::infinity(),
-                              -std::numeric_limits<double>::infinity(), std::nan("")};
-    for (int i = 0; i <= 200000; ++i) xs.push_back(-760.0 + i * (1480.0 / 200000));
-    std::mt19937_64 bits(20240611);
-    for (int i = 0; i < 200000; ++i) {
-        const uint64_t b = bits();
-        double x;
-        std::memcpy(&x, &b, sizeof x);
-        xs.push_back(x);
-    }
-    for (const double x : xs) {
-        const double ours = zarn_engine::LibraryExp(x), theirs = std::exp(x);
-        ASSERT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0) << "exp(" << x << ")";
-    }
-}
-
 TEST(NetworkKernels, SameBitsAsThePlainPasses) {
     const std::vector<std::string> shapes = {
         "1-1-1",      "4-7-1",        "4-x-1",     "3-0-2",      "2-1",       "3",

@@ -2,6 +2,7 @@
 // step and the random initial values.
 #include "engine/network.h"
 
+#include "engine/exponential.h"
 #include "text/cp1250.h"
 #include "text/error.h"
 #include "text/random.h"
@@ -112,7 +113,7 @@ TEST(Sigmoid, LogisticWithExactLimits) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::pair<double, double>> cases = {
         {0, 0.5},  {-800, 0.0}, {800, 1.0},     {-inf, 0.0},
-        {inf, 1.0}, {-710, 0.0}, {40, 1.0}, {-0.3, 1.0 / (std::exp(0.3) + 1.0)},
+        {inf, 1.0}, {-710, 0.0}, {40, 1.0}, {-0.3, 1.0 / (zarn_engine::Exp(0.3) + 1.0)},
     };
     for (const auto& [net, out] : cases) EXPECT_EQ(Sigmoid(net), out) << net;
     EXPECT_GT(Sigmoid(-709), 0.0); // the exponential still fits: no early cut to 0

@@ -2,6 +2,7 @@
 // The network's passes written the plainest way, step by step as they are defined, over
 // vectors of neurons: the yardstick for the engine's laid-out kernels, which must give the same
 // bits. Copies its numbers from a built ZARN_NETWORK and compares itself with one.
+#include "engine/exponential.h"
 #include "engine/network.h"
 
 #include <cmath>
@@ -19,7 +20,8 @@ struct Neuron {
 
 using Layer = std::vector<Neuron>;
 
-inline double Sigmoid(double net) { return 1.0 / (std::exp(0.0 - net) + 1.0); }
+// The engine's own exponential, which gives the same bits on every machine.
+inline double Sigmoid(double net) { return 1.0 / (zarn_engine::Exp(0.0 - net) + 1.0); }
 
 struct Network {
     std::vector<Layer> layers;
