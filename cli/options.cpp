@@ -123,6 +123,10 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
             o.seed = WholeNumber<uint64_t>(option, in.Value(option), UINT64_MAX);
         } else if (option == "--progress") {
             o.progress = true;
+        } else if (option == "--json") {
+            o.json = true;
+        } else if (option == "--run-id") {
+            o.runId = in.Value(option);
         } else if (option.rfind('-', 0) == 0) {
             throw UsageError("unknown option '" + option + "'");
         } else {
@@ -198,10 +202,15 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --seed N          make every random choice reproducible
   --progress        show the training's progress on standard error, "run 3/5, 42 %":
                     redrawn in place on a terminal, otherwise a line every few seconds
+  --json            after the summary, print the run's record as one line of JSON:
+                    version, instruction set, configuration (with the data file's
+                    SHA-256), results, wall and CPU time, exit reason and messages
+  --run-id ID       the id the --json line carries (the sweep's command lines set it)
   --help            print this text
 
 Standard output ends with the summary, one line each:
   synapses=N  trained=N  error=MEAN  error_norm=MEAN
+(and with --json, the record after it).
 
 Calculator options:
   --set NAME=VALUE  set a variable before the first program (the value is stored as given)

@@ -2,7 +2,8 @@
 // The program's one pseudo-random generator. It serves the network's initial weights and the
 // evaluator's rnd(). Seeded from the clock by Randomize, unless the program fixed a seed with
 // SetRandomSeed: from then on Randomize keeps the seeded sequence, so that every random choice
-// of a run is reproducible.
+// of a run is reproducible. Each thread has a generator and a seed of its own, and every
+// thread's starts from the same unseeded state.
 #include <cstdint>
 
 // Reseeds from the clock; does nothing while a fixed seed is in force.
