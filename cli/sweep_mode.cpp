@@ -1,6 +1,7 @@
 // zarnlab-cli sweep: the workbench options with lists and ranges; lists the runs as command
 // lines, runs one of them, or runs them all on threads, appending their records to a results
 // file that a later start resumes.
+#include <malloc.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -22,8 +23,11 @@
 #include "sweep/sweep_progress.h"
 #include "text/cp1250.h"
 #include "text/path.h"
+#include "text/random.h"
 
 namespace {
+
+constexpr int KeptFreeMemory = 32 << 20;
 
 struct SweepOptions {
     bool help = false;
@@ -138,21 +142,20 @@ void WriteErr(const std::string& text) {
     std::fflush(stderr);
 }
 
-// One run on a thread of its own: its random generator starts unseeded as in a process of its
-// own, and its CPU time is its own.
+// One run on the calling thread, which it has to itself: its random generator starts unseeded,
+// as in a process of its own, and its CPU time is its own.
 RunRecord RunAlone(const SweepRun& run, const std::string& startDir) {
-    RunRecord record;
-    std::thread([&] {
-        try {
-            record = RunWorkbenchQuietly(ParseWorkbenchOptions(run.args, startDir), run.id);
-        } catch (const std::exception& e) {
-            record.id = run.id;
-            record.status = ExitMessage;
-            record.exit = RunExit::Failed;
-            record.messages = {Win1250(e.what())};
-        }
-    }).join();
-    return record;
+    ResetRandomGenerator();
+    try {
+        return RunWorkbenchQuietly(ParseWorkbenchOptions(run.args, startDir), run.id);
+    } catch (const std::exception& e) {
+        RunRecord record;
+        record.id = run.id;
+        record.status = ExitMessage;
+        record.exit = RunExit::Failed;
+        record.messages = {Win1250(e.what())};
+        return record;
+    }
 }
 
 class Sweep {
@@ -175,6 +178,10 @@ public:
                 return ExitMessage;
             }
         }
+        // Each run frees what the next one allocates again: up to this much stays with the
+        // process instead of being handed back to the system and faulted in anew for every
+        // run, which cost a run of 4-7-1 over 1000 cycles about a tenth of its time.
+        mallopt(M_TRIM_THRESHOLD, KeptFreeMemory);
         // The first SIGINT or SIGTERM stops the runs in progress, which are then recorded as
         // stopped; no run starts after it.
         SetTrainingInterruptible(true);

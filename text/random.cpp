@@ -54,6 +54,8 @@ void SetRandomSeed(uint64_t seed) {
     g.fixedSeed = true;
 }
 
+void ResetRandomGenerator() { TheGenerator() = Generator{}; }
+
 int32_t RandomRange(int32_t lo, int32_t hi) {
     if (hi <= lo) return lo;
     uint64_t range = static_cast<uint64_t>(int64_t(hi) - lo);

@@ -12,6 +12,10 @@ void Randomize();
 // Seeds the generator and keeps Randomize from reseeding it.
 void SetRandomSeed(uint64_t seed);
 
+// Puts this thread's generator back to the unseeded state a new thread starts with, the seed
+// no longer fixed: a thread that runs one independent run after another starts each afresh.
+void ResetRandomGenerator();
+
 // A uniform integer with lo <= value < hi; lo when hi <= lo.
 int32_t RandomRange(int32_t lo, int32_t hi);
 

@@ -35,4 +35,21 @@ TEST(RandomThreads, ASeedOnAnotherThreadLeavesThisSequenceAlone) {
     EXPECT_EQ(Random31(), second);
 }
 
+TEST(RandomThreads, AResetGeneratorDrawsAsANewThreadWould) {
+    std::vector<int32_t> fresh;
+    std::thread([&fresh] {
+        for (int i = 0; i < 100; ++i) fresh.push_back(Random31());
+    }).join();
+    SetRandomSeed(8);
+    Random31();
+    ResetRandomGenerator();
+    std::vector<int32_t> reset;
+    for (int i = 0; i < 100; ++i) reset.push_back(Random31());
+    EXPECT_EQ(reset, fresh);
+    // The seed is no longer fixed: Randomize reseeds again.
+    ResetRandomGenerator();
+    Randomize();
+    EXPECT_NE(Random31(), fresh[0]);
+}
+
 } // namespace
