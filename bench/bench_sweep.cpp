@@ -4,6 +4,7 @@
 //   ratio sweep-jobs2-vs-jobs1  throughput on two threads over one (2 cores: at best 2)
 //   ratio sweep-overhead        (sweep CPU per run - training CPU per run) / training CPU
 //   ratio sweep-own-overhead    (sweep CPU per run - whole workbench run's CPU) / the latter
+//   ratio sweep-jobs2-cpu-vs-jobs1  CPU time on two threads over one (1: no extra work)
 //   ratio sweep-memory-800-vs-100  peak resident memory of 800 runs over that of 100
 // Each figure is the better of two. Overheads are in CPU time, which other work on the machine
 // disturbs less than the wall clock; the throughput ratio is wall time and needs two idle cores.
@@ -143,9 +144,13 @@ int main() {
     std::printf("workbench run, CPU            %8.3f\n", perRun(here.workbenchRun));
     std::printf("sweep --jobs 1, CPU           %8.3f\n", perRun(one.cpuSeconds));
     std::printf("sweep --jobs 1, wall          %8.3f\n", perRun(one.seconds));
+    std::printf("sweep --jobs 2, CPU           %8.3f\n", perRun(two.cpuSeconds));
     std::printf("sweep --jobs 2, wall          %8.3f\n", perRun(two.seconds));
     std::printf("peak resident: 100 runs %ld kB, 800 runs %ld kB\n", few.peakKb, many.peakKb);
     std::printf("ratio sweep-jobs2-vs-jobs1 %.3f\n", one.seconds / two.seconds);
+    // The work two threads do for the same runs over one's: near 1 when they share nothing
+    // that slows them, whatever else the machine runs.
+    std::printf("ratio sweep-jobs2-cpu-vs-jobs1 %.3f\n", two.cpuSeconds / one.cpuSeconds);
     // What a sweep's run costs beyond its training (start-up, table, evaluations, thread,
     // record), and beyond the same workbench run on this thread (thread, record, write).
     std::printf("ratio sweep-overhead %.4f\n", (one.cpuSeconds - here.training) / here.training);
