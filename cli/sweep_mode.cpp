@@ -253,6 +253,9 @@ private:
         auto text = [&] {
             const double elapsed =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (InterruptRequest()->load())
+                return "sweep " + std::to_string(alreadyDone + finished) + "/" +
+                       std::to_string(total) + " runs, stopping";
             return SweepProgressText(alreadyDone + finished, total, finished, elapsed);
         };
         for (;;) {
