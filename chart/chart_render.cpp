@@ -22,10 +22,12 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     }
 }
 
+} // namespace
+
 // The chart is a graphics widget, so it needs a QApplication. A front end without one gets an
 // offscreen application that lives until the process ends: Qt does not support creating a
 // second one after the first is gone.
-bool EnsureApplication(std::string& error) {
+bool EnsureChartApplication(std::string& error) {
     if (QCoreApplication::instance() != nullptr) {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return true;
         error = Win1250("Graf nelze vykreslit: aplikace nemá grafické rozhraní.");
@@ -41,11 +43,9 @@ bool EnsureApplication(std::string& error) {
     return true;
 }
 
-} // namespace
-
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width, int height) {
-    if (!EnsureApplication(error)) return false;
+    if (!EnsureChartApplication(error)) return false;
     if (width < 1 || height < 1) {
         width = ChartImageWidth;
         height = ChartImageHeight;

@@ -14,3 +14,8 @@
 // leaves no half-written file. Width or height below 1 is taken as the window's size.
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width = ChartImageWidth, int height = ChartImageHeight);
+
+// Makes sure the process has a QApplication to draw with: starts an offscreen one when it has
+// none. False, with the reason in `error` (Windows-1250), when the process has an application
+// without a graphical interface.
+bool EnsureChartApplication(std::string& error);

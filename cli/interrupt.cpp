@@ -6,11 +6,14 @@
 
 namespace {
 
+// Atomics rather than volatile sig_atomic_t: a sweep's runs read them on other threads than
+// the one the handler interrupts.
 std::atomic<bool> stopRequested{false};
-volatile sig_atomic_t firstSignal = 0;
-volatile sig_atomic_t gentleMode = 0;
+std::atomic<int> firstSignal{0};
+std::atomic<int> gentleMode{0};
 
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
 
 void EndNow(int signal) {
     RemoveTemporaryFileOnSignal();

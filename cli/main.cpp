@@ -54,8 +54,11 @@ int FinishOutput(int status) {
     return outFailed || errFailed ? (status == ExitUsage ? ExitUsage : ExitMessage) : status;
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::string& program, const std::vector<std::string>& args) {
     try {
+        const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+        if (!args.empty() && args.front() == "sweep") return RunSweep(rest, program, CurrentFolder());
+        if (!args.empty() && args.front() == "report") return RunReport(rest);
         if (IsCalcMode(args)) {
             const CalcOptions options =
                 ParseCalcOptions(std::vector<std::string>(args.begin() + 1, args.end()));
@@ -83,5 +86,5 @@ int main(int argc, char** argv) {
     GuardClosedStreams();
     InstallInterruptHandlers();
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return FinishOutput(Run(args));
+    return FinishOutput(Run(argc > 0 ? argv[0] : "zarnlab-cli", args));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The two modes of zarnlab-cli. Each gives the exit status.
+// The modes of zarnlab-cli. Each gives the exit status.
 #include "cli/options.h"
+#include "sweep/run_record.h"
 
 // Exit statuses.
 constexpr int ExitOk = 0;
@@ -9,5 +10,14 @@ constexpr int ExitUsage = 2;
 
 // The window's commands, headless, in the order of the options; then the summary.
 int RunWorkbench(const WorkbenchOptions& options);
+// One workbench run for a sweep's thread: no output, signals left to the sweep; its record
+// (id `id`), which is the one `--json --run-id ID` prints for the same options.
+RunRecord RunWorkbenchQuietly(const WorkbenchOptions& options, const std::string& id);
+// zarnlab-cli sweep: args after "sweep"; `program` is how zarnlab-cli was started (for --list),
+// `startDir` the folder relative file names are taken from. Throws UsageError.
+int RunSweep(const std::vector<std::string>& args, const std::string& program,
+             const std::string& startDir);
+// zarnlab-cli report: args after "report".
+int RunReport(const std::vector<std::string>& args);
 // The programs on one evaluator; result or error lines, then the variables.
 int RunCalc(const CalcOptions& options);

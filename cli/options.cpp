@@ -123,6 +123,10 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
             o.seed = WholeNumber<uint64_t>(option, in.Value(option), UINT64_MAX);
         } else if (option == "--progress") {
             o.progress = true;
+        } else if (option == "--json") {
+            o.json = true;
+        } else if (option == "--run-id") {
+            o.runId = in.Value(option);
         } else if (option.rfind('-', 0) == 0) {
             throw UsageError("unknown option '" + option + "'");
         } else {
@@ -169,6 +173,11 @@ std::string UsageText() {
       the summary.
   zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
       Runs programs of the function language on one evaluator, one after the other.
+  zarnlab-cli sweep [FILE] [OPTION]...
+      Runs the workbench once for every combination of the values that lists and ranges
+      give its options, and records each run as one line of JSON.
+  zarnlab-cli report [--error KEY] [--chart FILE] RESULTS...
+      Ranks the configurations of sweeps' records by their mean error over the seeds.
 
 Workbench options (the value of an option is always the next argument, even when it
 begins with "-"; relative file names are taken from the folder zarnlab-cli started in):
@@ -198,10 +207,49 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --seed N          make every random choice reproducible
   --progress        show the training's progress on standard error, "run 3/5, 42 %":
                     redrawn in place on a terminal, otherwise a line every few seconds
+  --json            after the summary, print the run's record as one line of JSON:
+                    version, instruction set, configuration (with the data file's
+                    SHA-256), results, wall and CPU time, exit reason and messages
+  --run-id ID       the id the --json line carries (the sweep's command lines set it)
   --help            print this text
 
 Standard output ends with the summary, one line each:
   synapses=N  trained=N  error=MEAN  error_norm=MEAN
+(and with --json, the record after it).
+
+Sweep options (FILE holds the same options, one a line: "--net 4-7-1,8-16-1"; blank lines
+and lines that begin with "#" are skipped; an option on the command line replaces the
+file's values of that option):
+  --net SHAPES      shapes separated by ",": 4-7-1,8-16-1
+  --percent LIST, --cycles LIST, --runs LIST, --seed LIST
+                    whole numbers and ranges separated by ",": 40..80:10 is 40, 50, ...,
+                    80; 1..20 counts by 1
+  --function TEXT, --from X, --to X, --step X, --load FILE
+                    one value each time the option is given; repeat it for more
+  --continue        given to every run
+  --list            print each run's zarnlab-cli command line instead of running it (with
+                    --json and the run's id), one a line, shell-quoted; with --task, only
+                    that run's
+  --task N          run only run N, counting from 0 in the order of --list (a Slurm array
+                    task: --task $SLURM_ARRAY_TASK_ID)
+  --jobs N          runs side by side, each on one thread (default: one per core)
+  --out FILE        append each run's line to FILE (default: standard output); runs whose
+                    id FILE already holds are skipped, except stopped ones
+Runs are every combination: the options in the order above (--load and --continue first),
+the values in the order given, --seed changing fastest. A run's id comes from its options
+alone, so a sweep with more seeds or shapes resumes with the runs it has. The progress,
+"sweep 37/200 runs, 1 min 20 s left", goes to standard error. SIGINT or SIGTERM stops the
+runs in progress, records them as stopped and ends with 130 or 143; the same command
+resumes. --save, --table, --chart, --history, --auto-save and --progress are not for sweeps.
+
+Report options (RESULTS: files of JSON lines, as sweep, --json or GNU parallel wrote them;
+other lines are skipped):
+  --error KEY       rank by this mean error of the records: error (default) or error_norm
+  --chart FILE      also draw every run's error by configuration, as PNG, or SVG for a
+                    name ending in .svg
+A configuration is every option but the seed. Its line gives the runs, the mean, the
+standard deviation and the best error with its seed; failed runs are counted apart, stopped
+runs left out, and a run recorded twice counts once (its last record).
 
 Calculator options:
   --set NAME=VALUE  set a variable before the first program (the value is stored as given)
@@ -219,7 +267,7 @@ the weights trained so far stay, and the steps after training still run (--save,
 signal ends at once; a save in progress leaves no temporary file behind.
 
 Exit status: 0 when no message was shown, 1 when one was (or a calculator program failed, or
-standard output or standard error could not be written), 2 for a usage error, 130 or 143
-after an interrupt.
+standard output or standard error could not be written; for a sweep, when a run failed or a
+record could not be written), 2 for a usage error, 130 or 143 after an interrupt.
 )";
 }

@@ -29,6 +29,9 @@ struct WorkbenchOptions {
     std::optional<std::string> load, save, table, chart, history;
     std::optional<uint64_t> seed;
     bool progress = false;
+    // --json: the run's record as one JSON line after the summary; --run-id names it.
+    bool json = false;
+    std::string runId;
 };
 
 struct CalcOptions {

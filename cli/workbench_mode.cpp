@@ -6,6 +6,7 @@
 #include "cli/cli_form.h"
 #include "cli/interrupt.h"
 #include "cli/modes.h"
+#include "cli/run_capture.h"
 #include "text/cp1250.h"
 #include "text/file_write.h"
 #include "text/random.h"
@@ -49,12 +50,16 @@ void PrintSummary(const WorkbenchResults& results) {
 // The steps after start-up; each gives false when an error escaped and the rest must not run.
 // Training runs here, on the main thread (the session is the workbench's training host), with
 // the interrupt request as its stop: SIGINT or SIGTERM stops it as the window's Stop does, and
-// the steps after it still run.
+// the steps after it still run. With a capture, the run's record is taken too; a capture that
+// is not standalone (a sweep's run) keeps the session silent and leaves the signals' handling
+// to the sweep.
 class Session : private TrainingHost {
 public:
-    explicit Session(const WorkbenchOptions& o) : o(o), workbench(form, state) {
+    explicit Session(const WorkbenchOptions& o, RunCapture* capture = nullptr)
+        : o(o), capture(capture), workbench(form, state) {
         ConnectHeadless(form, workbench);
         workbench.SetTrainingHost(this);
+        if (!Standalone()) form.onMessage = form.onException = nullptr;
     }
 
     int Run() {
@@ -62,14 +67,22 @@ public:
         form.ShowProgress(o.progress);
         StartUp() && Load() && Train() && Save() && Table() && Chart() && History();
         form.EndProgress();
-        PrintSummary(state.results);
+        if (Standalone()) PrintSummary(state.results);
         std::fflush(stdout);
         // Scripts tell an interrupted run by its status: 128 + the signal's number.
-        if (const int signal = InterruptSignal(); signal != 0) return 128 + signal;
-        return form.MessageShown() ? ExitMessage : ExitOk;
+        const int signal = InterruptSignal();
+        // A silent form counts what it would have shown.
+        const bool messageShown = Standalone()
+                                      ? form.MessageShown()
+                                      : !form.messages.empty() || !form.exceptions.empty();
+        const int status = signal != 0 ? 128 + signal : messageShown ? ExitMessage : ExitOk;
+        if (capture) capture->End(o, state, form, status);
+        return status;
     }
 
 private:
+    bool Standalone() const { return !capture || capture->Standalone(); }
+
     bool Command(const std::function<void()>& command) { return RunCommand(form, command); }
 
     // The controls hold the layout's values except where an option gives its own, as if the
@@ -98,14 +111,14 @@ private:
     bool Train() {
         if (o.continueTraining) form.checkBoxStart.checked = false;
         // The first SIGINT or SIGTERM while training stops it; the steps after it still run.
-        SetTrainingInterruptible(true);
+        if (Standalone()) SetTrainingInterruptible(true);
         bool ok = true;
         for (run = 1; run <= o.runs && ok; ++run) {
             // An interrupt ends the training: no further run starts.
             if (InterruptRequest()->load()) break;
             ok = Command([&] { workbench.ButtonNaucitClick(&TimerSender); });
         }
-        SetTrainingInterruptible(false);
+        if (Standalone()) SetTrainingInterruptible(false);
         return ok;
     }
 
@@ -173,6 +186,7 @@ private:
     }
 
     const WorkbenchOptions& o;
+    RunCapture* capture;
     int run = 0; // the training run on, 1-based
     CliForm form;
     ProgramState state;
@@ -182,6 +196,21 @@ private:
 } // namespace
 
 int RunWorkbench(const WorkbenchOptions& options) {
-    Session session(options);
-    return session.Run();
+    if (!options.json) {
+        Session session(options);
+        return session.Run();
+    }
+    RunCapture capture(true, options.runId);
+    Session session(options, &capture);
+    const int status = session.Run();
+    const std::string line = RecordLine(capture.Record());
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    return status;
+}
+
+RunRecord RunWorkbenchQuietly(const WorkbenchOptions& options, const std::string& id) {
+    RunCapture capture(false, id);
+    Session session(options, &capture);
+    session.Run();
+    return capture.Record();
 }

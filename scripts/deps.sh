@@ -18,6 +18,10 @@ packages=(
   # translation tools and Qt's own translations
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+  # the JSON Lines records of zarnlab-cli --json, sweep and report (header-only)
+  nlohmann-json3-dev
+  # the test of the GNU parallel recipe for sweeps
+  parallel
   # the peers the benchmarks compare against
   libfann-dev libmuparser-dev
   # fuzz targets and their sanitizer runtimes

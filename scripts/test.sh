@@ -25,12 +25,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer build and tests of the threaded code"
-# Only the workbench tests are built, and only the suites of code that runs on more than one
-# thread are run (instrumented, the whole workbench suite takes many minutes). A suite of new
-# threaded code goes into this list.
+# Only the tests of threaded code are built, and only their suites are run (instrumented, the
+# whole workbench suite takes many minutes). A suite of new threaded code goes into this list.
+# The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
 tsan_suites='TrainingWorker|TrainingJob|TrainingProgress|LearningHistory|ProgressLine'
+tsan_suites+='|RandomThreads|ResultsFile|SweepTest'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target workbench_tests
+cmake --build build-tsan -j"$jobs" --target workbench_tests text_tests sweep_tests zarnlab-cli \
+  cli_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
   --no-tests=error -R "^($tsan_suites)\."
 

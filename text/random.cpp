@@ -32,8 +32,11 @@ struct Generator {
     }
 };
 
+// One per thread: the runs of a sweep train side by side on threads of one process, and each
+// must draw exactly the sequence its seed gives when it runs alone. The window draws only on
+// its own thread (building the network, filling the table), so for it nothing changes.
 Generator& TheGenerator() {
-    static Generator generator;
+    thread_local Generator generator;
     return generator;
 }
 
@@ -50,6 +53,8 @@ void SetRandomSeed(uint64_t seed) {
     g.Seed(seed);
     g.fixedSeed = true;
 }
+
+void ResetRandomGenerator() { TheGenerator() = Generator{}; }
 
 int32_t RandomRange(int32_t lo, int32_t hi) {
     if (hi <= lo) return lo;

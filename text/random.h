@@ -2,7 +2,8 @@
 // The program's one pseudo-random generator. It serves the network's initial weights and the
 // evaluator's rnd(). Seeded from the clock by Randomize, unless the program fixed a seed with
 // SetRandomSeed: from then on Randomize keeps the seeded sequence, so that every random choice
-// of a run is reproducible.
+// of a run is reproducible. Each thread has a generator and a seed of its own, and every
+// thread's starts from the same unseeded state.
 #include <cstdint>
 
 // Reseeds from the clock; does nothing while a fixed seed is in force.
@@ -10,6 +11,10 @@ void Randomize();
 
 // Seeds the generator and keeps Randomize from reseeding it.
 void SetRandomSeed(uint64_t seed);
+
+// Puts this thread's generator back to the unseeded state a new thread starts with, the seed
+// no longer fixed: a thread that runs one independent run after another starts each afresh.
+void ResetRandomGenerator();
 
 // A uniform integer with lo <= value < hi; lo when hi <= lo.
 int32_t RandomRange(int32_t lo, int32_t hi);

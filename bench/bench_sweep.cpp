@@ -1,0 +1,161 @@
+// A sweep's speed and memory: 200 runs of 4-7-1, 1000 cycles each, through zarnlab-cli sweep on
+// one thread and on two; the same runs' training alone (RunTraining on this process's thread)
+// as the measure of "a run"; and the sweep's peak resident memory for few runs and for many.
+//   ratio sweep-jobs2-vs-jobs1  throughput on two threads over one (2 cores: at best 2)
+//   ratio sweep-overhead        (sweep CPU per run - training CPU per run) / training CPU
+//   ratio sweep-own-overhead    (sweep CPU per run - whole workbench run's CPU) / the latter
+//   ratio sweep-jobs2-cpu-vs-jobs1  CPU time on two threads over one (1: no extra work)
+//   ratio sweep-memory-800-vs-100  peak resident memory of 800 runs over that of 100
+// Each figure is the better of two. Overheads are in CPU time, which other work on the machine
+// disturbs less than the wall clock; the throughput ratio is wall time and needs two idle cores.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text/random.h"
+#include "workbench/headless_form.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string Cli = ZARN_BIN_DIR "/zarnlab-cli";
+constexpr int Runs = 200;
+
+struct ChildResult {
+    double seconds = 0;    // wall
+    double cpuSeconds = 0; // user and system
+    long peakKb = 0;
+    int status = -1;
+};
+
+// zarnlab-cli with `args`, standard output and error to /dev/null.
+ChildResult RunCli(const std::vector<std::string>& args) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        std::vector<char*> argv{const_cast<char*>(Cli.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(Cli.c_str(), argv.data());
+        _exit(127);
+    }
+    ChildResult r;
+    rusage usage{};
+    int status = 0;
+    wait4(pid, &status, 0, &usage);
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.peakKb = usage.ru_maxrss;
+    r.cpuSeconds = double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) * 1e-6 +
+                   double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) * 1e-6;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+ChildResult Sweep(const fs::path& dir, int runs, int jobs) {
+    ChildResult best;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fs::remove(dir / "r.jsonl");
+        const ChildResult r = RunCli({"sweep", "--net", "4-7-1", "--cycles", "1000", "--seed",
+                                      "1.." + std::to_string(runs), "--jobs",
+                                      std::to_string(jobs), "--out", (dir / "r.jsonl").string()});
+        if (r.status != 0) {
+            std::fprintf(stderr, "sweep failed with %d\n", r.status);
+            std::exit(1);
+        }
+        if (attempt == 0 || r.seconds < best.seconds) best.seconds = r.seconds;
+        if (attempt == 0 || r.cpuSeconds < best.cpuSeconds) best.cpuSeconds = r.cpuSeconds;
+        best.peakKb = std::max(best.peakKb, r.peakKb);
+        best.status = r.status;
+    }
+    return best;
+}
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The same runs on this thread, in CPU seconds: the training alone (RunTraining), and the
+// whole workbench run that a sweep's run is (start-up with its table and evaluation, the
+// training command with the evaluation after it).
+struct InProcess {
+    double training = 0, workbenchRun = 0;
+};
+
+InProcess InProcessSeconds(int runs) {
+    InProcess total;
+    for (int seed = 1; seed <= runs; ++seed) {
+        for (bool whole : {false, true}) {
+            HeadlessForm form;
+            ProgramState state;
+            TFormBase workbench(form, state);
+            ConnectHeadless(form, workbench);
+            const double t0 = ThreadCpuSeconds();
+            SetRandomSeed(uint64_t(seed));
+            workbench.FormCreate(&form);
+            if (whole) {
+                workbench.ButtonNaucitClick(&form);
+                total.workbenchRun += ThreadCpuSeconds() - t0;
+                continue;
+            }
+            const TrainingStart start = workbench.StartTraining();
+            const double t1 = ThreadCpuSeconds();
+            const TrainingResult result = RunTraining(state.network, start.patterns, start.request);
+            total.training += ThreadCpuSeconds() - t1;
+            if (result.cyclesCompleted != 1000) std::exit(1);
+        }
+    }
+    return total;
+}
+
+} // namespace
+
+int main() {
+    std::string pattern = (fs::temp_directory_path() / "zarn_bench_sweep_XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    const fs::path dir = pattern;
+
+    InProcess here = InProcessSeconds(Runs);
+    const InProcess again = InProcessSeconds(Runs);
+    here.training = std::min(here.training, again.training);
+    here.workbenchRun = std::min(here.workbenchRun, again.workbenchRun);
+    const ChildResult one = Sweep(dir, Runs, 1);
+    const ChildResult two = Sweep(dir, Runs, 2);
+    const ChildResult few = Sweep(dir, 100, 2);
+    const ChildResult many = Sweep(dir, 800, 2);
+    fs::remove_all(dir);
+
+    auto perRun = [](double seconds) { return seconds / Runs * 1e3; };
+    std::printf("%d runs of 4-7-1, 1000 cycles each (ms a run)\n", Runs);
+    std::printf("training alone, CPU           %8.3f\n", perRun(here.training));
+    std::printf("workbench run, CPU            %8.3f\n", perRun(here.workbenchRun));
+    std::printf("sweep --jobs 1, CPU           %8.3f\n", perRun(one.cpuSeconds));
+    std::printf("sweep --jobs 1, wall          %8.3f\n", perRun(one.seconds));
+    std::printf("sweep --jobs 2, CPU           %8.3f\n", perRun(two.cpuSeconds));
+    std::printf("sweep --jobs 2, wall          %8.3f\n", perRun(two.seconds));
+    std::printf("peak resident: 100 runs %ld kB, 800 runs %ld kB\n", few.peakKb, many.peakKb);
+    std::printf("ratio sweep-jobs2-vs-jobs1 %.3f\n", one.seconds / two.seconds);
+    // The work two threads do for the same runs over one's: near 1 when they share nothing
+    // that slows them, whatever else the machine runs.
+    std::printf("ratio sweep-jobs2-cpu-vs-jobs1 %.3f\n", two.cpuSeconds / one.cpuSeconds);
+    // What a sweep's run costs beyond its training (start-up, table, evaluations, thread,
+    // record), and beyond the same workbench run on this thread (thread, record, write).
+    std::printf("ratio sweep-overhead %.4f\n", (one.cpuSeconds - here.training) / here.training);
+    std::printf("ratio sweep-own-overhead %.4f\n",
+                (one.cpuSeconds - here.workbenchRun) / here.workbenchRun);
+    std::printf("ratio sweep-memory-800-vs-100 %.3f\n", double(many.peakKb) / double(few.peakKb));
+    return 0;
+}

@@ -1,0 +1,96 @@
+#include "chart/sweep_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCoreApplication>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+#include "chart/chart_render.h"
+#include "chart/workbench_chart.h"
+#include "text/cp1250.h"
+
+namespace {
+
+// The runs in the chart's blue of "Y out", the means in the red of "Chyba".
+const QColor RunColour(0, 128, 255);
+const QColor MeanColour(255, 0, 0);
+constexpr size_t MaxLabelledColumns = 40;
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+bool RenderSweepChart(const std::vector<SweepChartColumn>& columns, const std::string& errorTitle,
+                      const std::string& path, std::string& error) {
+    if (!EnsureChartApplication(error)) return false;
+    auto* chart = new QChart;
+    StyleChart(chart);
+    auto* runs = new QScatterSeries;
+    runs->setName(QStringLiteral("Běh"));
+    runs->setColor(RunColour);
+    runs->setBorderColor(RunColour);
+    runs->setMarkerSize(6);
+    auto* means = new QScatterSeries;
+    means->setName(QStringLiteral("Průměr"));
+    means->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    means->setColor(MeanColour);
+    means->setBorderColor(MeanColour);
+    means->setMarkerSize(9);
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    QList<QPointF> runPoints, meanPoints;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const double x = double(i + 1);
+        for (double e : columns[i].errors) {
+            if (!std::isfinite(e)) continue;
+            runPoints.append(QPointF(x, e));
+            lo = std::min(lo, e), hi = std::max(hi, e);
+        }
+        meanPoints.append(QPointF(x, columns[i].mean));
+    }
+    runs->replace(runPoints);
+    means->replace(meanPoints);
+    chart->addSeries(runs);
+    chart->addSeries(means);
+
+    auto* axisX = new QCategoryAxis;
+    StyleChartAxis(axisX, QStringLiteral("Konfigurace"));
+    axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (size_t i = 0; i < columns.size(); ++i)
+        // Many columns are told apart by their rank alone; the report's table names them.
+        axisX->append(Utf8(std::to_string(i + 1) +
+                           (columns.size() <= MaxLabelledColumns ? ": " + columns[i].label : "")),
+                      double(i + 1));
+    axisX->setRange(0.5, double(columns.size()) + 0.5);
+    axisX->setLabelsAngle(columns.size() > 4 ? -60 : 0);
+    auto* axisY = new QValueAxis;
+    StyleChartAxis(axisY, Utf8(errorTitle));
+    if (!(lo < hi)) lo -= 0.5, hi += 0.5;
+    SetRoundAxisRange(axisY, lo - (hi - lo) * 0.05, hi + (hi - lo) * 0.05, 6);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    for (QScatterSeries* s : {runs, means}) {
+        s->attachAxis(axisX);
+        s->attachAxis(axisY);
+    }
+
+    QChartView view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.setChart(chart);
+    view.resize(std::clamp(60 * int(columns.size()) + 120, 640, 4000), 480);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    QString reason;
+    if (!SaveWidgetImage(&view, Utf8(path), reason)) {
+        error = Win1250("Graf nelze uložit do souboru '") + Win1250(path) + "': " +
+                Win1250(reason.toStdString());
+        return false;
+    }
+    return true;
+}

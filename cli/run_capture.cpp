@@ -1,0 +1,62 @@
+#include "cli/run_capture.h"
+
+#include <cstring>
+
+#include "engine/network_storage.h"
+#include "text/cp1250.h"
+#include "text/path.h"
+#include "text/sha256.h"
+
+namespace {
+
+// CPU time of the calling thread: a run has a thread to itself, in a sweep as alone.
+timespec ThreadCpuNow() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now;
+}
+
+double Seconds(const timespec& from, const timespec& to) {
+    return double(to.tv_sec - from.tv_sec) + double(to.tv_nsec - from.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+RunCapture::RunCapture(bool standalone, std::string id)
+    : standalone(standalone), wallStart(std::chrono::steady_clock::now()), cpuStart(ThreadCpuNow()) {
+    record.id = std::move(id);
+    record.version = ZARN_VERSION;
+}
+
+void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const CliForm& form,
+                     int status) {
+    record.instructionSet = zarn_engine::KernelSetName(zarn_engine::CurrentKernelSet());
+    RunConfig& c = record.config;
+    c.net = form.editNet.text;
+    c.function = form.editFce.text;
+    c.from = form.editOd.text;
+    c.to = form.editDo.text;
+    c.step = form.editPo.text;
+    c.cycles = form.editPocet.text;
+    c.percent = form.trackBarProc.position;
+    c.runs = o.runs;
+    c.seed = o.seed;
+    c.continueTraining = o.continueTraining;
+    c.load = o.load.value_or("");
+    const std::string prefix = DataFilePrefix;
+    if (c.function.compare(0, prefix.size(), prefix) == 0) {
+        // The file the table was read from, as the fill found it.
+        c.dataFile = ResolvePath(state.currentDir, Cp1250ToUtf8(c.function.substr(prefix.size())));
+        int err = 0;
+        if (!Sha256OfFile(c.dataFile, c.dataSha256, err)) c.dataSha256.clear();
+    }
+    record.results = state.results;
+    record.status = status;
+    record.signal = status > 128 ? status - 128 : 0;
+    record.exit = ExitOf(record.status, record.signal);
+    record.messages = form.messages;
+    record.messages.insert(record.messages.end(), form.exceptions.begin(), form.exceptions.end());
+    record.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    record.cpuSeconds = Seconds(cpuStart, ThreadCpuNow());
+}

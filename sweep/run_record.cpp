@@ -1,0 +1,123 @@
+#include "sweep/run_record.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "text/cp1250.h"
+
+using nlohmann::json;
+
+namespace {
+
+// A number, or null and a flag that says which value could not be written.
+void PutNumber(json& object, const std::string& key, double value) {
+    if (std::isfinite(value)) {
+        object[key] = value;
+        return;
+    }
+    object[key] = nullptr;
+    object[key + "_nonfinite"] = std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+}
+
+// A text of the controls (Windows-1250) as UTF-8.
+std::string Utf8(const std::string& text1250) { return Cp1250ToUtf8(text1250); }
+
+// A count as the box holds it: a number when it is one, the text otherwise.
+json CountValue(const std::string& text) {
+    if (!text.empty() && text.size() < 19 &&
+        text.find_first_not_of("0123456789") == std::string::npos)
+        return std::stoll(text);
+    return Utf8(text);
+}
+
+json ConfigJson(const RunConfig& c) {
+    json config = {
+        {"net", Utf8(c.net)},
+        {"function", Utf8(c.function)},
+        {"from", Utf8(c.from)},
+        {"to", Utf8(c.to)},
+        {"step", Utf8(c.step)},
+        {"percent", c.percent},
+        {"cycles", CountValue(c.cycles)},
+        {"runs", c.runs},
+        {"seed", c.seed ? json(*c.seed) : json(nullptr)},
+        {"continue", c.continueTraining},
+        {"load", c.load.empty() ? json(nullptr) : json(c.load)},
+    };
+    if (!c.dataFile.empty()) {
+        config["data_file"] = c.dataFile;
+        config["data_sha256"] = c.dataSha256.empty() ? json(nullptr) : json(c.dataSha256);
+    }
+    return config;
+}
+
+// The labels' values. Split errors of the learned and the unseen rows go here beside the two
+// means when the workbench reports them (one PutNumber each, and their keys in ErrorKeys).
+json ResultsJson(const WorkbenchResults& r) {
+    json results = {
+        {"synapses", r.synapses},
+        {"trained_known", r.trainingCountKnown},
+        {"has_errors", r.hasErrors},
+    };
+    if (r.trainingCountKnown) PutNumber(results, "trained", r.trainingCount);
+    else results["trained"] = nullptr;
+    if (r.hasErrors) {
+        PutNumber(results, "error", r.meanError);
+        PutNumber(results, "error_norm", r.meanErrorNorm);
+    } else {
+        results["error"] = nullptr;
+        results["error_norm"] = nullptr;
+    }
+    return results;
+}
+
+} // namespace
+
+RunExit ExitOf(int status, int signal) {
+    if (signal != 0) return RunExit::Stopped;
+    return status == 0 ? RunExit::Finished : RunExit::Failed;
+}
+
+const char* ExitName(RunExit exit) {
+    switch (exit) {
+    case RunExit::Finished: return "finished";
+    case RunExit::Stopped: return "stopped";
+    case RunExit::Failed: return "failed";
+    }
+    return "failed";
+}
+
+const std::vector<std::string>& ErrorKeys() {
+    static const std::vector<std::string> keys = {"error", "error_norm"};
+    return keys;
+}
+
+std::string RecordLine(const RunRecord& r) {
+    json messages = json::array();
+    for (const std::string& m : r.messages) messages.push_back(Utf8(m));
+    json exit = {
+        {"reason", ExitName(r.exit)},
+        {"status", r.status},
+        {"signal", r.signal == 0 ? json(nullptr) : json(r.signal)},
+        {"messages", messages},
+    };
+    json line = {
+        {"id", r.id.empty() ? json(nullptr) : json(r.id)},
+        {"version", r.version},
+        {"instruction_set", r.instructionSet},
+        {"config", ConfigJson(r.config)},
+        {"results", ResultsJson(r.results)},
+        {"exit", exit},
+    };
+    PutNumber(line, "wall_seconds", r.wallSeconds);
+    PutNumber(line, "cpu_seconds", r.cpuSeconds);
+    // File names are file-system bytes; one that is not UTF-8 keeps its readable part.
+    return line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::optional<json> ParseRecordLine(const std::string& line) {
+    json value = json::parse(line, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    return value;
+}

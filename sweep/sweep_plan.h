@@ -1,0 +1,79 @@
+#pragma once
+// A sweep's plan: the workbench options with lists and ranges in place of single values, and
+// the runs they expand to, each a zarnlab-cli command line with a stable id.
+//
+// Values (UTF-8, as typed):
+//   --net         shapes separated by ",": 4-7-1,8-16-1
+//   --percent, --cycles, --runs, --seed
+//                 whole numbers and ranges separated by ",": 40..80:10 (40, 50, ..., 80),
+//                 1..20 (step 1), 5,7,9
+//   --function, --from, --to, --step, --load
+//                 one value per occurrence (a function may hold commas, a range box reads a
+//                 decimal comma); repeat the option for more
+//   --continue    a flag, given to every run
+// The runs are every combination: the options in the order above, --load first, each
+// option's values in the order given, the last option (--seed) changing fastest.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A plan that cannot be run; the text (UTF-8) says why.
+class SweepPlanError : public std::runtime_error {
+public:
+    explicit SweepPlanError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// One option and its values, expanded.
+struct SweepAxis {
+    std::string option;              // "--net"
+    std::vector<std::string> values; // canonical texts; {""} for a flag
+};
+
+// One run: its id and its workbench arguments (without the program's name).
+struct SweepRun {
+    std::string id;
+    std::vector<std::string> args;
+};
+
+class SweepPlan {
+public:
+    // The most runs a plan may hold.
+    static constexpr uint64_t MaxRuns = 100000000;
+
+    // Adds an option with its value text ("" for --continue) as the command line or a file
+    // line gives it. Throws SweepPlanError for an option a sweep does not vary or a bad value.
+    void Add(const std::string& option, const std::string& value);
+    // Every option of `later` replaces this plan's values of that option (the command line
+    // over a file's lines).
+    void Override(const SweepPlan& later);
+    // True for the options that take a value (all but --continue).
+    static bool TakesValue(const std::string& option);
+    // True for the workbench options a plan can hold.
+    static bool Known(const std::string& option);
+
+    // The number of runs; throws SweepPlanError above MaxRuns.
+    uint64_t RunCount() const;
+    // Run `index` (0-based, below RunCount()).
+    SweepRun Run(uint64_t index) const;
+    const std::vector<SweepAxis>& Axes() const { return axes; }
+
+private:
+    // The axis of `option`, made (empty) in its place when the plan has none yet.
+    SweepAxis& Place(const std::string& option);
+
+    std::vector<SweepAxis> axes; // in the canonical order, only options given
+};
+
+// The id of a run's arguments: 16 hexadecimal digits of their SHA-256, so that the same
+// options give the same id in any sweep (a sweep grown by more seeds resumes with the runs it
+// has).
+std::string RunId(const std::vector<std::string>& args);
+
+// One line of a sweep file: "--option value" (the value is the rest of the line after the
+// blanks that follow the option), "--continue", or a blank or "#" comment line (nothing).
+// Gives false for a blank or comment line.
+bool ParseSweepLine(const std::string& line, std::string& option, std::string& value);
+
+// A word quoted for a POSIX shell when it needs it: 'it'\''s'.
+std::string ShellQuote(const std::string& word);

@@ -1,0 +1,120 @@
+// zarnlab-cli --json: the output without it, byte for byte, then the run's record as one line
+// of JSON whose values are the summary's, the controls' and the data file's.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/process.h"
+#include "text/sha256.h"
+
+namespace {
+
+using nlohmann::json;
+using zarn_test::Outcome;
+
+Outcome RunIn(const std::vector<std::string>& args, const zarn_test::TempDir& dir) {
+    Outcome o = zarn_test::RunCli(args, dir.Path(), dir.Path(), std::chrono::seconds(120));
+    EXPECT_TRUE(o.exited) << o.Describe();
+    return o;
+}
+
+// The last line of standard output, without its line end; `before` gets what precedes it.
+std::string LastLine(const std::string& out, std::string* before = nullptr) {
+    if (out.empty() || out.back() != '\n') return "";
+    const size_t start = out.rfind('\n', out.size() - 2);
+    const size_t from = start == std::string::npos ? 0 : start + 1;
+    if (before) *before = out.substr(0, from);
+    return out.substr(from, out.size() - 1 - from);
+}
+
+std::string SummaryValue(const std::string& out, const std::string& key) {
+    const std::string text = "\n" + out;
+    const size_t at = text.find("\n" + key + "=");
+    if (at == std::string::npos) return "<missing>";
+    const size_t from = at + key.size() + 2;
+    return text.substr(from, text.find('\n', from) - from);
+}
+
+TEST(CliJson, AddsOneLineAndChangesNothingElse) {
+    zarn_test::TempDir dir("zarn_json");
+    zarn_test::WriteAll(dir.Path() / "data.txt", "0\t1\n1\t2\n2\t3\n3\t2\n4\t1\n5\t2\n6\t3\n7\t2\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--cycles", "20", "--runs", "2"},
+        {"--net", "2-3-1", "--function", "file=data.txt", "--cycles", "5", "--table", "-"},
+        {"--function", "y=y+x", "--runs", "0"},
+        {"--net", "", "--cycles", "3"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--seed", "9"};
+        args.insert(args.end(), c.begin(), c.end());
+        SCOPED_TRACE(args.back());
+        const Outcome plain = RunIn(args, dir);
+        args.push_back("--json");
+        const Outcome withJson = RunIn(args, dir);
+        std::string before;
+        const std::string line = LastLine(withJson.out, &before);
+        EXPECT_EQ(before, plain.out);
+        EXPECT_EQ(withJson.err, plain.err);
+        EXPECT_EQ(withJson.status, plain.status);
+        const json record = json::parse(line, nullptr, false);
+        ASSERT_TRUE(record.is_object()) << line;
+        EXPECT_EQ(record["exit"]["status"], plain.status);
+        EXPECT_EQ(record["exit"]["reason"], plain.status == 0 ? "finished" : "failed");
+        EXPECT_EQ(std::to_string(record["results"]["synapses"].get<int>()),
+                  SummaryValue(plain.out, "synapses"));
+    }
+}
+
+TEST(CliJson, RecordsTheConfigurationResultsAndDataFileDigest) {
+    zarn_test::TempDir dir("zarn_json");
+    const std::string data = "0\t1\n1\t2\n2\t3\n3\t2\n4\t1\n5\t2\n6\t3\n7\t2\n8\t1\n";
+    zarn_test::WriteAll(dir.Path() / "data.txt", data);
+    const Outcome o = RunIn({"--json", "--run-id", "r1", "--seed", "4", "--net", "2-3-1",
+                           "--function", "file=data.txt", "--percent", "60", "--cycles", "7",
+                           "--runs", "2"},
+                          dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const json r = json::parse(LastLine(o.out));
+    EXPECT_EQ(r["id"], "r1");
+    EXPECT_EQ(r["version"], "0.1");
+    EXPECT_FALSE(r["instruction_set"].get<std::string>().empty());
+    const json& c = r["config"];
+    EXPECT_EQ(c["net"], "2-3-1");
+    EXPECT_EQ(c["function"], "file=data.txt");
+    // As the workbench found it: relative to the folder the run started in.
+    EXPECT_EQ(c["data_file"], "data.txt");
+    EXPECT_EQ(c["data_sha256"], Sha256Hex(data));
+    EXPECT_EQ(c["percent"], 60);
+    EXPECT_EQ(c["cycles"], 7);
+    EXPECT_EQ(c["runs"], 2);
+    EXPECT_EQ(c["seed"], 4);
+    EXPECT_EQ(c["continue"], false);
+    EXPECT_EQ(c["from"], "0");
+    EXPECT_EQ(c["to"], "12.6");
+    EXPECT_EQ(c["step"], "0.1");
+    // The summary's numbers are the record's, printed to 10 significant digits.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10g", r["results"]["error"].get<double>());
+    EXPECT_EQ(text, SummaryValue(o.out, "error"));
+    std::snprintf(text, sizeof text, "%.10g", r["results"]["error_norm"].get<double>());
+    EXPECT_EQ(text, SummaryValue(o.out, "error_norm"));
+    std::snprintf(text, sizeof text, "%.10g", r["results"]["trained"].get<double>());
+    EXPECT_EQ(text, SummaryValue(o.out, "trained"));
+    EXPECT_GE(r["wall_seconds"].get<double>(), 0);
+    EXPECT_GE(r["cpu_seconds"].get<double>(), 0);
+}
+
+TEST(CliJson, AFailedRunCarriesItsMessagesInUtf8) {
+    zarn_test::TempDir dir("zarn_json");
+    const Outcome o = RunIn({"--json", "--function", "file=missing.txt"}, dir);
+    EXPECT_EQ(o.status, 1);
+    const json r = json::parse(LastLine(o.out));
+    EXPECT_EQ(r["exit"]["reason"], "failed");
+    ASSERT_FALSE(r["exit"]["messages"].empty());
+    EXPECT_EQ(r["exit"]["messages"][0], "Nelze otevřít soubor 'missing.txt'.");
+    EXPECT_TRUE(r["config"]["data_sha256"].is_null());
+    EXPECT_TRUE(r["results"]["error"].is_null());
+    EXPECT_EQ(r["results"]["has_errors"], false);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// A sweep's plan: lists and ranges expand in a fixed order to command lines with stable ids.
+#include <gtest/gtest.h>
+
+#include "sweep/sweep_plan.h"
+
+namespace {
+
+std::vector<std::string> Values(const std::string& option, const std::string& value) {
+    SweepPlan plan;
+    plan.Add(option, value);
+    return plan.Axes().at(0).values;
+}
+
+TEST(SweepPlan, ListsAndRangesExpandInTheOrderGiven) {
+    struct Case {
+        const char* option;
+        const char* value;
+        std::vector<std::string> values;
+    };
+    const Case cases[] = {
+        {"--percent", "40..80:10", {"40", "50", "60", "70", "80"}},
+        {"--percent", "40..75:10", {"40", "50", "60", "70"}},
+        {"--seed", "1..3", {"1", "2", "3"}},
+        {"--seed", "7", {"7"}},
+        {"--seed", "9,1..2,007", {"9", "1", "2", "7"}},
+        {"--seed", "18446744073709551614..18446744073709551615",
+         {"18446744073709551614", "18446744073709551615"}},
+        {"--cycles", "0..0", {"0"}},
+        {"--net", "4-7-1,8-16-1", {"4-7-1", "8-16-1"}},
+        {"--function", "y=max(x,1)", {"y=max(x,1)"}},
+        {"--from", "0,5", {"0,5"}},
+        {"--continue", "", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        EXPECT_EQ(Values(c.option, c.value), c.values);
+    }
+}
+
+TEST(SweepPlan, BadValuesAndOptionsAreRefusedWithTheReason) {
+    struct Case {
+        const char* option;
+        const char* value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--percent", "101", "from 0 to 100"},
+        {"--percent", "40..80:0", "STEP above 0"},
+        {"--percent", "80..40", "FIRST <= LAST"},
+        {"--seed", "1..", "'1..'"},
+        {"--seed", "-1", "'-1'"},
+        {"--seed", "1,,2", "''"},
+        {"--cycles", "1e3", "'1e3'"},
+        {"--seed", "18446744073709551616", "'18446744073709551616'"},
+        {"--net", "4-7-1,", "empty shape"},
+        {"--save", "x.ini", "does not take '--save'"},
+        {"--table", "-", "does not take"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.value);
+        SweepPlan plan;
+        try {
+            plan.Add(c.option, c.value);
+            ADD_FAILURE() << "accepted";
+        } catch (const SweepPlanError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SweepPlan, RunsAreEveryCombinationInTheCanonicalOrderWithSeedFastest) {
+    SweepPlan plan;
+    // Given in another order than the runs list them.
+    plan.Add("--seed", "1..2");
+    plan.Add("--percent", "40,60");
+    plan.Add("--net", "4-7-1,2-3-1");
+    plan.Add("--function", "y=x");
+    plan.Add("--continue", "");
+    ASSERT_EQ(plan.RunCount(), 8u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"--continue", "--net", "4-7-1", "--function", "y=x", "--percent", "40", "--seed", "1"},
+        {"--continue", "--net", "4-7-1", "--function", "y=x", "--percent", "40", "--seed", "2"},
+        {"--continue", "--net", "4-7-1", "--function", "y=x", "--percent", "60", "--seed", "1"},
+        {"--continue", "--net", "4-7-1", "--function", "y=x", "--percent", "60", "--seed", "2"},
+        {"--continue", "--net", "2-3-1", "--function", "y=x", "--percent", "40", "--seed", "1"},
+    };
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(plan.Run(i).args, expected[i]) << i;
+    EXPECT_EQ(plan.Run(7).args.back(), "2");
+}
+
+TEST(SweepPlan, IdsDependOnTheArgumentsOnlySoAGrownSweepKeepsThem) {
+    SweepPlan small, grown;
+    small.Add("--net", "4-7-1");
+    small.Add("--seed", "1..3");
+    grown.Add("--net", "4-7-1");
+    grown.Add("--seed", "1..5");
+    for (uint64_t i = 0; i < small.RunCount(); ++i) EXPECT_EQ(small.Run(i).id, grown.Run(i).id);
+    EXPECT_NE(grown.Run(0).id, grown.Run(1).id);
+    EXPECT_EQ(small.Run(0).id.size(), 16u);
+    EXPECT_EQ(small.Run(0).id, RunId({"--net", "4-7-1", "--seed", "1"}));
+    // No argument may run into the next.
+    EXPECT_NE(RunId({"--function", "ab"}), RunId({"--function", "a", "b"}));
+}
+
+TEST(SweepPlan, TheCommandLineReplacesAFilesValuesOfTheSameOption) {
+    SweepPlan file, line;
+    file.Add("--net", "4-7-1,8-16-1");
+    file.Add("--seed", "1..20");
+    line.Add("--seed", "3");
+    line.Add("--cycles", "10");
+    file.Override(line);
+    ASSERT_EQ(file.RunCount(), 2u);
+    EXPECT_EQ(file.Run(1).args, (std::vector<std::string>{"--net", "8-16-1", "--cycles", "10",
+                                                          "--seed", "3"}));
+}
+
+TEST(SweepPlan, TooManyRunsAreRefused) {
+    SweepPlan plan;
+    plan.Add("--seed", "1..100000");
+    plan.Add("--cycles", "1..100000");
+    EXPECT_THROW(plan.RunCount(), SweepPlanError);
+}
+
+TEST(SweepPlan, FileLinesAreOptionAndTheRestOfTheLine) {
+    struct Case {
+        const char* line;
+        bool isOption;
+        const char* option;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"--net 4-7-1,8-16-1", true, "--net", "4-7-1,8-16-1"},
+        {"  --function   y = sin(x) + 1  \r", true, "--function", "y = sin(x) + 1"},
+        {"--continue", true, "--continue", ""},
+        {"\t--seed\t1..20", true, "--seed", "1..20"},
+        {"", false, "", ""},
+        {"   ", false, "", ""},
+        {"# --net 1-1", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string option, value;
+        EXPECT_EQ(ParseSweepLine(c.line, option, value), c.isOption) << c.line;
+        if (!c.isOption) continue;
+        EXPECT_EQ(option, c.option);
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+TEST(SweepPlan, ShellQuotingLeavesPlainWordsAndQuotesTheRest) {
+    struct Case {
+        const char* word;
+        const char* quoted;
+    };
+    const Case cases[] = {
+        {"4-7-1", "4-7-1"},
+        {"file=data.txt", "file=data.txt"},
+        {"y=sin(x)", "'y=sin(x)'"},
+        {"it's", "'it'\\''s'"},
+        {"", "''"},
+        {"a b", "'a b'"},
+        {"$(rm -rf ~)", "'$(rm -rf ~)'"},
+        {"x;y", "'x;y'"},
+        {"čas", "'čas'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShellQuote(c.word), c.quoted) << c.word;
+}
+
+} // namespace

@@ -1,0 +1,101 @@
+// The report: runs grouped by everything but the seed, each group's mean, spread and best, and
+// the groups ranked by their mean.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "sweep/sweep_report.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Record(const std::string& id, const std::string& net, int seed, double error,
+            const std::string& reason = "finished") {
+    return {{"id", id},
+            {"config", {{"net", net}, {"percent", 50}, {"seed", seed}}},
+            {"results", {{"error", error}, {"error_norm", error / 2}}},
+            {"exit", {{"reason", reason}}}};
+}
+
+TEST(SweepReport, GroupsBySeedlessConfigurationAndRanksByMean) {
+    SweepReport report("error");
+    report.Add(Record("a1", "4-7-1", 1, 0.30));
+    report.Add(Record("a2", "4-7-1", 2, 0.10));
+    report.Add(Record("a3", "4-7-1", 3, 0.20));
+    report.Add(Record("b1", "2-3-1", 1, 0.15));
+    report.Add(Record("b2", "2-3-1", 2, 0.15));
+    const auto groups = report.Groups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].config["net"], "2-3-1");
+    EXPECT_DOUBLE_EQ(groups[0].mean, 0.15);
+    EXPECT_DOUBLE_EQ(groups[0].spread, 0);
+    EXPECT_EQ(groups[1].config["net"], "4-7-1");
+    EXPECT_FALSE(groups[1].config.contains("seed"));
+    EXPECT_DOUBLE_EQ(groups[1].mean, 0.2);
+    EXPECT_NEAR(groups[1].spread, 0.1, 1e-15);
+    EXPECT_DOUBLE_EQ(groups[1].best.error, 0.10);
+    EXPECT_EQ(groups[1].best.seed, 2u);
+    EXPECT_EQ(groups[1].points.size(), 3u);
+}
+
+TEST(SweepReport, TheChosenErrorRanks) {
+    SweepReport report("error_norm");
+    report.Add(Record("a", "4-7-1", 1, 0.4));
+    const auto groups = report.Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_DOUBLE_EQ(groups[0].mean, 0.2);
+}
+
+TEST(SweepReport, LastRecordOfAnIdCountsStoppedAreLeftOutFailedCountedApart) {
+    SweepReport report("error");
+    report.Add(Record("a", "4-7-1", 1, 0.9, "stopped"));
+    report.Add(Record("b", "4-7-1", 2, 0.5, "stopped"));
+    report.Add(Record("a", "4-7-1", 1, 0.3));   // the same run, resumed
+    report.Add(Record("c", "4-7-1", 3, 0.1, "failed"));
+    json noError = Record("d", "4-7-1", 4, 0);
+    noError["results"]["error"] = nullptr;
+    report.Add(noError);
+    report.Add(Record("e", "8-16-1", 1, 0.1, "failed"));
+    const auto groups = report.Groups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].points.size(), 1u);
+    EXPECT_DOUBLE_EQ(groups[0].mean, 0.3);
+    EXPECT_EQ(groups[0].failed, 2);
+    // A configuration with failures only comes last.
+    EXPECT_EQ(groups[1].config["net"], "8-16-1");
+    EXPECT_TRUE(groups[1].points.empty());
+    EXPECT_EQ(groups[1].failed, 1);
+}
+
+TEST(SweepReport, RecordsWithoutIdsAllCountAndNonRecordsAreRefused) {
+    SweepReport report("error");
+    json r = Record("", "4-7-1", 1, 0.2);
+    r["id"] = nullptr;
+    EXPECT_TRUE(report.Add(r));
+    EXPECT_TRUE(report.Add(r));
+    EXPECT_FALSE(report.Add(json::array()));
+    EXPECT_FALSE(report.Add(json{{"id", "x"}}));
+    ASSERT_EQ(report.Groups().size(), 1u);
+    EXPECT_EQ(report.Groups()[0].points.size(), 2u);
+}
+
+TEST(SweepReport, VaryingKeysTellTheGroupsApart) {
+    SweepReport report("error");
+    report.Add(Record("a", "4-7-1", 1, 0.2));
+    EXPECT_EQ(SweepReport::VaryingKeys(report.Groups()), std::vector<std::string>{"net"});
+    json other = Record("b", "4-7-1", 1, 0.1);
+    other["config"]["percent"] = 60;
+    report.Add(other);
+    EXPECT_EQ(SweepReport::VaryingKeys(report.Groups()), std::vector<std::string>{"percent"});
+}
+
+TEST(SweepReport, ConfigTextsAreReadable) {
+    EXPECT_EQ(ConfigText(json("4-7-1")), "4-7-1");
+    EXPECT_EQ(ConfigText(json("")), "\"\"");
+    EXPECT_EQ(ConfigText(json(nullptr)), "-");
+    EXPECT_EQ(ConfigText(json(60)), "60");
+    EXPECT_EQ(ConfigText(json(true)), "true");
+}
+
+} // namespace
