@@ -193,13 +193,20 @@ void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
     }
 }
 
+// How many blocks of Lanes neurons a layer's forward pass takes at a time: as many as keep the
+// rows being turned into columns within half the vector registers (32 with AVX-512, 16
+// otherwise), so that the rows, the columns and the sums never spill to memory; at least two
+// where that fits, so that two sums' chains of additions overlap.
+template <class V>
+constexpr int RowBlocks = (LanesOf<V> == 8 ? 16 : 8) / LanesOf<V>;
+
 template <class V>
 void ForwardLayer(const LayerPlan& layer, const double* x) {
-    constexpr int Lanes = LanesOf<V>;
+    constexpr int Lanes = LanesOf<V>, Blocks = RowBlocks<V>;
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
     int32_t j = 0;
-    for (; j + 4 * Lanes <= n; j += 4 * Lanes) FireBlocks<V, 4>(layer, j, x);
+    for (; j + Blocks * Lanes <= n; j += Blocks * Lanes) FireBlocks<V, Blocks>(layer, j, x);
     for (; j + Lanes <= n; j += Lanes) FireBlocks<V, 1>(layer, j, x);
     for (; j < n; ++j) {
         const double* row = layer.weights + size_t(j) * p;
