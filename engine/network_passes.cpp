@@ -16,6 +16,9 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 using namespace zarn_engine;
 
@@ -119,6 +122,51 @@ inline V8 LanesOdd(V8 a, V8 b) {
     }
 }
 
+// Lanes inputs from k on of Lanes rows p apart as columns: r[c] holds input k + c of every row,
+// in row order. Loaded as rows and transposed in registers.
+template <class V>
+inline void LoadColumns(const double* w, size_t p, V (&r)[LanesOf<V>]) {
+#pragma GCC unroll 8
+    for (int c = 0; c < LanesOf<V>; ++c) r[c] = Load<V>(w + c * p);
+    Transpose(r);
+}
+
+// With eight lanes the loads do the transpose's widest stage, which otherwise costs a shuffle
+// per vector: each vector is loaded as two halves, four inputs of two rows half a block apart,
+// with one load and one insertion from memory. A transpose of four by four within each half
+// remains: 16 shuffles for eight rows of eight instead of 24, which makes the forward pass of the
+// wide layers measurably faster. With four lanes the same gave nothing measurable.
+#if defined(__x86_64__)
+__attribute__((target("avx512f"))) inline V8 HalvesAt(const double* low, const double* high) {
+    // The masked insertion with every lane taken: the plain one leaves its pass-through
+    // undefined, of which GCC 12 warns.
+    const __m512d lower = _mm512_castpd256_pd512(_mm256_loadu_pd(low));
+    return V8(_mm512_mask_insertf64x4(lower, 0xFF, lower, _mm256_loadu_pd(high), 1));
+}
+
+// Columns of four rows, v[c] holding four inputs of row c and of row c + 4.
+inline void TransposeHalves(const V8 (&v)[4], V8* r) {
+    const V8 t0 = Evens(v[0], v[1]), t1 = Odds(v[0], v[1]); // inputs 0 2 and 1 3 of rows 0, 1
+    const V8 t2 = Evens(v[2], v[3]), t3 = Odds(v[2], v[3]); // rows 2, 3
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 8, 9, 4, 5, 12, 13);
+    r[1] = __builtin_shufflevector(t1, t3, 0, 1, 8, 9, 4, 5, 12, 13);
+    r[2] = __builtin_shufflevector(t0, t2, 2, 3, 10, 11, 6, 7, 14, 15);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 10, 11, 6, 7, 14, 15);
+}
+
+template <>
+inline void LoadColumns<V8>(const double* w, size_t p, V8 (&r)[8]) {
+    V8 low[4], high[4];
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c) {
+        low[c] = HalvesAt(w + c * p, w + (c + 4) * p);
+        high[c] = HalvesAt(w + c * p + 4, w + (c + 4) * p + 4);
+    }
+    TransposeHalves(low, r);
+    TransposeHalves(high, r + 4);
+}
+#endif
+
 // ---- Forward pass ----------------------------------------------------------------------------
 
 // The input layer holds the inputs themselves: missing ones read as 0, extra ones are unused.
@@ -154,9 +202,7 @@ void WeightedSums(const double* __restrict w, size_t p, const double* __restrict
 #pragma GCC unroll 4
         for (int b = 0; b < Blocks; ++b) {
             V r[Lanes];
-#pragma GCC unroll 8
-            for (int c = 0; c < Lanes; ++c) r[c] = Load<V>(w + (b * Lanes + c) * p + k);
-            Transpose(r);
+            LoadColumns(w + b * Lanes * p + k, p, r);
 #pragma GCC unroll 8
             for (int c = 0; c < Lanes; ++c) acc[b] = r[c] * x[k + c] + acc[b];
         }
@@ -193,13 +239,20 @@ void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
     }
 }
 
+// How many blocks of Lanes neurons a layer's forward pass takes at a time: as many as keep the
+// rows being turned into columns within half the vector registers (32 with AVX-512, 16
+// otherwise), so that the rows, the columns and the sums never spill to memory; at least two
+// where that fits, so that two sums' chains of additions overlap.
+template <class V>
+constexpr int RowBlocks = (LanesOf<V> == 8 ? 16 : 8) / LanesOf<V>;
+
 template <class V>
 void ForwardLayer(const LayerPlan& layer, const double* x) {
-    constexpr int Lanes = LanesOf<V>;
+    constexpr int Lanes = LanesOf<V>, Blocks = RowBlocks<V>;
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
     int32_t j = 0;
-    for (; j + 4 * Lanes <= n; j += 4 * Lanes) FireBlocks<V, 4>(layer, j, x);
+    for (; j + Blocks * Lanes <= n; j += Blocks * Lanes) FireBlocks<V, Blocks>(layer, j, x);
     for (; j + Lanes <= n; j += Lanes) FireBlocks<V, 1>(layer, j, x);
     for (; j < n; ++j) {
         const double* row = layer.weights + size_t(j) * p;
