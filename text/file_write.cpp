@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -64,25 +65,36 @@ std::string TemporaryName(const std::string& dir, const std::string& base, int a
     return name;
 }
 
-// The temporary file being written, for RemoveTemporaryFileOnSignal. The path is stored
-// before the flag is raised and the flag lowered before the path changes, so a handler that
-// sees the flag reads a whole path. One save at a time registers (the later of two concurrent
-// saves goes unregistered, and a signal leaves its file to the next save's clean-up).
-char registeredTemp[PATH_MAX + 1];
-std::atomic<int> tempRegistered{0};
-std::atomic_flag registryBusy = ATOMIC_FLAG_INIT;
+// The temporary files being written, for RemoveTemporaryFileOnSignal. A slot is claimed,
+// its path stored, and only then published; it is unpublished before the path changes, so a
+// handler that sees a published slot reads a whole path. Enough slots for every file that one
+// process writes at once (a streamed CSV and a save beside it); a save that finds none free
+// goes unregistered, and a signal then leaves its file to the next save's clean-up.
+struct TempSlot {
+    std::atomic<int> state{0}; // 0 free, 1 claimed, 2 published
+    char path[PATH_MAX + 1];
+};
+constexpr int TempSlotCount = 8;
+TempSlot tempSlots[TempSlotCount];
 
-// True when the path was registered.
-bool RegisterTemp(const std::string& temp) {
-    if (temp.size() > PATH_MAX || registryBusy.test_and_set()) return false;
-    std::memcpy(registeredTemp, temp.c_str(), temp.size() + 1);
-    tempRegistered.store(1);
-    return true;
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+
+// The slot of the path, or -1 when it was not registered.
+int RegisterTemp(const std::string& temp) {
+    if (temp.size() > PATH_MAX) return -1;
+    for (int i = 0; i < TempSlotCount; ++i) {
+        int expected = 0;
+        if (!tempSlots[i].state.compare_exchange_strong(expected, 1)) continue;
+        std::memcpy(tempSlots[i].path, temp.c_str(), temp.size() + 1);
+        tempSlots[i].state.store(2);
+        return i;
+    }
+    return -1;
 }
 
-void UnregisterTemp() {
-    tempRegistered.store(0);
-    registryBusy.clear();
+void UnregisterTemp(int& slot) {
+    if (slot >= 0) tempSlots[slot].state.store(0);
+    slot = -1;
 }
 
 // Whether a name is one that TemporaryName gives, and then the process that made it:
@@ -130,65 +142,150 @@ void RemoveStaleTemporaries(const std::string& dir) {
     closedir(folder);
 }
 
+// Creates a new temporary file in `dir` named for `base`, registered before it exists so that
+// no moment leaves it unknown to a signal. Gives its descriptor (and its name and slot), or -1
+// with errno set.
+int CreateTemporary(const std::string& dir, const std::string& base, mode_t mode,
+                    std::string& temp, int& slot) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temp = TemporaryName(dir, base, attempt);
+        slot = RegisterTemp(temp);
+        fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int err = errno;
+        if (fd >= 0) break;
+        UnregisterTemp(slot);
+        errno = err;
+        if (errno != EEXIST) break;
+    }
+    if (fd < 0) temp.clear();
+    return fd;
+}
+
 } // namespace
 
 void RemoveTemporaryFileOnSignal() {
-    if (tempRegistered.load() != 0) unlink(registeredTemp);
+    for (TempSlot& slot : tempSlots)
+        if (slot.state.load() == 2) unlink(slot.path);
 }
 
-int ReplaceFileContent(const std::string& path, std::string_view data) {
-    const std::string target = ResolveLinks(path);
-    if (target.empty()) return errno;
+int FileReplacement::Fail(int err) {
+    if (error == 0) error = err;
+    return error;
+}
+
+int FileReplacement::Open(const std::string& requested) {
+    Abandon();
+    error = 0;
+    size = 0;
+    path = requested;
+    target = ResolveLinks(path);
+    if (target.empty()) return Fail(errno);
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists) {
-        if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        if (!S_ISREG(st.st_mode)) return Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         // Checked by hand as well: a rename replaces even a read-only file, and for root the
         // system's own check lets everything through.
-        if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return EACCES;
+        if ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return Fail(EACCES);
     }
 
     const std::string dir = ExtractFileDir(target), base = ExtractFileName(target);
     RemoveStaleTemporaries(dir);
-    std::string temp;
-    int fd = -1;
-    bool registered = false;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = TemporaryName(dir, base, attempt);
-        // Registered before the file exists, so that no moment leaves it unknown to a signal.
-        registered = RegisterTemp(temp);
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        const int err = errno;
-        if (fd < 0 && registered) UnregisterTemp();
-        errno = err;
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) return errno;
-
-    auto abandon = [&](int err) {
-        if (fd >= 0) close(fd);
-        unlink(temp.c_str());
-        if (registered) UnregisterTemp();
-        return err;
-    };
+    fd = CreateTemporary(dir, base, 0644, temp, slot);
+    if (fd < 0) return Fail(errno);
     if (exists) {
         // Owner first: a change of owner may clear the set-id bits that the mode restores.
         if (fchown(fd, st.st_uid, st.st_gid) != 0) { /* only root may give a file away */ }
-        if (fchmod(fd, st.st_mode & 07777) != 0) return abandon(errno);
+        if (fchmod(fd, st.st_mode & 07777) != 0) return Fail(errno);
     }
-    if (!WriteAll(fd, data)) return abandon(errno);
-    if (fsync(fd) != 0) return abandon(errno);
+    return 0;
+}
+
+int FileReplacement::OpenAnonymous() {
+    Abandon();
+    error = 0;
+    size = 0;
+    path.clear();
+    target.clear();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = tmp && *tmp ? tmp : "/tmp";
+    fd = open(dir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+    if (fd >= 0) return 0;
+    // A file system without unnamed files: a named one, removed at once.
+    fd = CreateTemporary(dir, "zarnlab", 0600, temp, slot);
+    if (fd < 0) return Fail(errno);
+    unlink(temp.c_str());
+    temp.clear();
+    UnregisterTemp(slot);
+    return 0;
+}
+
+int FileReplacement::Write(std::string_view data) {
+    if (error != 0) return error;
+    if (fd < 0) return Fail(EBADF);
+    if (!WriteAll(fd, data)) return Fail(errno);
+    size += long(data.size());
+    return 0;
+}
+
+int FileReplacement::Rewind() {
+    if (error != 0) return error;
+    if (fd < 0) return Fail(EBADF);
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return Fail(errno);
+    size = 0;
+    return 0;
+}
+
+long FileReplacement::ReadAt(char* data, size_t count, long offset) const {
+    if (fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    for (;;) {
+        const ssize_t n = pread(fd, data, count, off_t(offset));
+        if (n >= 0 || errno != EINTR) return long(n);
+    }
+}
+
+int FileReplacement::Commit() {
+    if (error != 0) {
+        Abandon();
+        return error;
+    }
+    if (fd < 0 || target.empty()) return Fail(EBADF);
+    int err = fsync(fd) != 0 ? errno : 0;
+    if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
+        Fail(err);
+        Abandon();
+        return err;
+    }
+    UnregisterTemp(slot);
+    temp.clear();
     const int closed = close(fd);
     fd = -1;
-    if (closed != 0) return abandon(errno);
-    if (rename(temp.c_str(), target.c_str()) != 0) return abandon(errno);
-    if (registered) UnregisterTemp();
-
+    if (closed != 0) return Fail(errno);
     // The rename itself reaches the disk with the folder.
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = open(ExtractFileDir(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         fsync(dirFd);
         close(dirFd);
     }
     return 0;
+}
+
+void FileReplacement::Abandon() {
+    if (!temp.empty()) unlink(temp.c_str());
+    temp.clear();
+    if (fd >= 0) close(fd);
+    fd = -1;
+    UnregisterTemp(slot);
+}
+
+int ReplaceFileContent(const std::string& path, std::string_view data) {
+    FileReplacement file;
+    if (const int err = file.Open(path); err != 0) return err;
+    if (const int err = file.Write(data); err != 0) return err;
+    return file.Commit();
 }
