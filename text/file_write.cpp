@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -97,9 +98,9 @@ void UnregisterTemp(int& slot) {
     slot = -1;
 }
 
-// Whether a name is one that TemporaryName gives, and then the process that made it:
+// Whether a name is one that TemporaryName gives:
 // "." + name + "." + pid + "-" + digits + "-" + digits + ".tmp".
-bool TemporaryNamePid(const std::string& name, long& pid) {
+bool IsTemporaryName(const std::string& name) {
     const std::string suffix = ".tmp";
     if (name.size() < 2 + suffix.size() || name[0] != '.' ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
@@ -110,34 +111,40 @@ bool TemporaryNamePid(const std::string& name, long& pid) {
     auto digitsBack = [&](char before) {
         size_t start = end;
         while (start > 0 && core[start - 1] >= '0' && core[start - 1] <= '9') --start;
-        if (start == end || start == 0 || core[start - 1] != before) return std::string();
-        std::string digits = core.substr(start, end - start);
+        if (start == end || start == 0 || core[start - 1] != before) return false;
         end = start - 1;
-        return digits;
+        return true;
     };
-    if (digitsBack('-').empty() || digitsBack('-').empty()) return false;
-    const std::string pidText = digitsBack('.');
-    if (pidText.empty() || pidText.size() > 9 || end == 0) return false;
-    pid = std::stol(pidText);
-    return pid > 0;
+    return digitsBack('-') && digitsBack('-') && digitsBack('.') && end > 0;
 }
 
-// Removes the temporary files of our saves in `dir` whose process has ended: a save killed in
-// the middle leaves one, and nothing else would ever remove it. A file of a running process,
-// or of one we may not signal, is left alone.
+// Whether the open file is the one that `name` in the folder names now.
+bool SameFile(int fd, int dirFd, const char* name) {
+    struct stat open, named;
+    return fstat(fd, &open) == 0 && fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Removes the temporary files of our saves in `dir` that no save holds any more: a save killed
+// in the middle leaves one, and nothing else would ever remove it. Every save holds a lock on
+// its temporary file until it is renamed or removed, so a file whose lock can be taken at once
+// is stale, whichever process, container or machine made it (its pid says nothing across pid
+// namespaces). The lock is kept while the file is removed; a save that has just created its
+// file and waits for its own lock then finds the name gone and makes another.
 void RemoveStaleTemporaries(const std::string& dir) {
     DIR* folder = opendir(dir.c_str());
     if (!folder) return;
     const int dirFd = dirfd(folder);
     while (const dirent* entry = readdir(folder)) {
-        long pid = 0;
-        if (!TemporaryNamePid(entry->d_name, pid) || pid == long(getpid())) continue;
-        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+        if (!IsTemporaryName(entry->d_name)) continue;
+        const int fd =
+            openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
         struct stat st;
-        if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != geteuid())
-            continue;
-        unlinkat(dirFd, entry->d_name, 0);
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, dirFd, entry->d_name))
+            unlinkat(dirFd, entry->d_name, 0);
+        close(fd);
     }
     closedir(folder);
 }
@@ -153,7 +160,18 @@ int CreateTemporary(const std::string& dir, const std::string& base, mode_t mode
         slot = RegisterTemp(temp);
         fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         const int err = errno;
-        if (fd >= 0) break;
+        if (fd >= 0) {
+            // Held until the file is renamed or removed: it tells a cleaner of another save
+            // that this file is alive. A cleaner may have taken the new file for a stale one
+            // before the lock: then its name is gone, and another is made.
+            int locked;
+            while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+            if (locked == 0 && SameFile(fd, AT_FDCWD, temp.c_str())) break;
+            close(fd);
+            fd = -1;
+            UnregisterTemp(slot);
+            continue;
+        }
         UnregisterTemp(slot);
         errno = err;
         if (errno != EEXIST) break;
@@ -254,6 +272,7 @@ int FileReplacement::Commit() {
         return error;
     }
     if (fd < 0 || target.empty()) return Fail(EBADF);
+    // Renamed while the file is still open, so its lock keeps it from every cleaner until then.
     int err = fsync(fd) != 0 ? errno : 0;
     if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
     if (err != 0) {
@@ -276,7 +295,7 @@ int FileReplacement::Commit() {
 }
 
 void FileReplacement::Abandon() {
-    if (!temp.empty()) unlink(temp.c_str());
+    if (!temp.empty()) unlink(temp.c_str()); // before the lock goes with the descriptor
     temp.clear();
     if (fd >= 0) close(fd);
     fd = -1;

@@ -10,8 +10,10 @@
 // new one gets 0644 less the umask. A target that is not a regular file, or is read-only, is
 // refused (also for root, whom the system would let through). Gives 0, or the errno value of
 // the failure; the temporary file is then removed and the old file stays as it was.
-// Temporary files of earlier saves into the same folder whose process no longer runs (one
-// killed in the middle of a save) are removed first.
+// Temporary files of earlier saves into the same folder that no save holds any more (one
+// killed in the middle of a save) are removed first: each save holds an advisory lock (flock)
+// on its temporary file, and a file whose lock is free is stale, in whatever process, pid
+// namespace or machine it was made.
 int ReplaceFileContent(const std::string& path, std::string_view data);
 
 // The same replacement written piece by piece, for content too long to hold in memory (the
