@@ -139,14 +139,14 @@ double ParseNumber(std::string_view text) {
 }
 
 bool IsNonFiniteNumber(std::string_view text) {
-    size_t i = 0, n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (n - i >= 3) {
-        std::string word(text.substr(i, 3));
-        for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        if (word == "INF" || word == "NAN") return true;
-    }
+    // Only the whole word: "info", "nano" or "Nancy" are words like any other and read as 0.
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    if (begin < end && (text[begin] == '+' || text[begin] == '-')) ++begin;
+    std::string word(text.substr(begin, end - begin));
+    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (word == "INF" || word == "INFINITY" || word == "NAN") return true;
     return !std::isfinite(ParseNumber(text));
 }
 
