@@ -228,6 +228,11 @@ void LearningHistory::AddCycleErrors(std::span<const double> errors) {
 namespace {
 
 void AppendNumber(std::string& out, double v) {
+    // The words that data tools (pandas, R's read.csv, gnuplot) read as numbers.
+    if (!std::isfinite(v)) {
+        out += std::isnan(v) ? "nan" : v < 0 ? "-inf" : "inf";
+        return;
+    }
     char text[NumberTextCapacity];
     out.append(text, NumberToChars(v, text));
 }

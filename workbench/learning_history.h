@@ -126,7 +126,8 @@ public:
     // stay empty on the others, so each run's evaluation appears once; they are empty too for
     // a run without means and for the run still on. A run without cycles has one line with
     // empty cycle and training error. Numbers have 15 significant digits ("0.00123",
-    // "1.5E-7"; non-finite ones "+INF", "-INF", "+NAN", "-NAN").
+    // "1.5E-7"); values that are not finite are "nan", "inf" and "-inf", which data tools
+    // (pandas, R, gnuplot) read as numbers.
     std::string Csv() const;
     // Writes Csv() as the whole content of the file at `path`, all or nothing (the old file
     // stays when the write fails). Gives 0, or the errno value of the failure (also of a

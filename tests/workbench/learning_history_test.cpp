@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -130,8 +131,10 @@ TEST(LearningHistory, CsvNumbersHaveFifteenSignificantDigits) {
         {0.00012345, "0.00012345"},
         {1.25e-9, "1.25E-9"},
         {3.0, "3"},
-        {std::numeric_limits<double>::infinity(), "+INF"},
-        {std::nan(""), "+NAN"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::nan(""), "nan"},
+        {-std::nan(""), "nan"},
     };
     for (const Case& c : cases) {
         LearningHistory h;
@@ -250,6 +253,34 @@ TEST(LearningHistory, TrainingCurveIsExactWhileTheCyclesFitAndKeepsEverySpikeBey
             }
         }
     }
+}
+
+// The CSV is for data tools: pandas reads every column of numbers as numbers, the values that
+// are not finite included.
+TEST(LearningHistory, PandasReadsTheCsvAsNumbers) {
+    // Debian's python3, whose pandas is the package python3-pandas (a python3 earlier on PATH,
+    // such as a pyenv one, would not see it).
+    const std::string python = "/usr/bin/python3";
+    if (access(python.c_str(), X_OK) != 0)
+        GTEST_SKIP() << python << " is not installed: the CSV cannot be read with pandas";
+    TempDir dir;
+    LearningHistory h;
+    const double errors[] = {0.5, std::numeric_limits<double>::infinity(), std::nan(""),
+                             -std::numeric_limits<double>::infinity(), 1.5e-7};
+    h.AddCycleErrors(errors);
+    h.EndRun({.evaluated = true, .errorNorm = std::nan(""), .error = 0.25});
+    const auto file = dir.Path() / "history.csv";
+    ASSERT_EQ(h.WriteCsv(file.string()), 0);
+    const std::string script =
+        "import math, pandas\n"
+        "d = pandas.read_csv('" + file.string() + "')\n"
+        "assert all(d[c].dtype.kind == 'f' for c in ['training_error', 'error_norm', 'error']), d.dtypes\n"
+        "e = list(d['training_error'])\n"
+        "assert e[0] == 0.5 and e[1] == math.inf and math.isnan(e[2]) and e[3] == -math.inf, e\n"
+        "assert math.isnan(d['error_norm'][4]) and d['error'][4] == 0.25, d\n";
+    zarn_test::WriteAll(dir.Path() / "check.py", script);
+    EXPECT_EQ(std::system((python + " '" + (dir.Path() / "check.py").string() + "'").c_str()), 0)
+        << ReadAll(file);
 }
 
 // Every point of a thinned curve is one of the original points, in ascending x.
