@@ -207,6 +207,31 @@ void IniFile::InsertLine(Section& sec, uint64_t hash, size_t offset) {
     ++t.used;
 }
 
+std::vector<size_t> IniFile::KeyLines(std::string_view section) const {
+    std::vector<size_t> lines;
+    auto s = sectionIndex_.find(Fold(Trim(section)));
+    if (s == sectionIndex_.end()) return lines;
+    const KeyTable& t = sections_[s->second].fileKeys;
+    for (size_t i = 0; i < t.Size(); ++i)
+        if (const uint64_t entry = t.Get(i); entry != 0) lines.push_back(size_t(entry - 1));
+    return lines;
+}
+
+void IniFile::RemoveLines(std::string_view section, const std::vector<size_t>& lines) {
+    if (lines.empty()) return;
+    Section& sec = sections_[sectionIndex_.at(Fold(Trim(section)))];
+    // The table without them, so that the key reads as missing.
+    std::vector<size_t> kept = KeyLines(section);
+    std::vector<size_t> gone = lines;
+    std::sort(gone.begin(), gone.end());
+    std::erase_if(kept, [&](size_t o) { return std::binary_search(gone.begin(), gone.end(), o); });
+    sec.fileKeys = KeyTable{};
+    for (size_t offset : kept) InsertLine(sec, FoldedHash(Fold(LineKey(offset))), offset);
+    for (size_t offset : gone) replaced_.erase(offset);
+    removed_.insert(removed_.end(), gone.begin(), gone.end());
+    dirty_ = true;
+}
+
 bool IniFile::HasKey(std::string_view section, std::string_view key) const {
     auto s = sectionIndex_.find(Fold(Trim(section)));
     if (s == sectionIndex_.end()) return false;
@@ -276,7 +301,7 @@ std::string IniFile::Content() const {
     struct Change {
         size_t offset;
         const std::string* text;  // the new text of a replaced line, or
-        const Section* section;   // the section whose keys go here
+        const Section* section;   // the section whose keys go here; neither: a removed line
     };
     std::vector<Change> changes;
     size_t extra = 0;
@@ -289,6 +314,7 @@ std::string IniFile::Content() const {
     for (const auto& [offset, index] : replaced_)
         changes.push_back(Change{offset, &replacedTexts_[index], nullptr});
     for (const std::string& t : replacedTexts_) extra += t.size();
+    for (size_t offset : removed_) changes.push_back(Change{offset, nullptr, nullptr});
     // At one offset the keys added after a section's last line come before the line that
     // follows it.
     std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
@@ -311,6 +337,13 @@ std::string IniFile::Content() const {
         if (c.text) {
             out += *c.text;
             copied = LineEnd(c.offset);
+        } else if (!c.section) {
+            // The line and its line end.
+            const size_t end = LineEnd(c.offset);
+            copied = end + (end < content_.size() && content_[end] == '\r' &&
+                                    end + 1 < content_.size() && content_[end + 1] == '\n'
+                                ? 2
+                                : end < content_.size() ? 1 : 0);
         } else {
             if (c.section->lastEolSize == 0) out += eol_;  // the file's last line had none
             addKeys(*c.section);

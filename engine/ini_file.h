@@ -8,7 +8,7 @@
 // - A value reads without blanks (space, TAB) at its ends, whatever its length.
 // - Writing a key replaces its value in place when the section has it, and otherwise adds the
 //   key after the section's last non-blank line; a missing section is added at the end of the
-//   file, a missing file is created. Nothing is ever deleted.
+//   file, a missing file is created. Nothing is deleted but what RemoveKeys names.
 // - Lines end in CR LF, LF or CR when read; lines added get the line end of the file's first
 //   line, CR LF in a new file. Lines not written keep their bytes.
 // - A UTF-8 byte-order mark at the start is not part of the first line, and is kept.
@@ -50,6 +50,16 @@ public:
     // or value, a "]" in the section, a "=" in the key or an empty key would not read back as
     // written: ZarnError naming the file, and nothing changes.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Removes the lines of the keys of `section` for which `stale(key)` (the key as the file
+    // spells it) is true, in memory only; the first line of each key name is asked, as the
+    // reads see it. Every other line stays as it is.
+    template <class Stale>
+    void RemoveKeys(std::string_view section, Stale stale) {
+        std::vector<size_t> lines = KeyLines(section);
+        std::erase_if(lines, [&](size_t offset) { return !stale(LineKey(offset)); });
+        RemoveLines(section, lines);
+    }
 
     // Writes the content with every WriteString applied into the file, all or nothing: into a
     // temporary file beside it, flushed to the disk, then renamed over it. A symbolic link is
@@ -94,6 +104,9 @@ private:
     };
 
     void Parse();
+    // The offsets of the first line of each key of the section in the file.
+    std::vector<size_t> KeyLines(std::string_view section) const;
+    void RemoveLines(std::string_view section, const std::vector<size_t>& lines);
     // The offset of the key's line in the section, or npos; foldedKey is trimmed and folded.
     size_t FindLine(const Section& sec, std::string_view foldedKey) const;
     void InsertLine(Section& sec, uint64_t hash, size_t offset);
@@ -113,6 +126,7 @@ private:
     std::string eol_ = "\r\n";
     std::vector<std::string> replacedTexts_;
     std::unordered_map<size_t, size_t> replaced_;  // line offset -> index in replacedTexts_
+    std::vector<size_t> removed_;                  // offsets of removed lines
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> sections_ index
 };

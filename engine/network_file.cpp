@@ -87,6 +87,35 @@ bool AllFinite(const double* values, int32_t count) {
 
 } // namespace
 
+// Whether a key of the network section belongs to this network: anything but a neuron key
+// ("Neuron<l>-<n>" with "_Weight" or "_DeltaWeight" or nothing after it, "NeuronBias<l>", in
+// any letter case) does; a neuron key does when the network has that neuron or bias input.
+bool ZARN_NETWORK::KeyOfShape(std::string_view key) const {
+    std::string k(key);
+    for (char& c : k) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    auto number = [&](size_t& at, int64_t& value) {
+        const size_t start = at;
+        value = 0;
+        while (at < k.size() && k[at] >= '0' && k[at] <= '9' && at - start < 10)
+            value = value * 10 + (k[at++] - '0');
+        return at > start && (at >= k.size() || k[at] < '0' || k[at] > '9');
+    };
+    if (k.rfind("neuron", 0) != 0) return true;
+    size_t at = 6;
+    int64_t layer = 0, neuron = 0;
+    if (k.compare(at, 4, "bias") == 0) {
+        at += 4;
+        if (!number(at, layer) || at != k.size()) return true;
+        return layer < layerCount - 1;
+    }
+    if (!number(at, layer) || at >= k.size() || k[at] != '-') return true;
+    ++at;
+    if (!number(at, neuron)) return true;
+    const std::string_view rest = std::string_view(k).substr(at);
+    if (!rest.empty() && rest != "_weight" && rest != "_deltaweight") return true;
+    return layer < layerCount && neuron < layers[layer].neuronCount;
+}
+
 void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& parameterText,
                               const std::string& typeText) {
     // Checked before anything is written: "+NAN" or "+INF" in the file would not read back
@@ -136,6 +165,9 @@ void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& pa
         if (l < layerCount - 1)
             ini.WriteString(SectionName, "NeuronBias" + std::to_string(l), BiasInputText);
     }
+    // The neuron keys of another shape saved into this file before are garbage that no load
+    // reads (the shape decides what is read), and would make every later save rewrite them.
+    ini.RemoveKeys(SectionName, [&](std::string_view key) { return !KeyOfShape(key); });
     // All keys reach the file together, or none does.
     ini.UpdateFile();
 }
