@@ -247,10 +247,22 @@ A value that --percent, --cycles, --runs or --seed cannot take whole ("1e6", "ab
 SIGINT (Ctrl+C) or SIGTERM during training stops the run as the window's "Zastavit" does:
 the weights trained so far stay, and the steps after training still run (--save, --table,
 --chart, --history, the summary); then the exit status is 130 (143 for SIGTERM). A second
-signal ends at once; a save in progress leaves no temporary file behind.
+signal ends at once. Outside training (start-up, loading, saving, writing the table, the
+chart or the history), the signal ends the program at once with 130 or 143 and no summary.
+A save in progress, or the history's file being written, leaves no temporary file behind.
 
 Exit status: 0 when no message was shown, 1 when one was (or a calculator program failed, or
 standard output or standard error could not be written), 2 for a usage error, 130 or 143
 after an interrupt.
+
+Environment:
+  XDG_DATA_HOME     where Autosave.ini goes, in its folder zarnlab, when the program's
+                    folder cannot be written (default ~/.local/share)
+  TMPDIR            where the learning history keeps its per-cycle lines until they are
+                    written (default /tmp; --history writes them beside its file instead)
+
+Examples:
+  zarnlab-cli --net 8-16-1 --cycles 500 --runs 3 --seed 1 --table - --save run.ini
+  zarnlab-cli calc --set x=2 -- "y=x^2" "y*3"
 )";
 }
