@@ -41,10 +41,17 @@ const std::array<unsigned char, 256>& LowerTable() {
     return table;
 }
 
-std::string Fold(std::string_view s) {
+// The folded bytes into `out`, whose memory is reused: no allocation per key of a file.
+void FoldInto(std::string_view s, std::string& out) {
     const auto& lower = LowerTable();
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(lower[static_cast<unsigned char>(c)]);
+    out.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<char>(lower[static_cast<unsigned char>(s[i])]);
+}
+
+std::string Fold(std::string_view s) {
+    std::string out;
+    FoldInto(s, out);
     return out;
 }
 
@@ -107,6 +114,7 @@ void IniFile::Parse() {
     // beyond its bytes in content_ otherwise, whatever the file holds.
     // Only the first section of a name counts; the keys of a later one are not seen.
     Section* current = nullptr;
+    std::string folded;
     for (size_t pos = bom_; pos < n;) {
         size_t end = pos;
         while (end < n && content_[end] != '\n' && content_[end] != '\r') ++end;
@@ -140,7 +148,7 @@ void IniFile::Parse() {
         current->lastEolSize = eol;
         std::string_view key, value;
         if (SplitKey(text, key, value) && !key.empty()) {
-            const std::string folded = Fold(key);
+            FoldInto(key, folded);
             if (FindLine(*current, folded) == std::string::npos)
                 InsertLine(*current, FoldedHash(folded), begin);
         }
@@ -194,10 +202,12 @@ void IniFile::InsertLine(Section& sec, uint64_t hash, size_t offset) {
         const size_t size = old.Size() == 0 ? 16 : old.Size() * 2;
         if (t.wide) t.slots64.assign(size, 0);
         else t.slots32.assign(size, 0);
+        std::string folded;
         for (size_t i = 0; i < old.Size(); ++i) {
             const uint64_t entry = old.Get(i);
-            if (entry != 0)
-                InsertLine(sec, FoldedHash(Fold(LineKey(size_t(entry - 1)))), size_t(entry - 1));
+            if (entry == 0) continue;
+            FoldInto(LineKey(size_t(entry - 1)), folded);
+            InsertLine(sec, FoldedHash(folded), size_t(entry - 1));
         }
     }
     const size_t mask = t.Size() - 1;

@@ -1,5 +1,6 @@
 // The network file: one INI section that holds the workbench's parameter text, the layer sizes
 // and, per neuron, its output, its weights with the bias, and their last changes.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -51,11 +52,16 @@ bool ParseList(std::string_view text, double* values, int32_t count, double& las
     bool defined = true;
     for (int32_t i = 0; i <= count && defined; ++i) {
         double& slot = i < count ? values[i] : last;
-        const std::string_view item = text.substr(p);
-        if (IsNonFiniteNumber(item.substr(0, item.find(',')))) return false;
-        slot = ParseNumber(item);
+        const size_t comma = p < text.size() ? text.find(',', p) : std::string_view::npos;
+        const std::string_view item =
+            text.substr(std::min(p, text.size()),
+                        comma == std::string_view::npos ? std::string_view::npos : comma - p);
+        // Read once: a number beyond the range reads as an infinity, and a word for a value
+        // that is not finite reads as 0, so only a 0 needs the word check.
+        const double value = ParseNumber(item);
+        if (!std::isfinite(value) || (value == 0 && IsNonFiniteNumber(item))) return false;
+        slot = value;
         if (p < text.size()) {
-            size_t comma = text.find(',', p);
             if (comma == std::string_view::npos) defined = false;
             else p = comma + 1;
         }

@@ -144,9 +144,14 @@ bool IsNonFiniteNumber(std::string_view text) {
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
     if (begin < end && (text[begin] == '+' || text[begin] == '-')) ++begin;
-    std::string word(text.substr(begin, end - begin));
-    for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (word == "INF" || word == "INFINITY" || word == "NAN") return true;
+    const std::string_view word = text.substr(begin, end - begin);
+    auto is = [&](std::string_view upper) {
+        if (word.size() != upper.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i)
+            if ((word[i] >= 'a' && word[i] <= 'z' ? word[i] - 32 : word[i]) != upper[i]) return false;
+        return true;
+    };
+    if (is("INF") || is("INFINITY") || is("NAN")) return true;
     return !std::isfinite(ParseNumber(text));
 }
 
