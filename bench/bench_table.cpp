@@ -160,7 +160,8 @@ long PeakMb() {
 }
 
 // A network file of about `bytes` bytes: a 4-7-1 network, then `filler` over and over.
-void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
+// Gives the number of keys written.
+size_t WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
     std::filesystem::remove(path);  // a save into an existing file would keep its lines
     {
         ZARN_NETWORK net;
@@ -168,11 +169,13 @@ void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
         net.SaveToFile(path, "bench", "");
     }
     std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) return;
+    if (!file) return 0;
     std::string chunk;
     if (keys) chunk = "[Other]\n";
+    size_t count = 0;
     for (size_t i = 0; chunk.size() < bytes; ++i) {
         if (keys) {
+            ++count;
             chunk += 'k';
             chunk += std::to_string(i);
             chunk += "=1\n";
@@ -182,6 +185,7 @@ void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
     }
     std::fwrite(chunk.data(), 1, chunk.size(), file);
     std::fclose(file);
+    return count;
 }
 
 // In the child process: loads the file and prints the growth of the peak resident memory in
@@ -373,12 +377,12 @@ int main(int argc, char** argv) {
     // ---- crafted network files: memory within a small multiple of the file, time linear
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string craftedPath = (dir / "crafted.ini").string();
-    double memoryRatio = 0, keysRatio = 0, timeRatio = 0;
+    double memoryRatio = 0, keysRatio = 0, timeRatio = 0, microsecondsPerKey = 0;
     for (bool keys : {false, true}) {
         LoadFigures small, large;
         double smallSize = 0, largeSize = 0;
         for (size_t mb : {20, 40}) {
-            WriteCraftedFile(craftedPath, mb << 20, keys);
+            const size_t keyCount = WriteCraftedFile(craftedPath, mb << 20, keys);
             LoadFigures best{1e30, 1e30};
             for (int round = 0; round < 3; ++round) {
                 const LoadFigures f = LoadInChild(self, craftedPath);
@@ -393,6 +397,7 @@ int main(int argc, char** argv) {
             (mb == 20 ? small : large) = best;
             (mb == 20 ? smallSize : largeSize) = fileKb;
             if (mb == 40) (keys ? keysRatio : memoryRatio) = best.growthKb / fileKb;
+            if (mb == 40 && keys) microsecondsPerKey = best.seconds / double(keyCount) * 1e6;
         }
         // Time per byte of the larger file over that of the smaller: 1 for a linear load.
         if (!keys) timeRatio = (large.seconds / largeSize) / (small.seconds / smallSize);
@@ -417,6 +422,7 @@ int main(int argc, char** argv) {
     std::printf("ratio training-vs-engine %.2f\n", Best(train) / Best(engine));
     std::printf("ratio save-vs-floor %.1f\n", Best(save) / Best(saveFloor));
     std::printf("ratio load-vs-floor %.1f\n", Best(load) / Best(loadFloor));
+    std::printf("key-heavy-load-us-per-key %.2f\n", microsecondsPerKey);
     std::printf("ratio history-memory-1e8-vs-1e6 %.2f\n", hundredMillion.bytes / million.bytes);
     std::printf("history-peak-mb-1e8-cycles %.1f\n", hundredMillion.growthKb / 1024);
     std::printf("peak-mb %ld\n", peakMb);

@@ -1,6 +1,7 @@
 #include "engine/ini_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -105,6 +106,19 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 void IniFile::Parse() {
+    // Two passes: the first counts the key lines of each section, so that each key table is
+    // made at its final size once, instead of growing and reading every key again at each
+    // growth; the second fills the tables.
+    ScanLines(false);
+    for (Section& sec : sections_) {
+        size_t size = 16;
+        while (sec.keyLines * 4 > size * 3) size *= 2;
+        if (sec.keyLines > 0) sec.fileKeys.Init(size, content_.size());
+    }
+    ScanLines(true);
+}
+
+void IniFile::ScanLines(bool fill) {
     const size_t n = content_.size();
     // A UTF-8 byte-order mark, as editors write one, is not part of the first line; it stays
     // in the file.
@@ -116,8 +130,7 @@ void IniFile::Parse() {
     Section* current = nullptr;
     std::string folded;
     for (size_t pos = bom_; pos < n;) {
-        size_t end = pos;
-        while (end < n && content_[end] != '\n' && content_[end] != '\r') ++end;
+        const size_t end = LineEnd(pos);
         size_t eol = 0;
         if (end < n)
             eol = content_[end] == '\r' && end + 1 < n && content_[end + 1] == '\n' ? 2 : 1;
@@ -134,20 +147,30 @@ void IniFile::Parse() {
             std::string_view name = Trim(text.substr(1, close == std::string_view::npos
                                                             ? std::string_view::npos
                                                             : close - 1));
-            auto [it, fresh] = sectionIndex_.try_emplace(Fold(name), sections_.size());
+            FoldInto(name, folded);
+            auto [it, fresh] = sectionIndex_.try_emplace(folded, sections_.size());
             if (fresh) {
-                sections_.push_back(Section{std::string(name), true, end, eol, {}, {}});
-                current = &sections_.back();
-            } else {
-                current = nullptr;
+                sections_.push_back(Section{std::string(name), true, end, eol, {}, {}, {}});
+                sections_.back().headerEnd = end;
+            }
+            // The first section of the name is the one whose header ends here.
+            current = sections_[it->second].headerEnd == end ? &sections_[it->second] : nullptr;
+            if (current && fill) {
+                current->lastEnd = end;
+                current->lastEolSize = eol;
             }
             continue;
         }
         if (!current) continue;
+        std::string_view key, value;
+        const bool isKey = SplitKey(text, key, value) && !key.empty();
+        if (!fill) {
+            if (isKey) ++current->keyLines;
+            continue;
+        }
         current->lastEnd = end;
         current->lastEolSize = eol;
-        std::string_view key, value;
-        if (SplitKey(text, key, value) && !key.empty()) {
+        if (isKey) {
             FoldInto(key, folded);
             if (FindLine(*current, folded) == std::string::npos)
                 InsertLine(*current, FoldedHash(folded), begin);
@@ -156,8 +179,13 @@ void IniFile::Parse() {
 }
 
 size_t IniFile::LineEnd(size_t offset) const {
-    const size_t end = content_.find_first_of("\r\n", offset);
-    return end == std::string::npos ? content_.size() : end;
+    // A plain scan: find_first_of asks memchr about the two line-end bytes for every byte of
+    // the line, which made reading a long weight list cost more than parsing its numbers.
+    const char* data = content_.data();
+    const size_t n = content_.size();
+    size_t end = offset;
+    while (end < n && data[end] != '\n' && data[end] != '\r') ++end;
+    return end;
 }
 
 std::string_view IniFile::LineKey(size_t offset) const {
@@ -182,14 +210,22 @@ bool IniFile::LineHasKey(size_t offset, std::string_view foldedKey) const {
     return p < n && content_[p] == '=';
 }
 
+void IniFile::KeyTable::Init(size_t size, size_t contentSize) {
+    wide = contentSize >= UINT32_MAX;
+    offsetBits = std::max(1, int(std::bit_width(uint64_t(contentSize) + 1)));
+    if (wide) slots64.assign(size, 0);
+    else slots32.assign(size, 0);
+}
+
 size_t IniFile::FindLine(const Section& sec, std::string_view foldedKey) const {
     const KeyTable& t = sec.fileKeys;
     if (t.Size() == 0) return std::string::npos;
     const size_t mask = t.Size() - 1;
-    for (size_t i = size_t(FoldedHash(foldedKey)) & mask;; i = (i + 1) & mask) {
+    const uint64_t hash = FoldedHash(foldedKey);
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const uint64_t entry = t.Get(i);
         if (entry == 0) return std::string::npos;
-        if (LineHasKey(size_t(entry - 1), foldedKey)) return size_t(entry - 1);
+        if (t.TagOf(entry, hash) && LineHasKey(t.Offset(entry), foldedKey)) return t.Offset(entry);
     }
 }
 
@@ -198,22 +234,19 @@ void IniFile::InsertLine(Section& sec, uint64_t hash, size_t offset) {
     if ((t.used + 1) * 4 > t.Size() * 3) {
         KeyTable old = std::move(t);
         t = KeyTable{};
-        t.wide = content_.size() >= UINT32_MAX;
-        const size_t size = old.Size() == 0 ? 16 : old.Size() * 2;
-        if (t.wide) t.slots64.assign(size, 0);
-        else t.slots32.assign(size, 0);
+        t.Init(old.Size() == 0 ? 16 : old.Size() * 2, content_.size());
         std::string folded;
         for (size_t i = 0; i < old.Size(); ++i) {
             const uint64_t entry = old.Get(i);
             if (entry == 0) continue;
-            FoldInto(LineKey(size_t(entry - 1)), folded);
-            InsertLine(sec, FoldedHash(folded), size_t(entry - 1));
+            FoldInto(LineKey(old.Offset(entry)), folded);
+            InsertLine(sec, FoldedHash(folded), old.Offset(entry));
         }
     }
     const size_t mask = t.Size() - 1;
     size_t i = size_t(hash) & mask;
     while (t.Get(i) != 0) i = (i + 1) & mask;
-    t.Set(i, uint64_t(offset) + 1);
+    t.Set(i, t.Entry(offset, hash));
     ++t.used;
 }
 
@@ -223,7 +256,7 @@ std::vector<size_t> IniFile::KeyLines(std::string_view section) const {
     if (s == sectionIndex_.end()) return lines;
     const KeyTable& t = sections_[s->second].fileKeys;
     for (size_t i = 0; i < t.Size(); ++i)
-        if (const uint64_t entry = t.Get(i); entry != 0) lines.push_back(size_t(entry - 1));
+        if (const uint64_t entry = t.Get(i); entry != 0) lines.push_back(t.Offset(entry));
     return lines;
 }
 
@@ -283,7 +316,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
         Fail(Win1250(" (neplatný název sekce nebo klíče ") + std::string(key) + ")");
 
     auto [s, fresh] = sectionIndex_.try_emplace(Fold(Trim(section)), sections_.size());
-    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, 0, {}, {}});
+    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, 0, {}, {}, {}});
     Section& sec = sections_[s->second];
     dirty_ = true;
 
