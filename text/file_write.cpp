@@ -11,7 +11,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -118,6 +117,17 @@ bool IsTemporaryName(const std::string& name) {
     return digitsBack('-') && digitsBack('-') && digitsBack('.') && end > 0;
 }
 
+// An open-file-description lock on the whole file (the writer's a write lock, the cleaner's a
+// read lock, which the writer's excludes). Unlike flock, which NFS turns into a per-process
+// POSIX lock, it belongs to the one descriptor on every file system, so that a cleaner in the
+// same process cannot take it, and closing another descriptor of the file does not drop it.
+int LockFile(int fd, short type, bool wait) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+}
+
 // Whether the open file is the one that `name` in the folder names now.
 bool SameFile(int fd, int dirFd, const char* name) {
     struct stat open, named;
@@ -142,7 +152,7 @@ void RemoveStaleTemporaries(const std::string& dir) {
         if (fd < 0) continue;
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, dirFd, entry->d_name))
+            LockFile(fd, F_RDLCK, false) == 0 && SameFile(fd, dirFd, entry->d_name))
             unlinkat(dirFd, entry->d_name, 0);
         close(fd);
     }
@@ -165,7 +175,7 @@ int CreateTemporary(const std::string& dir, const std::string& base, mode_t mode
             // that this file is alive. A cleaner may have taken the new file for a stale one
             // before the lock: then its name is gone, and another is made.
             int locked;
-            while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {}
+            while ((locked = LockFile(fd, F_WRLCK, true)) != 0 && errno == EINTR) {}
             if (locked == 0 && SameFile(fd, AT_FDCWD, temp.c_str())) break;
             close(fd);
             fd = -1;

@@ -11,8 +11,8 @@
 // refused (also for root, whom the system would let through). Gives 0, or the errno value of
 // the failure; the temporary file is then removed and the old file stays as it was.
 // Temporary files of earlier saves into the same folder that no save holds any more (one
-// killed in the middle of a save) are removed first: each save holds an advisory lock (flock)
-// on its temporary file, and a file whose lock is free is stale, in whatever process, pid
+// killed in the middle of a save) are removed first: each save holds an advisory lock (an
+// open-file-description lock) on its temporary file, and a file whose lock is free is stale, in whatever process, pid
 // namespace or machine it was made.
 int ReplaceFileContent(const std::string& path, std::string_view data);
 

@@ -3,7 +3,7 @@
 // when something was refused, a message on standard error that says what.
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
+#include <fcntl.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -567,8 +567,10 @@ TEST(HostileInterrupt, ASaveStoppedBySigtermLeavesNoTemporaryFile) {
     WriteFile(dir.Path() / stale, "half");
     WriteFile(dir.Path() / live, "half");
     WriteFile(dir.Path() / ".other.123.tmp", "not ours");
-    const int holder = open((dir.Path() / live).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const int holder = open((dir.Path() / live).c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0);
     const Outcome o = RunCli({"--runs", "0", "--save", "net.ini"}, dir.Path(), dir.Path());
     close(holder);
     EXPECT_EQ(o.status, 0) << o.err;

@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,8 +131,10 @@ TEST(StaleTemporaries, AFileThatNoSaveHoldsGoesWhateverItsPid) {
     const fs::path held = dir.Path() / ".c.ini.1-3-4.tmp";
     const fs::path foreign = dir.Path() / ".other.123.tmp";
     for (const fs::path& p : {ownPid, pidOne, held, foreign}) WriteAll(p, "half");
-    const int holder = open(held.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    const int holder = open(held.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0);
     EXPECT_EQ(ReplaceFileContent((dir.Path() / "net.ini").string(), "x"), 0);
     EXPECT_FALSE(fs::exists(ownPid));
     EXPECT_FALSE(fs::exists(pidOne));
