@@ -12,8 +12,8 @@
 // the failure; the temporary file is then removed and the old file stays as it was.
 // Temporary files of earlier saves into the same folder that no save holds any more (one
 // killed in the middle of a save) are removed first: each save holds an advisory lock (an
-// open-file-description lock) on its temporary file, and a file whose lock is free is stale, in whatever process, pid
-// namespace or machine it was made.
+// open-file-description lock) on its temporary file, and a file whose lock is free is stale,
+// in whatever process, pid namespace or machine it was made.
 int ReplaceFileContent(const std::string& path, std::string_view data);
 
 // The same replacement written piece by piece, for content too long to hold in memory (the
