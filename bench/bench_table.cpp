@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -159,7 +160,8 @@ long PeakMb() {
 }
 
 // A network file of about `bytes` bytes: a 4-7-1 network, then `filler` over and over.
-void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
+// Gives the number of keys written.
+size_t WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
     std::filesystem::remove(path);  // a save into an existing file would keep its lines
     {
         ZARN_NETWORK net;
@@ -167,11 +169,13 @@ void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
         net.SaveToFile(path, "bench", "");
     }
     std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file) return;
+    if (!file) return 0;
     std::string chunk;
     if (keys) chunk = "[Other]\n";
+    size_t count = 0;
     for (size_t i = 0; chunk.size() < bytes; ++i) {
         if (keys) {
+            ++count;
             chunk += 'k';
             chunk += std::to_string(i);
             chunk += "=1\n";
@@ -181,6 +185,7 @@ void WriteCraftedFile(const std::string& path, size_t bytes, bool keys) {
     }
     std::fwrite(chunk.data(), 1, chunk.size(), file);
     std::fclose(file);
+    return count;
 }
 
 // In the child process: loads the file and prints the growth of the peak resident memory in
@@ -194,6 +199,47 @@ int MeasureLoad(const char* path) {
     getrusage(RUSAGE_SELF, &after);
     std::printf("%ld %.6f %d\n", after.ru_maxrss - before.ru_maxrss, seconds, net.synapseCount);
     return 0;
+}
+
+// In the child process: a session's learning history given `cycles` cycles (in hand-overs of
+// 10000, as the worker gives them, the per-cycle CSV lines not kept, as zarnlab-cli without
+// --history) and then drawn; prints the bytes the history holds, the growth of the peak
+// resident memory in kB, and the seconds.
+int MeasureHistory(const char* cyclesText) {
+    const long long cycles = std::atoll(cyclesText);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    LearningHistory history;
+    history.KeepCsv(false);
+    std::vector<double> errors(10000);
+    const double seconds = Seconds([&] {
+        for (long long done = 0; done < cycles; done += static_cast<long long>(errors.size())) {
+            for (size_t i = 0; i < errors.size(); ++i) errors[i] = 1.0 / double(done + i + 1);
+            history.AddCycleErrors(errors);
+        }
+        history.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 0.5});
+        if (history.TrainingErrorCurve(2000).empty()) std::printf("no curve\n");
+    });
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    std::printf("%zu %ld %.6f\n", history.MemoryBytes(), after.ru_maxrss - before.ru_maxrss,
+                seconds);
+    return 0;
+}
+
+struct HistoryFigures {
+    double bytes = 0, growthKb = 0, seconds = 0;
+};
+
+HistoryFigures HistoryInChild(const std::string& self, long long cycles) {
+    HistoryFigures f;
+    const std::string command = "'" + self + "' --measure-history " + std::to_string(cycles);
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return f;
+    if (std::fscanf(pipe, "%lf %lf %lf", &f.bytes, &f.growthKb, &f.seconds) != 3)
+        std::printf("history measure failed\n");
+    pclose(pipe);
+    return f;
 }
 
 struct LoadFigures {
@@ -217,6 +263,7 @@ LoadFigures LoadInChild(const std::string& self, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--measure-load") return MeasureLoad(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--measure-history") return MeasureHistory(argv[2]);
     namespace fs = std::filesystem;
     const fs::path dir =
         fs::temp_directory_path() / ("zarn_bench_table_" + std::to_string(getpid()));
@@ -330,12 +377,12 @@ int main(int argc, char** argv) {
     // ---- crafted network files: memory within a small multiple of the file, time linear
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string craftedPath = (dir / "crafted.ini").string();
-    double memoryRatio = 0, keysRatio = 0, timeRatio = 0;
+    double memoryRatio = 0, keysRatio = 0, timeRatio = 0, microsecondsPerKey = 0;
     for (bool keys : {false, true}) {
         LoadFigures small, large;
         double smallSize = 0, largeSize = 0;
         for (size_t mb : {20, 40}) {
-            WriteCraftedFile(craftedPath, mb << 20, keys);
+            const size_t keyCount = WriteCraftedFile(craftedPath, mb << 20, keys);
             LoadFigures best{1e30, 1e30};
             for (int round = 0; round < 3; ++round) {
                 const LoadFigures f = LoadInChild(self, craftedPath);
@@ -350,12 +397,21 @@ int main(int argc, char** argv) {
             (mb == 20 ? small : large) = best;
             (mb == 20 ? smallSize : largeSize) = fileKb;
             if (mb == 40) (keys ? keysRatio : memoryRatio) = best.growthKb / fileKb;
+            if (mb == 40 && keys) microsecondsPerKey = best.seconds / double(keyCount) * 1e6;
         }
         // Time per byte of the larger file over that of the smaller: 1 for a linear load.
         if (!keys) timeRatio = (large.seconds / largeSize) / (small.seconds / smallSize);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
+
+    // ---- the learning history of a long session: memory independent of the cycles
+    const HistoryFigures million = HistoryInChild(self, 1000000),
+                         hundredMillion = HistoryInChild(self, 100000000);
+    for (const HistoryFigures* f : {&million, &hundredMillion})
+        std::printf("learning history of %s cycles: holds %.2f MB, peak memory +%.1f MB, %.2f s\n",
+                    f == &million ? "1e6" : "1e8", f->bytes / 1048576, f->growthKb / 1024,
+                    f->seconds);
 
     std::printf("ratio load-memory-vs-file %.2f\n", memoryRatio);
     std::printf("ratio load-memory-vs-file-of-keys %.2f\n", keysRatio);
@@ -366,6 +422,9 @@ int main(int argc, char** argv) {
     std::printf("ratio training-vs-engine %.2f\n", Best(train) / Best(engine));
     std::printf("ratio save-vs-floor %.1f\n", Best(save) / Best(saveFloor));
     std::printf("ratio load-vs-floor %.1f\n", Best(load) / Best(loadFloor));
+    std::printf("key-heavy-load-us-per-key %.2f\n", microsecondsPerKey);
+    std::printf("ratio history-memory-1e8-vs-1e6 %.2f\n", hundredMillion.bytes / million.bytes);
+    std::printf("history-peak-mb-1e8-cycles %.1f\n", hundredMillion.growthKb / 1024);
     std::printf("peak-mb %ld\n", peakMb);
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "chart/workbench_chart.h"
 
+#include <cstring>
+
+#include "text/file_write.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,7 +17,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPointF>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QWidget>
@@ -419,11 +424,11 @@ QString WorkbenchChart::DescribeNearest(double x) const {
 }
 
 bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
+    // Drawn into memory, then written as a whole-file replacement: its temporary file is one
+    // of ours, which a signal removes and a later save's clean-up knows, on every file system
+    // (QSaveFile's fallback name where unnamed files are not supported is neither).
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     const QSize size = view->size();
     bool drawn;
     if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
@@ -448,13 +453,14 @@ bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
         drawn = image.save(&file, "PNG");
     }
     if (!drawn) {
-        error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                     : QStringLiteral("image not written");
-        file.cancelWriting();
+        error = QStringLiteral("image not written");
         return false;
     }
-    if (!file.commit()) {
-        error = file.errorString();
+    const QByteArray& bytes = file.data();
+    const int err = ReplaceFileContent(QFile::encodeName(path).toStdString(),
+                                       std::string_view(bytes.constData(), size_t(bytes.size())));
+    if (err != 0) {
+        error = QString::fromLocal8Bit(std::strerror(err));
         return false;
     }
     return true;

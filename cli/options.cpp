@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 
 #include "text/cp1250.h"
 #include "text/text.h"
@@ -34,8 +35,35 @@ std::string AbsolutePath(const std::string& option, const std::string& path,
     return startDir + (startDir.back() == '/' ? "" : "/") + path;
 }
 
-// The text of a range box as typing it in gives it: a decimal comma becomes a point.
-std::string RangeText(const std::string& text) { return ReplaceAll(text, ",", "."); }
+// A decimal number for a range box, checked whole as scripts need it: an optional sign,
+// digits with a decimal point or comma (as typed into the window's boxes: 0,5 is 0.5), an
+// optional exponent, nothing else, and finite. Gives the box's text, the comma made a point;
+// a usage error that names the option otherwise.
+std::string RangeNumber(const std::string& option, const std::string& text) {
+    const std::string number = ReplaceAll(text, ",", ".");
+    size_t i = 0, digits = 0;
+    auto skipDigits = [&] {
+        size_t start = i;
+        while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    digits += skipDigits();
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        digits += skipDigits();
+    }
+    bool whole = digits > 0;
+    if (whole && i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+        whole = skipDigits() > 0;
+    }
+    if (!whole || i != number.size() || !std::isfinite(ParseNumber(number)))
+        throw UsageError(option + " needs a finite decimal number (a point or a comma, an "
+                                  "exponent allowed), not '" + text + "'");
+    return number;
+}
 
 // A whole decimal number within [0, max], digits only (no sign, blanks, exponent or
 // separators); a usage error that names the option otherwise.
@@ -91,11 +119,11 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
         } else if (option == "--function") {
             o.function = text();
         } else if (option == "--from") {
-            o.from = RangeText(text());
+            o.from = RangeNumber(option, text());
         } else if (option == "--to") {
-            o.to = RangeText(text());
+            o.to = RangeNumber(option, text());
         } else if (option == "--step") {
-            o.step = RangeText(text());
+            o.step = RangeNumber(option, text());
         } else if (option == "--percent") {
             // A script gets what it asked for or a usage error, never a clamped or guessed
             // value: the window's slider and boxes keep their own, forgiving reading.
@@ -185,8 +213,9 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --function TEXT   function of x, or file= and a data file of X TAB Y lines
                     (default y=sin(x))
   --from X, --to X, --step X
-                    the X range (defaults 0, 12.6, 0.1); a decimal comma is read as a
-                    point, as in the window's boxes (0,5 is 0.5)
+                    the X range (defaults 0, 12.6, 0.1): a finite decimal number, an
+                    exponent allowed (1e-3); a decimal comma is read as a point, as in the
+                    window's boxes (0,5 is 0.5)
   --percent P       share of the table that training uses: a whole number from 0 to 100,
                     digits only (default 50)
   --cycles N        training cycles of each run: a whole number from 0 to 2147483647,
@@ -259,15 +288,32 @@ run; then every variable follows as var NAME=VALUE, in the order of creation.
 
 Messages that the window shows in a box go to standard error, one line each.
 A value that --percent, --cycles, --runs or --seed cannot take whole ("1e6", "abc", "150",
-"-5", " +3", "1,5") is a usage error, never clamped or read in part.
+"-5", " +3", "1,5") is a usage error, never clamped or read in part; so is a value of
+--from, --to or --step that is not a finite decimal number ("abc", "", "5abc", "0x10",
+"nan", "1e400").
 
 SIGINT (Ctrl+C) or SIGTERM during training stops the run as the window's "Zastavit" does:
 the weights trained so far stay, and the steps after training still run (--save, --table,
 --chart, --history, the summary); then the exit status is 130 (143 for SIGTERM). A second
-signal ends at once; a save in progress leaves no temporary file behind.
+signal ends at once. Outside training (start-up, loading, saving, writing the table, the
+chart or the history), the signal ends the program at once with 130 or 143 and no summary.
+A save in progress, or the history's file being written, leaves no temporary file behind.
 
 Exit status: 0 when no message was shown, 1 when one was (or a calculator program failed, or
 standard output or standard error could not be written; for a sweep, when a run failed or a
 record could not be written), 2 for a usage error, 130 or 143 after an interrupt.
+
+Environment:
+  XDG_DATA_HOME     where Autosave.ini goes, in its folder zarnlab, when the program's
+                    folder cannot be written (default ~/.local/share)
+  TMPDIR            where the learning history keeps its per-cycle lines until they are
+                    written (default /tmp; --history writes them beside its file instead)
+  ZARN_KERNELS      the engine's instruction set: default, x86-64-v3 or x86-64-v4 (the
+                    widest the processor has when unset or not available); every set gives
+                    the same results to the bit
+
+Examples:
+  zarnlab-cli --net 8-16-1 --cycles 500 --runs 3 --seed 1 --table - --save run.ini
+  zarnlab-cli calc --set x=2 -- "y=x^2" "y*3"
 )";
 }

@@ -99,6 +99,13 @@ private:
         }
         form.checkBoxSaveErr.checked = o.autoSave;
         if (o.net) state.startShape = *o.net;
+        // The per-cycle lines of --history go into its temporary file as they come (a failure
+        // to create it shows when the history is written at the end); without --history none
+        // are kept.
+        if (o.history)
+            state.history.StreamCsvTo(*o.history);
+        else
+            state.history.KeepCsv(false);
         return Command([&] { workbench.FormCreate(&form); });
     }
 

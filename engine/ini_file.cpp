@@ -1,6 +1,7 @@
 #include "engine/ini_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -41,10 +42,17 @@ const std::array<unsigned char, 256>& LowerTable() {
     return table;
 }
 
-std::string Fold(std::string_view s) {
+// The folded bytes into `out`, whose memory is reused: no allocation per key of a file.
+void FoldInto(std::string_view s, std::string& out) {
     const auto& lower = LowerTable();
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(lower[static_cast<unsigned char>(c)]);
+    out.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i)
+        out[i] = static_cast<char>(lower[static_cast<unsigned char>(s[i])]);
+}
+
+std::string Fold(std::string_view s) {
+    std::string out;
+    FoldInto(s, out);
     return out;
 }
 
@@ -98,6 +106,19 @@ IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
 }
 
 void IniFile::Parse() {
+    // Two passes: the first counts the key lines of each section, so that each key table is
+    // made at its final size once, instead of growing and reading every key again at each
+    // growth; the second fills the tables.
+    ScanLines(false);
+    for (Section& sec : sections_) {
+        size_t size = 16;
+        while (sec.keyLines * 4 > size * 3) size *= 2;
+        if (sec.keyLines > 0) sec.fileKeys.Init(size, content_.size());
+    }
+    ScanLines(true);
+}
+
+void IniFile::ScanLines(bool fill) {
     const size_t n = content_.size();
     // A UTF-8 byte-order mark, as editors write one, is not part of the first line; it stays
     // in the file.
@@ -107,9 +128,9 @@ void IniFile::Parse() {
     // beyond its bytes in content_ otherwise, whatever the file holds.
     // Only the first section of a name counts; the keys of a later one are not seen.
     Section* current = nullptr;
+    std::string folded;
     for (size_t pos = bom_; pos < n;) {
-        size_t end = pos;
-        while (end < n && content_[end] != '\n' && content_[end] != '\r') ++end;
+        const size_t end = LineEnd(pos);
         size_t eol = 0;
         if (end < n)
             eol = content_[end] == '\r' && end + 1 < n && content_[end + 1] == '\n' ? 2 : 1;
@@ -126,21 +147,31 @@ void IniFile::Parse() {
             std::string_view name = Trim(text.substr(1, close == std::string_view::npos
                                                             ? std::string_view::npos
                                                             : close - 1));
-            auto [it, fresh] = sectionIndex_.try_emplace(Fold(name), sections_.size());
+            FoldInto(name, folded);
+            auto [it, fresh] = sectionIndex_.try_emplace(folded, sections_.size());
             if (fresh) {
-                sections_.push_back(Section{std::string(name), true, end, eol, {}, {}});
-                current = &sections_.back();
-            } else {
-                current = nullptr;
+                sections_.push_back(Section{std::string(name), true, end, eol, {}, {}, {}});
+                sections_.back().headerEnd = end;
+            }
+            // The first section of the name is the one whose header ends here.
+            current = sections_[it->second].headerEnd == end ? &sections_[it->second] : nullptr;
+            if (current && fill) {
+                current->lastEnd = end;
+                current->lastEolSize = eol;
             }
             continue;
         }
         if (!current) continue;
+        std::string_view key, value;
+        const bool isKey = SplitKey(text, key, value) && !key.empty();
+        if (!fill) {
+            if (isKey) ++current->keyLines;
+            continue;
+        }
         current->lastEnd = end;
         current->lastEolSize = eol;
-        std::string_view key, value;
-        if (SplitKey(text, key, value) && !key.empty()) {
-            const std::string folded = Fold(key);
+        if (isKey) {
+            FoldInto(key, folded);
             if (FindLine(*current, folded) == std::string::npos)
                 InsertLine(*current, FoldedHash(folded), begin);
         }
@@ -148,8 +179,13 @@ void IniFile::Parse() {
 }
 
 size_t IniFile::LineEnd(size_t offset) const {
-    const size_t end = content_.find_first_of("\r\n", offset);
-    return end == std::string::npos ? content_.size() : end;
+    // A plain scan: find_first_of asks memchr about the two line-end bytes for every byte of
+    // the line, which made reading a long weight list cost more than parsing its numbers.
+    const char* data = content_.data();
+    const size_t n = content_.size();
+    size_t end = offset;
+    while (end < n && data[end] != '\n' && data[end] != '\r') ++end;
+    return end;
 }
 
 std::string_view IniFile::LineKey(size_t offset) const {
@@ -174,14 +210,22 @@ bool IniFile::LineHasKey(size_t offset, std::string_view foldedKey) const {
     return p < n && content_[p] == '=';
 }
 
+void IniFile::KeyTable::Init(size_t size, size_t contentSize) {
+    wide = contentSize >= UINT32_MAX;
+    offsetBits = std::max(1, int(std::bit_width(uint64_t(contentSize) + 1)));
+    if (wide) slots64.assign(size, 0);
+    else slots32.assign(size, 0);
+}
+
 size_t IniFile::FindLine(const Section& sec, std::string_view foldedKey) const {
     const KeyTable& t = sec.fileKeys;
     if (t.Size() == 0) return std::string::npos;
     const size_t mask = t.Size() - 1;
-    for (size_t i = size_t(FoldedHash(foldedKey)) & mask;; i = (i + 1) & mask) {
+    const uint64_t hash = FoldedHash(foldedKey);
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
         const uint64_t entry = t.Get(i);
         if (entry == 0) return std::string::npos;
-        if (LineHasKey(size_t(entry - 1), foldedKey)) return size_t(entry - 1);
+        if (t.TagOf(entry, hash) && LineHasKey(t.Offset(entry), foldedKey)) return t.Offset(entry);
     }
 }
 
@@ -190,21 +234,45 @@ void IniFile::InsertLine(Section& sec, uint64_t hash, size_t offset) {
     if ((t.used + 1) * 4 > t.Size() * 3) {
         KeyTable old = std::move(t);
         t = KeyTable{};
-        t.wide = content_.size() >= UINT32_MAX;
-        const size_t size = old.Size() == 0 ? 16 : old.Size() * 2;
-        if (t.wide) t.slots64.assign(size, 0);
-        else t.slots32.assign(size, 0);
+        t.Init(old.Size() == 0 ? 16 : old.Size() * 2, content_.size());
+        std::string folded;
         for (size_t i = 0; i < old.Size(); ++i) {
             const uint64_t entry = old.Get(i);
-            if (entry != 0)
-                InsertLine(sec, FoldedHash(Fold(LineKey(size_t(entry - 1)))), size_t(entry - 1));
+            if (entry == 0) continue;
+            FoldInto(LineKey(old.Offset(entry)), folded);
+            InsertLine(sec, FoldedHash(folded), old.Offset(entry));
         }
     }
     const size_t mask = t.Size() - 1;
     size_t i = size_t(hash) & mask;
     while (t.Get(i) != 0) i = (i + 1) & mask;
-    t.Set(i, uint64_t(offset) + 1);
+    t.Set(i, t.Entry(offset, hash));
     ++t.used;
+}
+
+std::vector<size_t> IniFile::KeyLines(std::string_view section) const {
+    std::vector<size_t> lines;
+    auto s = sectionIndex_.find(Fold(Trim(section)));
+    if (s == sectionIndex_.end()) return lines;
+    const KeyTable& t = sections_[s->second].fileKeys;
+    for (size_t i = 0; i < t.Size(); ++i)
+        if (const uint64_t entry = t.Get(i); entry != 0) lines.push_back(t.Offset(entry));
+    return lines;
+}
+
+void IniFile::RemoveLines(std::string_view section, const std::vector<size_t>& lines) {
+    if (lines.empty()) return;
+    Section& sec = sections_[sectionIndex_.at(Fold(Trim(section)))];
+    // The table without them, so that the key reads as missing.
+    std::vector<size_t> kept = KeyLines(section);
+    std::vector<size_t> gone = lines;
+    std::sort(gone.begin(), gone.end());
+    std::erase_if(kept, [&](size_t o) { return std::binary_search(gone.begin(), gone.end(), o); });
+    sec.fileKeys = KeyTable{};
+    for (size_t offset : kept) InsertLine(sec, FoldedHash(Fold(LineKey(offset))), offset);
+    for (size_t offset : gone) replaced_.erase(offset);
+    removed_.insert(removed_.end(), gone.begin(), gone.end());
+    dirty_ = true;
 }
 
 bool IniFile::HasKey(std::string_view section, std::string_view key) const {
@@ -248,7 +316,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
         Fail(Win1250(" (neplatný název sekce nebo klíče ") + std::string(key) + ")");
 
     auto [s, fresh] = sectionIndex_.try_emplace(Fold(Trim(section)), sections_.size());
-    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, 0, {}, {}});
+    if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, 0, {}, {}, {}});
     Section& sec = sections_[s->second];
     dirty_ = true;
 
@@ -276,7 +344,7 @@ std::string IniFile::Content() const {
     struct Change {
         size_t offset;
         const std::string* text;  // the new text of a replaced line, or
-        const Section* section;   // the section whose keys go here
+        const Section* section;   // the section whose keys go here; neither: a removed line
     };
     std::vector<Change> changes;
     size_t extra = 0;
@@ -289,6 +357,7 @@ std::string IniFile::Content() const {
     for (const auto& [offset, index] : replaced_)
         changes.push_back(Change{offset, &replacedTexts_[index], nullptr});
     for (const std::string& t : replacedTexts_) extra += t.size();
+    for (size_t offset : removed_) changes.push_back(Change{offset, nullptr, nullptr});
     // At one offset the keys added after a section's last line come before the line that
     // follows it.
     std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) {
@@ -311,6 +380,13 @@ std::string IniFile::Content() const {
         if (c.text) {
             out += *c.text;
             copied = LineEnd(c.offset);
+        } else if (!c.section) {
+            // The line and its line end.
+            const size_t end = LineEnd(c.offset);
+            copied = end + (end < content_.size() && content_[end] == '\r' &&
+                                    end + 1 < content_.size() && content_[end + 1] == '\n'
+                                ? 2
+                                : end < content_.size() ? 1 : 0);
         } else {
             if (c.section->lastEolSize == 0) out += eol_;  // the file's last line had none
             addKeys(*c.section);

@@ -8,7 +8,7 @@
 // - A value reads without blanks (space, TAB) at its ends, whatever its length.
 // - Writing a key replaces its value in place when the section has it, and otherwise adds the
 //   key after the section's last non-blank line; a missing section is added at the end of the
-//   file, a missing file is created. Nothing is ever deleted.
+//   file, a missing file is created. Nothing is deleted but what RemoveKeys names.
 // - Lines end in CR LF, LF or CR when read; lines added get the line end of the file's first
 //   line, CR LF in a new file. Lines not written keep their bytes.
 // - A UTF-8 byte-order mark at the start is not part of the first line, and is kept.
@@ -51,6 +51,16 @@ public:
     // written: ZarnError naming the file, and nothing changes.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+    // Removes the lines of the keys of `section` for which `stale(key)` (the key as the file
+    // spells it) is true, in memory only; the first line of each key name is asked, as the
+    // reads see it. Every other line stays as it is.
+    template <class Stale>
+    void RemoveKeys(std::string_view section, Stale stale) {
+        std::vector<size_t> lines = KeyLines(section);
+        std::erase_if(lines, [&](size_t offset) { return !stale(LineKey(offset)); });
+        RemoveLines(section, lines);
+    }
+
     // Writes the content with every WriteString applied into the file, all or nothing: into a
     // temporary file beside it, flushed to the disk, then renamed over it. A symbolic link is
     // written through (the link stays, its target gets the content); the file keeps its
@@ -71,16 +81,34 @@ private:
     // table of their offsets in content_ plus 1 (0 marks a free slot), at most three quarters
     // full. The key is read from the line itself, so a key costs one slot, whatever its length.
     // Offsets are kept in 32 bits while the file is below 4 GB, in 64 bits beyond.
+    // The low bits of a slot hold the offset plus 1 (as many bits as the file's size needs),
+    // the bits above it the top bits of the key's hash: a probe that meets another key's
+    // line mostly tells it by those bits, without reading the line.
     struct KeyTable {
         std::vector<uint32_t> slots32;
         std::vector<uint64_t> slots64;
         bool wide = false;
+        int offsetBits = 32;
         size_t used = 0;
+        void Init(size_t size, size_t contentSize);
         size_t Size() const { return wide ? slots64.size() : slots32.size(); }
         uint64_t Get(size_t i) const { return wide ? slots64[i] : slots32[i]; }
         void Set(size_t i, uint64_t v) {
             if (wide) slots64[i] = v;
             else slots32[i] = uint32_t(v);
+        }
+        uint64_t Tag(uint64_t hash) const {
+            const int tagBits = (wide ? 64 : 32) - offsetBits;
+            return tagBits > 0 ? hash >> (64 - tagBits) : 0;
+        }
+        uint64_t Entry(size_t offset, uint64_t hash) const {
+            return (uint64_t(offset) + 1) | (offsetBits < 64 ? Tag(hash) << offsetBits : 0);
+        }
+        size_t Offset(uint64_t entry) const {
+            return size_t((offsetBits < 64 ? entry & ((uint64_t(1) << offsetBits) - 1) : entry) - 1);
+        }
+        bool TagOf(uint64_t entry, uint64_t hash) const {
+            return offsetBits >= 64 || (entry >> offsetBits) == Tag(hash);
         }
     };
     struct Section {
@@ -91,9 +119,16 @@ private:
         std::vector<AddedKey> added;
         std::unordered_map<std::string, size_t> addedIndex;  // folded key -> index in added
         KeyTable fileKeys;
+        size_t headerEnd = 0;     // in content_: the end of its header line (first section)
+        size_t keyLines = 0;      // its key lines in the file, repeated names included
     };
 
     void Parse();
+    // One pass over the lines: counts each section's key lines, or fills its key table.
+    void ScanLines(bool fill);
+    // The offsets of the first line of each key of the section in the file.
+    std::vector<size_t> KeyLines(std::string_view section) const;
+    void RemoveLines(std::string_view section, const std::vector<size_t>& lines);
     // The offset of the key's line in the section, or npos; foldedKey is trimmed and folded.
     size_t FindLine(const Section& sec, std::string_view foldedKey) const;
     void InsertLine(Section& sec, uint64_t hash, size_t offset);
@@ -113,6 +148,7 @@ private:
     std::string eol_ = "\r\n";
     std::vector<std::string> replacedTexts_;
     std::unordered_map<size_t, size_t> replaced_;  // line offset -> index in replacedTexts_
+    std::vector<size_t> removed_;                  // offsets of removed lines
     std::vector<Section> sections_;
     std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> sections_ index
 };

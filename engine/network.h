@@ -8,6 +8,7 @@
 // a shape too large to build (see Build), which throws ZarnError (text/error.h).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A counted vector of doubles: the inputs, targets and outputs that pass in and out of the
@@ -152,6 +153,9 @@ public:
     ZARN_FILE_TEXTS LoadFromFile(const std::string& fileName);
 
 private:
+    // Whether a key of the network file's section belongs to this network's shape (see
+    // network_file.cpp); a save removes the neuron keys that do not.
+    bool KeyOfShape(std::string_view key) const;
     // Allocates and sets up the layers of the given sizes; throws std::bad_alloc.
     void LayOut(const std::vector<int32_t>& sizes);
 

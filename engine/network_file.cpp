@@ -1,5 +1,6 @@
 // The network file: one INI section that holds the workbench's parameter text, the layer sizes
 // and, per neuron, its output, its weights with the bias, and their last changes.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -51,11 +52,16 @@ bool ParseList(std::string_view text, double* values, int32_t count, double& las
     bool defined = true;
     for (int32_t i = 0; i <= count && defined; ++i) {
         double& slot = i < count ? values[i] : last;
-        const std::string_view item = text.substr(p);
-        if (IsNonFiniteNumber(item.substr(0, item.find(',')))) return false;
-        slot = ParseNumber(item);
+        const size_t comma = p < text.size() ? text.find(',', p) : std::string_view::npos;
+        const std::string_view item =
+            text.substr(std::min(p, text.size()),
+                        comma == std::string_view::npos ? std::string_view::npos : comma - p);
+        // Read once: a number beyond the range reads as an infinity, and a word for a value
+        // that is not finite reads as 0, so only a 0 needs the word check.
+        const double value = ParseNumber(item);
+        if (!std::isfinite(value) || (value == 0 && IsNonFiniteNumber(item))) return false;
+        slot = value;
         if (p < text.size()) {
-            size_t comma = text.find(',', p);
             if (comma == std::string_view::npos) defined = false;
             else p = comma + 1;
         }
@@ -86,6 +92,35 @@ bool AllFinite(const double* values, int32_t count) {
 }
 
 } // namespace
+
+// Whether a key of the network section belongs to this network: anything but a neuron key
+// ("Neuron<l>-<n>" with "_Weight" or "_DeltaWeight" or nothing after it, "NeuronBias<l>", in
+// any letter case) does; a neuron key does when the network has that neuron or bias input.
+bool ZARN_NETWORK::KeyOfShape(std::string_view key) const {
+    std::string k(key);
+    for (char& c : k) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    auto number = [&](size_t& at, int64_t& value) {
+        const size_t start = at;
+        value = 0;
+        while (at < k.size() && k[at] >= '0' && k[at] <= '9' && at - start < 10)
+            value = value * 10 + (k[at++] - '0');
+        return at > start && (at >= k.size() || k[at] < '0' || k[at] > '9');
+    };
+    if (k.rfind("neuron", 0) != 0) return true;
+    size_t at = 6;
+    int64_t layer = 0, neuron = 0;
+    if (k.compare(at, 4, "bias") == 0) {
+        at += 4;
+        if (!number(at, layer) || at != k.size()) return true;
+        return layer < layerCount - 1;
+    }
+    if (!number(at, layer) || at >= k.size() || k[at] != '-') return true;
+    ++at;
+    if (!number(at, neuron)) return true;
+    const std::string_view rest = std::string_view(k).substr(at);
+    if (!rest.empty() && rest != "_weight" && rest != "_deltaweight") return true;
+    return layer < layerCount && neuron < layers[layer].neuronCount;
+}
 
 void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& parameterText,
                               const std::string& typeText) {
@@ -136,6 +171,9 @@ void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& pa
         if (l < layerCount - 1)
             ini.WriteString(SectionName, "NeuronBias" + std::to_string(l), BiasInputText);
     }
+    // The neuron keys of another shape saved into this file before are garbage that no load
+    // reads (the shape decides what is read), and would make every later save rewrite them.
+    ini.RemoveKeys(SectionName, [&](std::string_view key) { return !KeyOfShape(key); });
     // All keys reach the file together, or none does.
     ini.UpdateFile();
 }

@@ -33,6 +33,9 @@ packages=(
   debootstrap
   # the test that runs zarnlab-cli on an emulated older processor
   qemu-user
+  # the test that reads the learning history's CSV as data tools do (pandas' CSV reader is the
+  # strictest of them about the words for values that are not finite)
+  python3-pandas
 )
 
 missing=()

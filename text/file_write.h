@@ -10,12 +10,53 @@
 // new one gets 0644 less the umask. A target that is not a regular file, or is read-only, is
 // refused (also for root, whom the system would let through). Gives 0, or the errno value of
 // the failure; the temporary file is then removed and the old file stays as it was.
-// Temporary files of earlier saves into the same folder whose process no longer runs (one
-// killed in the middle of a save) are removed first.
+// Temporary files of earlier saves into the same folder that no save holds any more (one
+// killed in the middle of a save) are removed first: each save holds an advisory lock (an
+// open-file-description lock) on its temporary file, and a file whose lock is free is stale,
+// in whatever process, pid namespace or machine it was made.
 int ReplaceFileContent(const std::string& path, std::string_view data);
 
-// The temporary file of the save now running, removed; for a handler of SIGINT or SIGTERM
-// that ends the program in the middle of a save. Async-signal-safe: it only reads a fixed
-// buffer that each save fills before it creates the file and empties once the file is renamed
+// The same replacement written piece by piece, for content too long to hold in memory (the
+// learning history's CSV of a long run): Open creates the temporary file beside the target with
+// the same checks, Write appends, Commit syncs it and renames it over the target. Until Commit
+// the old file stays as it was; Abandon (and the destructor) removes the temporary file. Each
+// call gives 0 or an errno value; after a failure every later call gives the first one.
+// A replacement opened with OpenAnonymous has no target and no name: a scratch file in the
+// folder of temporary files that vanishes when it is closed.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    ~FileReplacement() { Abandon(); }
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    int Open(const std::string& path);
+    int OpenAnonymous();
+    int Write(std::string_view data);
+    // Drops what was written, so that the content starts over.
+    int Rewind();
+    // Reads `size` bytes written at `offset`; gives the count read, or -1 with errno set.
+    long ReadAt(char* data, size_t size, long offset) const;
+    // Bytes written so far.
+    long Size() const { return size; }
+    int Commit();
+    void Abandon();
+    bool IsOpen() const { return fd >= 0; }
+    // The path given to Open (empty for an anonymous file).
+    const std::string& Path() const { return path; }
+
+private:
+    int Fail(int err);
+
+    std::string path, target, temp;
+    int fd = -1;
+    int slot = -1; // in the registry of temporary files for RemoveTemporaryFileOnSignal
+    int error = 0;
+    long size = 0;
+};
+
+// The temporary files of the saves now running, removed; for a handler of SIGINT or SIGTERM
+// that ends the program in the middle of a save. Async-signal-safe: it only reads fixed
+// buffers that each save fills before it creates its file and empties once the file is renamed
 // or removed. Does nothing when no save is running.
 void RemoveTemporaryFileOnSignal();

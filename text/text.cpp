@@ -139,14 +139,19 @@ double ParseNumber(std::string_view text) {
 }
 
 bool IsNonFiniteNumber(std::string_view text) {
-    size_t i = 0, n = text.size();
-    while (i < n && IsBlank(text[i])) ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-    if (n - i >= 3) {
-        std::string word(text.substr(i, 3));
-        for (char& c : word) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        if (word == "INF" || word == "NAN") return true;
-    }
+    // Only the whole word: "info", "nano" or "Nancy" are words like any other and read as 0.
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    if (begin < end && (text[begin] == '+' || text[begin] == '-')) ++begin;
+    const std::string_view word = text.substr(begin, end - begin);
+    auto is = [&](std::string_view upper) {
+        if (word.size() != upper.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i)
+            if ((word[i] >= 'a' && word[i] <= 'z' ? word[i] - 32 : word[i]) != upper[i]) return false;
+        return true;
+    };
+    if (is("INF") || is("INFINITY") || is("NAN")) return true;
     return !std::isfinite(ParseNumber(text));
 }
 

@@ -34,10 +34,10 @@ std::string FormatNumber(double v);
 // an infinity, as the C library's conversion gives it.
 double ParseNumber(std::string_view text);
 
-// True when the text's leading number stands for a value that is not finite: one of the words
-// that FormatNumber writes for such values ("INF" or "NAN" after optional blanks and sign, any
-// letter case), which ParseNumber would read as 0, or a decimal number beyond the double range,
-// which it reads as an infinity. Readers that must not make up a value check this first.
+// True when the text's leading number stands for a value that is not finite: the whole word
+// INF, INFINITY or NAN (any letter case, an optional sign, blanks around; FormatNumber writes
+// "+INF" and "-NAN"), which ParseNumber would read as 0, or a decimal number beyond the double
+// range, which it reads as an infinity. Other words ("info", "nano") are not: they read as 0. Readers that must not make up a value check this first.
 bool IsNonFiniteNumber(std::string_view text);
 
 // The standard leading-integer reading: leading white space skipped, optional sign, decimal

@@ -3,6 +3,6 @@
 #include "text/path.h"
 #include "workbench/autosave_folder.h"
 
-std::string AutosavePath(const std::string& programDir) {
-    return JoinPath(AutosaveFolder(programDir), AutosaveName);
+std::string AutosavePath(const std::string& programDir, int* folderError) {
+    return JoinPath(AutosaveFolder(programDir, folderError), AutosaveName);
 }

@@ -19,4 +19,5 @@ inline bool ShouldAutoSave(bool autoSaveOn, double meanError, double bestError) 
 
 // The file the automatic save writes: in the program's folder, or in the user's data folder
 // when the program's folder cannot be written (workbench/autosave_folder.h).
-std::string AutosavePath(const std::string& programDir);
+// `folderError` as in AutosaveFolder.
+std::string AutosavePath(const std::string& programDir, int* folderError = nullptr);

@@ -29,16 +29,19 @@ std::string HomeFolder() {
     return "";
 }
 
-// mkdir -p with mode 0700 for the folders it makes.
-void MakeFolders(const std::string& path) {
+} // namespace
+
+int MakeDataFolder(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
-        if (slash == std::string::npos) return;
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+        if (slash == std::string::npos) break;
     }
+    // An existing name that is not a folder makes mkdir say EEXIST.
+    struct stat info{};
+    if (stat(path.c_str(), &info) != 0) return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
-
-} // namespace
 
 std::string ChooseAutosaveFolder(const std::string& programDir, const AutosaveFolderFacts& facts) {
     if (!facts.programDirExists || facts.programDirWritable) return programDir;
@@ -48,7 +51,7 @@ std::string ChooseAutosaveFolder(const std::string& programDir, const AutosaveFo
     return Join(Join(facts.home, ".local/share"), DataFolderName);
 }
 
-std::string AutosaveFolder(const std::string& programDir) {
+std::string AutosaveFolder(const std::string& programDir, int* folderError) {
     AutosaveFolderFacts facts;
     struct stat info{};
     facts.programDirExists = stat(programDir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -59,6 +62,7 @@ std::string AutosaveFolder(const std::string& programDir) {
         facts.home = HomeFolder();
     }
     const std::string folder = ChooseAutosaveFolder(programDir, facts);
-    if (folder != programDir) MakeFolders(folder);
+    const int err = folder != programDir ? MakeDataFolder(folder) : 0;
+    if (folderError) *folderError = err;
     return folder;
 }

@@ -21,5 +21,10 @@ std::string ChooseAutosaveFolder(const std::string& programDir, const AutosaveFo
 
 // The rule applied to this process and file system. Creates the data folder (mode 0700, with
 // its missing parents) when it is the answer; if that fails the folder is still returned, and
-// the save that follows reports the error.
-std::string AutosaveFolder(const std::string& programDir);
+// `folderError` (when given) gets the errno value of the step that failed, so that the save
+// can say why (a read-only home gives EACCES or EROFS, not the ENOENT of the save after it).
+std::string AutosaveFolder(const std::string& programDir, int* folderError = nullptr);
+
+// mkdir -p with mode 0700 for the folders it makes. Gives 0 when `path` is a folder after it,
+// else the errno value of the step that failed (ENOTDIR for a name that is not a folder).
+int MakeDataFolder(const std::string& path);

@@ -4,8 +4,14 @@
 // evaluation that followed it and whether the automatic save kept the network of that run.
 // The learning curve draws it and exports it as CSV. Owned by the user-interface thread; a run
 // on the worker thread hands its cycle errors over and they are added here.
+//
+// Its memory does not grow with the cycles: the curve keeps the lowest and highest error of
+// stretches of cycles (every cycle while they fit, see CurveSummary), and the per-cycle CSV
+// lines go to a file as they come (a scratch file, or with StreamCsvTo the temporary file of
+// the CSV's own target).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,8 +39,45 @@ struct LearningRun {
     RunOutcome outcome;     // the means are 0 when it was not evaluated
 };
 
+// The training errors of a sequence of cycles as far as a thinned curve needs them, in bounded
+// memory: the cycles are cut into blocks of equal length (a power of two), and each block keeps
+// its lowest and its highest error with their cycle numbers. A block holds one cycle until
+// there are Capacity of them; then neighbouring blocks merge pairwise, and so on. While the
+// blocks hold one cycle each, Thin gives exactly what ThinCurve gives for all the values.
+class CurveSummary {
+public:
+    static constexpr size_t Capacity = size_t(1) << 17;
+
+    void Clear();
+    void Add(double error);
+    int64_t Count() const { return count; }
+    // As ThinCurve, x the cycle number (from 1); bucket borders fall on block borders once the
+    // blocks hold more than one cycle.
+    std::vector<CurvePoint> Thin(size_t maxPoints) const;
+    // The bytes it holds.
+    size_t MemoryBytes() const { return blocks.capacity() * sizeof(Block); }
+
+private:
+    struct Extreme {
+        double y = 0;
+        int64_t cycle = 0;
+    };
+    struct Block {
+        Extreme low, high;
+    };
+    std::vector<Block> blocks;
+    int64_t count = 0;
+    int64_t blockSize = 1;
+    double lastError = 0;
+};
+
 class LearningHistory {
 public:
+    LearningHistory();
+    ~LearningHistory();
+    LearningHistory(LearningHistory&&) noexcept;
+    LearningHistory& operator=(LearningHistory&&) noexcept;
+
     // Forgets everything: after a build, a load, or a fresh start of training.
     void Clear();
 
@@ -46,9 +89,7 @@ public:
     int64_t EndRun(const RunOutcome& outcome);
 
     // Cycles are numbered 1, 2, 3, ... across all runs since the last clear.
-    int64_t CycleCount() const { return static_cast<int64_t>(cycleErrors.size()); }
-    // The training error of cycle `cycle` (1 to CycleCount()).
-    double CycleError(int64_t cycle) const { return cycleErrors[cycle - 1]; }
+    int64_t CycleCount() const { return trainingErrors.Count(); }
     // The runs that have ended, oldest first.
     const std::vector<LearningRun>& Runs() const { return runs; }
     // The index of the last run whose network the automatic save kept; 0 when none did.
@@ -69,6 +110,15 @@ public:
     std::vector<CurvePoint> RunErrorNormCurve(size_t maxPoints) const;
     std::vector<CurvePoint> RunErrorCurve(size_t maxPoints) const;
 
+    // Where the CSV lines go. By default a scratch file in the folder of temporary files
+    // (TMPDIR, else /tmp), so that any later WriteCsv has them. KeepCsv(false) keeps none
+    // (WriteCsv and Csv then fail with ENODATA): for a session that never writes the CSV.
+    // StreamCsvTo(path) writes them into the temporary file of a later WriteCsv(path), which
+    // then only adds the last line and renames it; the old file stays until then. A failure
+    // to create that file gives its errno value and keeps the scratch file.
+    void KeepCsv(bool keep);
+    int StreamCsvTo(const std::string& path);
+
     // The history as CSV text, ASCII, LF line ends. The header line is
     //   run,cycle,training_error,error_norm,error
     // then one line per cycle: the run's index, the cycle number (across runs, as above) and
@@ -76,18 +126,33 @@ public:
     // stay empty on the others, so each run's evaluation appears once; they are empty too for
     // a run without means and for the run still on. A run without cycles has one line with
     // empty cycle and training error. Numbers have 15 significant digits ("0.00123",
-    // "1.5E-7"; non-finite ones "+INF", "-INF", "+NAN", "-NAN").
+    // "1.5E-7"); values that are not finite are "nan", "inf" and "-inf", which data tools
+    // (pandas, R, gnuplot) read as numbers.
     std::string Csv() const;
     // Writes Csv() as the whole content of the file at `path`, all or nothing (the old file
-    // stays when the write fails). Gives 0, or the errno value of the failure.
+    // stays when the write fails). Gives 0, or the errno value of the failure (also of a
+    // failed write of the lines before). The stream of StreamCsvTo(path) ends with it.
     int WriteCsv(const std::string& path) const;
+
+    // The bytes the history holds in memory (not the CSV lines on disk).
+    size_t MemoryBytes() const;
 
     static constexpr const char* CsvHeader = "run,cycle,training_error,error_norm,error";
 
 private:
-    std::vector<double> cycleErrors;
+    class CsvSpool;
+    CsvSpool* Spool() const;
+    // The CSV line of the last cycle of the run on, which waits for the run's end.
+    std::string PendingLine(const LearningRun* ended) const;
+    void AppendPendingLine(std::string& line, const LearningRun* ended) const;
+
+    CurveSummary trainingErrors;
     std::vector<LearningRun> runs;
     uint64_t revision = 0;
+    mutable bool keepCsv = true;
+    bool pending = false; // the last cycle's line is not written yet
+    double pendingError = 0;
+    mutable std::unique_ptr<CsvSpool> spool;
 };
 
 // The points x = first + i, y = values[i], thinned as described above.

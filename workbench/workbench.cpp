@@ -1,5 +1,6 @@
 #include "workbench/workbench.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -307,7 +308,13 @@ void TFormBase::BitBtnSaveClick(Sender) {
 }
 
 void TFormBase::AutoSave() {
-    SaveNetwork(state.network, AutosavePath(state.ProgramDir), Parameters());
+    int folderError = 0;
+    const std::string path = AutosavePath(state.ProgramDir, &folderError);
+    // The reason is that of the data folder's creation, not of the save that would follow it.
+    if (folderError != 0)
+        throw ZarnError(Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"),
+                                {Win1250(path), std::string(" (") + std::strerror(folderError) + ")"}});
+    SaveNetwork(state.network, path, Parameters());
     form.OpenDialog().SetFileName(form.SaveDialog().FileName());
 }
 

@@ -151,6 +151,19 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhy) {
         {{"calc", "--set", "novalue", "1"}, "--set needs NAME=VALUE"},
         {{"calc", "-1+2"}, "unknown option '-1+2'"},
         {{"calc", "--set"}, "--set needs a value"},
+        // The range is for scripts: a finite decimal number, whole, or nothing.
+        {{"--from", "abc"}, "--from needs a finite decimal number"},
+        {{"--from", ""}, "--from needs a finite decimal number"},
+        {{"--to", "nan"}, "--to needs a finite decimal number"},
+        {{"--to", "inf"}, "--to needs a finite decimal number"},
+        {{"--to", "1e400"}, "--to needs a finite decimal number"},
+        {{"--step", "0x10"}, "--step needs a finite decimal number"},
+        {{"--step", "5abc"}, "--step needs a finite decimal number"},
+        {{"--step", "3*2"}, "--step needs a finite decimal number"},
+        {{"--step", " 1"}, "--step needs a finite decimal number"},
+        {{"--step", "1e"}, "--step needs a finite decimal number"},
+        {{"--from", "1,000.5"}, "--from needs a finite decimal number"},
+        {{"--from", "."}, "--from needs a finite decimal number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
@@ -158,6 +171,28 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhy) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+// Every form of a decimal number that the range takes, as the table's first and last X show.
+TEST_F(CliTest, RangeOptionsTakeDecimalNumbersWithPointOrCommaAndExponent) {
+    const struct {
+        std::vector<std::string> args;
+        const char* firstX;
+        const char* lastX;
+    } cases[] = {
+        {{"--from", "2.5e-1", "--to", "0,75", "--step", ".25"}, "0.25", "0.75"},
+        {{"--from", "-2,5", "--to", "-2E0", "--step", "+0.25"}, "-2.5", "-2"},
+        {{"--from", "5.", "--to", "5,5", "--step", "5e-1"}, "5", "5.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstX);
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--runs", "0", "--table", "-"}) args.push_back(a);
+        Result r = Run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("\n") + c.firstX + "\t"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("\n") + c.lastX + "\t"), std::string::npos) << r.out;
     }
 }
 

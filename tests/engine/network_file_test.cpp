@@ -157,21 +157,34 @@ TEST_F(NetworkFileTest, RoundTripKeepsTenDigitsAndTheTextsAsGiven) {
         }
 }
 
-TEST_F(NetworkFileTest, SmallerNetworkOverALargerOneLeavesTheOldKeysAndLoadsSmall) {
+// A smaller network saved over a larger one: the neuron keys of the larger one are garbage that
+// no load reads (the shape decides), and a save removes them; every other key and section,
+// ours or not, stays as it was, and the keys of the smaller network keep their places.
+TEST_F(NetworkFileTest, SmallerNetworkOverALargerOneRemovesTheOldNeuronKeysAndKeepsTheRest) {
     std::string path = Path("over.ini");
     ZARN_NETWORK big;
     big.Build("4-7-1");
     big.SaveToFile(path, "big", "");
+    std::string content = Read(path);
+    // Keys that are not neuron keys of any shape, in the section and beside it.
+    const std::string foreign = "Comment=keep me\r\nNeuron1-0_Note=keep\r\nneuronbias=keep\r\n";
+    content.insert(content.find("Neuron0-0="), foreign);
+    content += "[Other]\r\nNeuron5-5=keep\r\n";
+    std::ofstream(path, std::ios::binary) << content;
+
     ZARN_NETWORK small;
     small.Build("2-1");
     small.layers[1].neurons[0].weights[1] = 0.375;
     small.SaveToFile(path, "small", "");
 
-    std::vector<std::string> keys = Keys(Read(path));
-    EXPECT_EQ(keys.size(), 41u);  // every key of the small network was there already
-    for (const char* old : {"Neuron0-2", "Neuron0-3_Weight", "Neuron1-1", "Neuron1-6_DeltaWeight",
-                            "NeuronBias1", "Neuron2-0"})
-        EXPECT_NE(std::find(keys.begin(), keys.end(), old), keys.end()) << old;
+    const std::vector<std::string> keys = Keys(Read(path));
+    const std::vector<std::string> expected = {
+        "Name", "Type", "Network", "Comment", "Neuron1-0_Note", "neuronbias",
+        "Neuron0-0", "Neuron0-0_Weight", "Neuron0-0_DeltaWeight",
+        "Neuron0-1", "Neuron0-1_Weight", "Neuron0-1_DeltaWeight", "NeuronBias0",
+        "Neuron1-0", "Neuron1-0_Weight", "Neuron1-0_DeltaWeight", "Neuron5-5"};
+    EXPECT_EQ(keys, expected);
+    EXPECT_NE(Read(path).find("\r\n[Other]\r\nNeuron5-5=keep\r\n"), std::string::npos);
 
     ZARN_NETWORK loaded;
     ZARN_FILE_TEXTS texts = loaded.LoadFromFile(path);
@@ -179,6 +192,11 @@ TEST_F(NetworkFileTest, SmallerNetworkOverALargerOneLeavesTheOldKeysAndLoadsSmal
     EXPECT_EQ(texts.network, "2-1");
     ASSERT_EQ(loaded.layerCount, 2);
     EXPECT_EQ(loaded.layers[1].neurons[0].weights[1], 0.375);
+
+    // Saved again as it is: not a byte changes.
+    const std::string once = Read(path);
+    loaded.SaveToFile(path, "small", "");
+    EXPECT_EQ(Read(path), once);
 }
 
 TEST_F(NetworkFileTest, TheShapeIsStoredFromTheLayersAndAnInputlessNeuronsBiasReadsBack) {

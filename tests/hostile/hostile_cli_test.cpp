@@ -3,6 +3,8 @@
 // when something was refused, a message on standard error that says what.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -555,7 +557,8 @@ TEST(HostileInterrupt, ASaveStoppedBySigtermLeavesNoTemporaryFile) {
     EXPECT_TRUE(temporaries().empty());
     EXPECT_EQ(ReadAll(dir.Path() / "big.ini"), "[Other]\nx=1\n");
 
-    // A temporary file of a process that no longer runs goes; one of a running process stays.
+    // A temporary file that no save holds goes; one that a running save holds (its lock)
+    // stays.
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
@@ -564,7 +567,12 @@ TEST(HostileInterrupt, ASaveStoppedBySigtermLeavesNoTemporaryFile) {
     WriteFile(dir.Path() / stale, "half");
     WriteFile(dir.Path() / live, "half");
     WriteFile(dir.Path() / ".other.123.tmp", "not ours");
+    const int holder = open((dir.Path() / live).c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0);
     const Outcome o = RunCli({"--runs", "0", "--save", "net.ini"}, dir.Path(), dir.Path());
+    close(holder);
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_FALSE(fs::exists(dir.Path() / stale));
     EXPECT_TRUE(fs::exists(dir.Path() / live));

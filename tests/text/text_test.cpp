@@ -209,6 +209,9 @@ TEST(IsNonFiniteNumber, TheWordsOfFormatNumberAndNumbersBeyondTheRange) {
         {"inf", true},    {" nan", true},  {"Infinity", true}, {"1e309", true},
         {"-1e400", true}, {"1e308", false}, {"0", false},     {"", false},
         {"abc", false},   {"in", false},   {"1.5,INF", false}, {"-0.25", false},
+        // Only the whole word, blanks around allowed; other words read as 0 like any word.
+        {" -Infinity\r", true}, {"\tNaN ", true}, {"info", false}, {"nano", false},
+        {"Nancy", false}, {"INFX", false}, {"infinityy", false}, {"nan nan", false},
     };
     for (const auto& [text, nonFinite] : cases)
         EXPECT_EQ(IsNonFiniteNumber(text), nonFinite) << "[" << text << "]";

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -96,6 +97,21 @@ TEST(RenderChart, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
     EXPECT_EQ(error.rfind("Graf nelze ulo", 0), 0u) << error;
     EXPECT_NE(error.find("chart.png"), std::string::npos);
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+// The picture is written as every save of ours is: through a temporary file of ours, which a
+// signal removes (whatever the file system), and the save cleans the folder of ones that no
+// save holds any more, as a chart interrupted on a file system without unnamed files left.
+TEST(RenderChart, WritesThroughATemporaryFileOfOursAndLeavesNoneBehind) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string stale = folder + "/.chart.png.4242-1-2.tmp";
+    std::ofstream(stale) << "half";
+    std::string error;
+    ASSERT_TRUE(RenderChart(SineSeries(), folder + "/chart.png", error)) << error;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(stale)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(','),
+              QStringLiteral("chart.png"));
 }
 
 } // namespace

@@ -123,9 +123,11 @@ TEST_F(LearningCurveTest, AfterTwoRunsTheCurveHasEveryCycleAndTheRunsMeans) {
     ASSERT_EQ(state.history.CycleCount(), 100);
     QLineSeries* cycles = Curve().TrainingErrors();
     ASSERT_EQ(cycles->count(), 100);
+    const std::vector<CurvePoint> all = state.history.TrainingErrorCurve(CurveSummary::Capacity);
+    ASSERT_EQ(all.size(), 100u);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(cycles->at(i).x(), i + 1);
-        EXPECT_EQ(cycles->at(i).y(), state.history.CycleError(i + 1));
+        EXPECT_EQ(cycles->at(i).y(), all[size_t(i)].y);
     }
     const struct {
         QLineSeries* series;

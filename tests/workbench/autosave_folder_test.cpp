@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "workbench/autosave_folder.h"
@@ -76,6 +78,28 @@ TEST_F(AutosaveFolderFileTest, AReadOnlyProgramFolderGivesTheDataFolderCreatedPr
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A data folder that cannot be made says why: the reason of the mkdir that failed, not the
+// "No such file or directory" of a save into it.
+TEST_F(AutosaveFolderFileTest, ADataFolderThatCannotBeMadeGivesMkdirsReason) {
+    std::ofstream((root / "file").string()) << "x";
+    EXPECT_EQ(MakeDataFolder((root / "file" / "zarnlab").string()), ENOTDIR);
+    EXPECT_EQ(MakeDataFolder((root / "file").string()), ENOTDIR);
+    EXPECT_EQ(MakeDataFolder((root / "new" / "zarnlab").string()), 0);
+    EXPECT_TRUE(fs::is_directory(root / "new" / "zarnlab"));
+    if (geteuid() == 0) GTEST_SKIP() << "root can write into any folder: the read-only case "
+                                        "of the program and data folders cannot be made here";
+    chmod((root / "bin").c_str(), 0555);
+    setenv("XDG_DATA_HOME", (root / "file").c_str(), 1);
+    int err = 0;
+    AutosaveFolder((root / "bin").string(), &err);
+    EXPECT_EQ(err, ENOTDIR);
+    fs::create_directories(root / "ro");
+    chmod((root / "ro").c_str(), 0555);
+    setenv("XDG_DATA_HOME", (root / "ro").c_str(), 1);
+    AutosaveFolder((root / "bin").string(), &err);
+    EXPECT_EQ(err, EACCES);
 }
 
 } // namespace

@@ -470,4 +470,21 @@ TEST_F(WorkbenchTest, ADataFileValueThatIsNotFiniteStopsTheFillAtItsLine) {
     }
 }
 
+// Words that merely begin like "inf" or "nan" are words like any other: they read as 0 and the
+// fill goes on, a header line included.
+TEST_F(WorkbenchTest, ADataFileWordThatOnlyBeginsLikeInfOrNanReadsAsZero) {
+    Start();
+    WriteFile("data.txt", "X\tinfo\n1\tnano\nNancy\t3\n4\t4\n");
+    form.editFce.text = "file=data.txt";
+    form.messages.clear();
+    fs::current_path(dir);
+    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonDataClick(&form); }));
+    EXPECT_TRUE(form.messages.empty()) << form.messages.front();
+    EXPECT_EQ(DataRows(), 4);
+    EXPECT_EQ(Cell("Y", 1), "0");
+    EXPECT_EQ(Cell("Y", 2), "0");
+    EXPECT_EQ(Cell("X", 3), "0");
+    EXPECT_EQ(Cell("Y", 4), "4");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -60,9 +61,11 @@ TEST(LearningHistory, RunsCountTheirCyclesAcrossHandOversAndNumberCyclesAcrossRu
     EXPECT_EQ(h.Runs()[0].outcome.error, 1.5);
     EXPECT_EQ(h.Runs()[2].outcome.error, 0); // no means without an evaluation
     EXPECT_EQ(h.CycleCount(), 6);
-    EXPECT_EQ(h.CycleError(1), 0.5);
-    EXPECT_EQ(h.CycleError(3), 0.125);
-    EXPECT_EQ(h.CycleError(6), 0.05);
+    const std::vector<CurvePoint> cycles = h.TrainingErrorCurve(100);
+    ASSERT_EQ(cycles.size(), 6u);
+    EXPECT_EQ(cycles[0].y, 0.5);
+    EXPECT_EQ(cycles[2].y, 0.125);
+    EXPECT_EQ(cycles[5].y, 0.05);
     EXPECT_EQ(h.LastSavedRun(), 1);
 }
 
@@ -128,8 +131,10 @@ TEST(LearningHistory, CsvNumbersHaveFifteenSignificantDigits) {
         {0.00012345, "0.00012345"},
         {1.25e-9, "1.25E-9"},
         {3.0, "3"},
-        {std::numeric_limits<double>::infinity(), "+INF"},
-        {std::nan(""), "+NAN"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+        {std::nan(""), "nan"},
+        {-std::nan(""), "nan"},
     };
     for (const Case& c : cases) {
         LearningHistory h;
@@ -152,6 +157,130 @@ TEST(LearningHistory, WriteCsvReplacesTheWholeFileOrLeavesItAsItWas) {
     EXPECT_NE(h.WriteCsv(dir.Path().string()), 0); // a folder is not replaced
     EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
     EXPECT_EQ(ReadAll(file), h.Csv());
+}
+
+// A long session: the CSV lines go to the temporary file beside the target as the cycles come,
+// the target stays as it was until the end, and the end gives the same bytes as Csv().
+TEST(LearningHistory, StreamedCsvGrowsBesideItsTargetAndReplacesItAtTheEnd) {
+    TempDir dir;
+    const auto file = dir.Path() / "history.csv";
+    WriteAll(file, "old");
+    LearningHistory h;
+    ASSERT_EQ(h.StreamCsvTo(file.string()), 0);
+    std::vector<double> errors(300000);
+    for (size_t i = 0; i < errors.size(); ++i) errors[i] = 1.0 / double(i + 1);
+    h.AddCycleErrors(errors);
+    h.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 0.25});
+    h.AddCycleErrors(errors);
+    uintmax_t streamed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path() != file) streamed += entry.file_size();
+    EXPECT_GT(streamed, 300000u * 8); // written during the run, not held in memory
+    EXPECT_EQ(ReadAll(file), "old");
+    const std::string expected = h.Csv();
+    EXPECT_TRUE(expected.ends_with("\n2,600000,3.33333333333333E-6,,\n"));
+    EXPECT_EQ(h.WriteCsv(file.string()), 0);
+    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1); // no temporary file left
+}
+
+// What the learning curve needs of the cycles stays the same size however long the session:
+// the memory of 4 million cycles is that of half a million.
+TEST(LearningHistory, MemoryDoesNotGrowWithTheCycles) {
+    LearningHistory h;
+    h.KeepCsv(false);
+    std::vector<double> errors(500000, 0.5);
+    h.AddCycleErrors(errors);
+    const size_t early = h.MemoryBytes();
+    for (int i = 0; i < 7; ++i) h.AddCycleErrors(errors);
+    EXPECT_EQ(h.CycleCount(), 4000000);
+    EXPECT_EQ(h.MemoryBytes(), early);
+    EXPECT_LT(early, size_t(8) << 20);
+    EXPECT_EQ(h.WriteCsv("unused.csv"), ENODATA);
+}
+
+// While every cycle fits, the curve is exactly the thinning of all the values; beyond, each
+// point is still a real cycle's error, in order, at most the limit, every spike and dip kept.
+TEST(LearningHistory, TrainingCurveIsExactWhileTheCyclesFitAndKeepsEverySpikeBeyond) {
+    for (size_t count : {size_t(1), size_t(7), size_t(2000), size_t(2001), size_t(99991),
+                         CurveSummary::Capacity, CurveSummary::Capacity * 5 + 3}) {
+        SCOPED_TRACE(count);
+        std::vector<double> values(count);
+        for (size_t i = 0; i < count; ++i)
+            values[i] = i % 97 == 13 ? std::nan("") : 1.0 / (1.0 + double(i % 1009) * 1e-3);
+        values[count / 3] = 50;     // a spike
+        values[count / 2] = 1e-12;  // a dip
+        values[count - 1] = 1e-13;  // the last cycle
+        LearningHistory h;
+        h.KeepCsv(false);
+        // Handed over in uneven parts, as the worker does.
+        for (size_t at = 0; at < count; at += 777)
+            h.AddCycleErrors(std::span<const double>(values).subspan(at, std::min<size_t>(777, count - at)));
+        for (size_t limit : {1u, 2u, 3u, 2000u, 4096u}) {
+            SCOPED_TRACE(limit);
+            const std::vector<CurvePoint> curve = h.TrainingErrorCurve(limit);
+            if (count <= CurveSummary::Capacity) {
+                const std::vector<CurvePoint> all = ThinCurve(values, 1, limit);
+                ASSERT_EQ(curve.size(), all.size());
+                for (size_t i = 0; i < all.size(); ++i) {
+                    ASSERT_EQ(curve[i].x, all[i].x);
+                    ASSERT_EQ(std::isnan(curve[i].y), std::isnan(all[i].y));
+                    if (!std::isnan(all[i].y)) ASSERT_EQ(curve[i].y, all[i].y);
+                }
+                continue;
+            }
+            EXPECT_LE(curve.size(), limit);
+            EXPECT_GE(curve.size(), limit / 2);
+            for (size_t i = 0; i < curve.size(); ++i) {
+                const size_t index = size_t(curve[i].x) - 1;
+                ASSERT_LT(index, count);
+                if (!std::isnan(values[index])) ASSERT_EQ(curve[i].y, values[index]);
+                if (i > 0) ASSERT_LT(curve[i - 1].x, curve[i].x);
+            }
+            auto has = [&](size_t cycle) {
+                for (const CurvePoint& p : curve)
+                    if (p.x == double(cycle)) return true;
+                return false;
+            };
+            EXPECT_TRUE(has(count));
+            if (limit >= 2) {
+                EXPECT_TRUE(has(count / 3 + 1));
+            }
+            if (limit >= 4) {
+                EXPECT_TRUE(has(count / 2 + 1));
+            }
+        }
+    }
+}
+
+// The CSV is for data tools: pandas reads every column of numbers as numbers, the values that
+// are not finite included.
+TEST(LearningHistory, PandasReadsTheCsvAsNumbers) {
+    // Debian's python3, whose pandas is the package python3-pandas (a python3 earlier on PATH,
+    // such as a pyenv one, would not see it).
+    const std::string python = "/usr/bin/python3";
+    if (access(python.c_str(), X_OK) != 0)
+        GTEST_SKIP() << python << " is not installed: the CSV cannot be read with pandas";
+    TempDir dir;
+    LearningHistory h;
+    const double errors[] = {0.5, std::numeric_limits<double>::infinity(), std::nan(""),
+                             -std::numeric_limits<double>::infinity(), 1.5e-7};
+    h.AddCycleErrors(errors);
+    h.EndRun({.evaluated = true, .errorNorm = std::nan(""), .error = 0.25});
+    const auto file = dir.Path() / "history.csv";
+    ASSERT_EQ(h.WriteCsv(file.string()), 0);
+    const std::string script =
+        "import math, pandas\n"
+        "d = pandas.read_csv('" + file.string() + "')\n"
+        "assert all(d[c].dtype.kind == 'f' for c in ['training_error', 'error_norm', 'error']), d.dtypes\n"
+        "e = list(d['training_error'])\n"
+        "assert e[0] == 0.5 and e[1] == math.inf and math.isnan(e[2]) and e[3] == -math.inf, e\n"
+        "assert math.isnan(d['error_norm'][4]) and d['error'][4] == 0.25, d\n";
+    zarn_test::WriteAll(dir.Path() / "check.py", script);
+    EXPECT_EQ(std::system((python + " '" + (dir.Path() / "check.py").string() + "'").c_str()), 0)
+        << ReadAll(file);
 }
 
 // Every point of a thinned curve is one of the original points, in ascending x.
