@@ -88,7 +88,7 @@ bool AllFinite(const double* values, int32_t count) {
 } // namespace
 
 void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& parameterText,
-                              const std::string& typeText) {
+                              const std::string& typeText, const ZARN_FILE_SECTION* extra) {
     // Checked before anything is written: "+NAN" or "+INF" in the file would not read back
     // as the network, and the file keeps the network it held.
     for (int32_t l = 0; l < layerCount; ++l) {
@@ -136,11 +136,13 @@ void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& pa
         if (l < layerCount - 1)
             ini.WriteString(SectionName, "NeuronBias" + std::to_string(l), BiasInputText);
     }
+    if (extra != nullptr)
+        for (const auto& [key, value] : extra->keys) ini.WriteString(extra->name, key, value);
     // All keys reach the file together, or none does.
     ini.UpdateFile();
 }
 
-ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
+ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName, ZARN_FILE_SECTION* extra) {
     const IniFile ini(fileName);
     if (ini.ReadErrno() != 0)
         RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1'. (%2)"), fileName,
@@ -154,6 +156,8 @@ ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
     texts.name = ini.ReadString(SectionName, "Name", "");
     texts.type = ini.ReadString(SectionName, "Type", "");
     texts.network = ini.ReadString(SectionName, "Network", "");
+    if (extra != nullptr)
+        for (auto& [key, value] : extra->keys) value = ini.ReadString(extra->name, key, "");
 
     // Built and filled aside: a refused shape or value leaves the current network as it was.
     ZARN_NETWORK loaded;

@@ -74,7 +74,10 @@ int64_t LearningHistory::EndRun(const RunOutcome& outcome) {
     run.firstCycle = runs.empty() ? 1 : runs.back().firstCycle + runs.back().cycleCount;
     run.cycleCount = CycleCount() - (run.firstCycle - 1);
     run.outcome = outcome;
-    if (!outcome.evaluated) run.outcome.errorNorm = run.outcome.error = 0;
+    if (!outcome.evaluated) {
+        run.outcome.errorNorm = run.outcome.error = 0;
+        run.outcome.split = {};
+    }
     runs.push_back(run);
     ++revision;
     return run.index;
@@ -112,6 +115,26 @@ std::vector<CurvePoint> LearningHistory::RunErrorCurve(size_t maxPoints) const {
     return RunCurve(runs, &RunOutcome::error, maxPoints);
 }
 
+std::vector<CurvePoint> LearningHistory::RunUnseenErrorNormCurve(size_t maxPoints) const {
+    std::vector<CurvePoint> points;
+    for (const LearningRun& run : runs)
+        if (run.outcome.evaluated && run.outcome.split.unseen.has)
+            points.push_back({static_cast<double>(run.firstCycle + run.cycleCount - 1),
+                              run.outcome.split.unseen.errorNorm});
+    return ThinCurve(points, maxPoints);
+}
+
+int64_t LearningHistory::BestUnseenRun() const {
+    int64_t best = 0;
+    double bestError = 0;
+    for (const LearningRun& run : runs) {
+        const PartErrors& unseen = run.outcome.split.unseen;
+        if (!run.outcome.evaluated || !unseen.has || std::isnan(unseen.error)) continue;
+        if (best == 0 || unseen.error < bestError) best = run.index, bestError = unseen.error;
+    }
+    return best;
+}
+
 std::string LearningHistory::Csv() const {
     std::string out;
     out.reserve(64 + cycleErrors.size() * 32 + runs.size() * 48);
@@ -136,8 +159,14 @@ std::string LearningHistory::Csv() const {
                 AppendNumber(out, ended->outcome.errorNorm);
                 out += ',';
                 AppendNumber(out, ended->outcome.error);
+                for (const PartErrors* part : {&ended->outcome.split.learned, &ended->outcome.split.unseen}) {
+                    out += ',';
+                    if (part->has) AppendNumber(out, part->errorNorm);
+                    out += ',';
+                    if (part->has) AppendNumber(out, part->error);
+                }
             } else {
-                out += ',';
+                out += ",,,,,";
             }
             out += '\n';
         }
