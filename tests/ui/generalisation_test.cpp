@@ -1,0 +1,101 @@
+// The window's generalisation controls, driven as a user drives them: the split line after a
+// run, the unseen curve with its best-run mark on the learning tab, patience ending automatic
+// training at its best run, and the horizon tab.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <gtest/gtest.h>
+
+#include "chart/learning_chart.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/generalisation_controls.h"
+#include "ui/horizon_view.h"
+#include "text/text.h"
+#include "ui/learning_curve_view.h"
+
+namespace {
+
+class GeneralisationWindowTest : public ShownWindowTest {
+protected:
+    void Train(const char* cycles) {
+        Set("EditPocet", cycles);
+        Click("ButtonNaucit");
+        ASSERT_TRUE(window->WaitForTraining(60000));
+    }
+    void ShowTab(int index) {
+        auto* tabs = Find<QTabBar>("ChartTabs");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+};
+
+TEST_F(GeneralisationWindowTest, SplitLineAndUnseenCurveFollowEveryRun) {
+    for (int run = 0; run < 3; ++run) Train("30");
+    const WorkbenchResults& r = state.results;
+    ASSERT_TRUE(r.hasErrorLearned && r.hasErrorUnseen);
+    EXPECT_EQ(Label("LabelSplit"), GeneralisationControls::SplitText(r));
+    EXPECT_TRUE(Label("LabelSplit").contains(QString::number(r.errorUnseenNorm, 'g', 4)));
+    EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(
+        QString::fromStdString(FormatNumber(r.errorUnseen))));
+
+    ShowTab(1);
+    LearningChart& chart = window->LearningCurve().Builder();
+    ASSERT_EQ(chart.RunUnseenErrorsNorm()->count(), 3);
+    EXPECT_EQ(chart.RunUnseenErrorsNorm()->at(2).y(), r.errorUnseenNorm);
+    const int64_t best = state.history.BestUnseenRun();
+    ASSERT_GT(best, 0);
+    EXPECT_EQ(chart.BestUnseenRun(), best);
+    ASSERT_EQ(chart.BestUnseenMark()->count(), 1);
+    EXPECT_EQ(chart.BestUnseenMark()->at(0).y(),
+              state.history.Runs()[best - 1].outcome.split.unseen.errorNorm);
+
+    // All learned: nothing unseen, the line says so.
+    Find<QSlider>("TrackBarProc")->setValue(100);
+    EXPECT_TRUE(Label("LabelSplit").endsWith(QStringLiteral("–"))) << Label("LabelSplit").toStdString();
+}
+
+TEST_F(GeneralisationWindowTest, PatienceEndsAutomaticTrainingAtItsBestRun) {
+    Set("EditPocet", "20");
+    Find<QSpinBox>("SpinPatience")->setValue(2);
+    EXPECT_EQ(window->Workbench().Patience(), 2);
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
+    // Waits for the event itself: the box unticks when patience ends the training.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QCheckBox>("CheckBoxAuto")->isChecked(); },
+                                300000));
+    ASSERT_TRUE(window->WaitForTraining(60000));
+    const int64_t best = state.results.bestRun;
+    ASSERT_GT(best, 0);
+    EXPECT_EQ(best, state.history.BestUnseenRun());
+    EXPECT_EQ(int64_t(state.history.Runs().size()), best + 2);
+    EXPECT_EQ(state.results.errorUnseen, state.history.Runs()[best - 1].outcome.split.unseen.error);
+    EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(QString::number(best)));
+}
+
+TEST_F(GeneralisationWindowTest, AutoSaveChoiceReachesTheWorkbench) {
+    auto* by = Find<QComboBox>("ComboAutoSaveBy");
+    EXPECT_EQ(window->Workbench().AutoSaveFollows(), AutoSaveBy::Whole);
+    by->setCurrentIndex(1);
+    EXPECT_EQ(window->Workbench().AutoSaveFollows(), AutoSaveBy::Unseen);
+}
+
+TEST_F(GeneralisationWindowTest, HorizonTabDrawsTheMeanErrorPerStep) {
+    Train("50");
+    ShowTab(2);
+    HorizonView& view = window->Horizon();
+    ASSERT_TRUE(view.isVisible());
+    const HorizonResult& last = view.Last();
+    ASSERT_EQ(last.counts.size(), 64u); // 64 unseen rows at 50 %
+    ASSERT_EQ(view.Errors()->count(), 64);
+    EXPECT_EQ(view.Errors()->at(0).y(), last.meanError[0]);
+    // The box sets H; nothing else changes.
+    const std::string before(window->Workbench().StringGridData().Cell(5, 100));
+    view.StepsBox()->setValue(10);
+    EXPECT_EQ(view.Errors()->count(), 10);
+    EXPECT_EQ(std::string(window->Workbench().StringGridData().Cell(5, 100)), before);
+}
+
+} // namespace
