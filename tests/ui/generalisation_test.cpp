@@ -99,3 +99,27 @@ TEST_F(GeneralisationWindowTest, HorizonTabDrawsTheMeanErrorPerStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GeneralisationWindowTest, ALoadedFilesRecordExplainsTheUnknownTrainingCount) {
+    Set("EditPocet", "20");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->WaitForTraining(60000));
+    const std::string path = (dir.path() + "/net.ini").toStdString();
+    // Saved as the save button saves, then loaded as the load button loads.
+    const TrainingRecord record = window->Workbench().Record();
+    SaveNetwork(state.network, path, {"y=sin(x)", "0", "12.6", "0.1", "50"}, &record);
+    EXPECT_TRUE(window->DropFile(QString::fromStdString(path)));
+    EXPECT_EQ(Label("LabelCelkem"), QStringLiteral("?"));
+    const QString hint = Find<QLabel>("LabelCelkem")->toolTip();
+    EXPECT_EQ(hint, GeneralisationControls::RecordText(state.loadedRecord));
+    EXPECT_TRUE(hint.contains(QStringLiteral("20"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QString::fromStdString(record.errorUnseen))) << hint.toStdString();
+    // Once trained again the count is known and the hint goes.
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->WaitForTraining(60000));
+    EXPECT_TRUE(Find<QLabel>("LabelCelkem")->toolTip().isEmpty());
+}
+
+} // namespace
