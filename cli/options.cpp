@@ -195,11 +195,11 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --cycles N        training cycles of each run: a whole number from 0 to 2147483647,
                     digits only (default 1000)
   --runs K          training runs, each followed by its evaluation (default 1; 0 allowed)
-  --patience N      stop the training runs early: after N runs in a row (counted after
-                    the first) whose mean error over the unseen rows (those after the
-                    learned share) is no better than the best so far, training ends and
-                    the network of the best run is restored; the summary then adds
-                    best_run=. 0 (default) is off
+  --patience N      stop the training runs early: once N runs in a row have not beaten
+                    the best mean error over the unseen rows (those after the learned
+                    share; the whole table's when none is unseen), training ends and the
+                    network of the best run is restored from memory; the summary then
+                    adds best_run=. 0 (default) is off
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
                     Autosave.ini beside the program, or into $XDG_DATA_HOME/zarnlab
