@@ -28,7 +28,7 @@ echo "== ThreadSanitizer build and tests of the threaded code"
 # Only the workbench tests are built, and only the suites of code that runs on more than one
 # thread are run (instrumented, the whole workbench suite takes many minutes). A suite of new
 # threaded code goes into this list.
-tsan_suites='TrainingWorker|TrainingJob|TrainingProgress|LearningHistory|ProgressLine'
+tsan_suites='TrainingWorker|TrainingJob|TrainingProgress|LearningHistory|ProgressLine|HorizonJobs'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target workbench_tests
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \

@@ -34,6 +34,11 @@ std::string FormatNumber(double v);
 // an infinity, as the C library's conversion gives it.
 double ParseNumber(std::string_view text);
 
+// ParseNumber(FormatNumber(v)), bit for bit, without building a string: the value a cell that
+// FormatNumber wrote reads back as (a non-finite value's word reads back as 0). For loops that
+// feed a result back as its cell text would give it, once per step.
+double ReadBackNumber(double v);
+
 // True when the text's leading number stands for a value that is not finite: one of the words
 // that FormatNumber writes for such values ("INF" or "NAN" after optional blanks and sign, any
 // letter case), which ParseNumber would read as 0, or a decimal number beyond the double range,

@@ -57,6 +57,17 @@ HorizonResult TFormBase::HorizonErrors(int steps, const std::atomic<bool>* stop)
     return ErrorByHorizon(state.network, InputWidth(), table, percent, steps, stop);
 }
 
+std::optional<HorizonInput> TFormBase::HorizonInputNow(int steps) const {
+    if (trainingOn) return std::nullopt;
+    return ReadHorizonInput(state.network, InputWidth(), table, form.TrackBarProc().Position(),
+                            steps);
+}
+
+std::unique_ptr<ZARN_NETWORK> TFormBase::HorizonNetworkCopy() const {
+    if (trainingOn) return nullptr;
+    return CopyNetwork(state.network);
+}
+
 TrainingRecord TFormBase::Record() const {
     TrainingRecord record;
     if (state.seed) record.seed = std::to_string(*state.seed);

@@ -13,39 +13,56 @@ int DefaultHorizonSteps(const DataTable& table, int learnedPercent) {
     return static_cast<int>(std::clamp<int64_t>(unseen, 1, 100));
 }
 
+HorizonColumns ReadHorizonColumns(const DataTable& table) {
+    HorizonColumns columns;
+    const int colY = table.ColumnIndex(DataTable::TitleY);
+    const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
+    if (colY < 0 || colYNorm < 0) return columns;
+    table.ParseColumn(colY, 1, columns.y);
+    table.ParseColumn(colYNorm, 1, columns.yNorm);
+    columns.has = true;
+    return columns;
+}
+
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
+                             int learnedPercent, int steps, const std::atomic<bool>* stop) {
+    return ErrorByHorizon(network, inputWidth, ReadHorizonColumns(table), learnedPercent, steps,
+                          stop);
+}
+
+HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
                              int learnedPercent, int steps, const std::atomic<bool>* stop) {
     HorizonResult result;
     const int width = inputWidth;
-    const int rows = table.RowCount();
+    const int64_t rows = static_cast<int64_t>(columns.y.size());
     steps = std::max(steps, 1);
     result.counts.assign(static_cast<size_t>(steps), 0);
     result.meanError.assign(static_cast<size_t>(steps), 0);
     result.meanErrorNorm.assign(static_cast<size_t>(steps), 0);
-    const int colY = table.ColumnIndex(DataTable::TitleY);
-    const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
-    if (width < 1 || colY < 0 || colYNorm < 0) return result;
+    if (width < 1 || !columns.has) return result;
 
-    std::vector<double> ys, yNorm;
-    table.ParseColumn(colY, 1, ys);
-    table.ParseColumn(colYNorm, 1, yNorm);
+    const std::vector<double>& ys = columns.y;
+    const std::vector<double>& yNorm = columns.yNorm;
     DataTable::Range y;
-    for (int row = 1; row < rows; ++row) y.Take(ys[row]);
+    for (int64_t row = 1; row < rows; ++row) y.Take(ys[row]);
 
     // Each step's sums run over the start rows in their order.
     std::vector<double> sums(static_cast<size_t>(steps), 0), normSums(static_cast<size_t>(steps), 0);
     ZARN_DATA inputs(width), outputs(1);
     double* window = inputs.values;
-    const int64_t first = std::max<int64_t>(LastLearnedRow(rows, learnedPercent) + 1, width + 1);
-    for (int64_t start = first; start < rows; ++start) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-            result.stopped = true;
-            break;
-        }
+    const int64_t first = std::max<int64_t>(LastLearnedRow(static_cast<int>(rows), learnedPercent) + 1, width + 1);
+    const auto stopped = [&] {
+        return stop != nullptr && stop->load(std::memory_order_relaxed);
+    };
+    for (int64_t start = first; start < rows && !result.stopped; ++start) {
         ++result.starts;
         std::copy(yNorm.begin() + (start - width), yNorm.begin() + start, window);
         for (int h = 1; h <= steps && start + h - 1 < rows; ++h) {
             const int64_t row = start + h - 1;
+            if (stopped()) {
+                result.stopped = true;
+                break;
+            }
             network.Forward(inputs, outputs);
             const double output = outputs.Get(0);
             const double yOut = DataTable::Denormalize(output, y.min, y.max);
@@ -54,7 +71,7 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTa
             ++result.counts[h - 1];
             // The next window reads the output back as the closed loop's cell text gives it.
             std::copy(window + 1, window + width, window);
-            window[width - 1] = ParseNumber(FormatNumber(output));
+            window[width - 1] = ReadBackNumber(output);
         }
     }
     for (int h = 0; h < steps; ++h) {

@@ -26,8 +26,20 @@ struct HorizonResult {
 // least 1).
 int DefaultHorizonSteps(const DataTable& table, int learnedPercent);
 
+// The two columns the error by horizon reads, "Y" and "Y norm", as ParseNumber reads them,
+// indexed by row (row 0, the titles, reads 0). `has` is false when the table lacks either.
+struct HorizonColumns {
+    std::vector<double> y, yNorm;
+    bool has = false;
+};
+HorizonColumns ReadHorizonColumns(const DataTable& table);
+
 // The error by horizon for `steps` steps (at least 1) of a network of `inputWidth` inputs.
-// `stop`, when set, ends the work after the current start row.
+// `stop`, when set, ends the work within one forward pass; the result then says `stopped`.
+HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
+                             int learnedPercent, int steps,
+                             const std::atomic<bool>* stop = nullptr);
+// The same, reading the columns from the table.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                              int learnedPercent, int steps,
                              const std::atomic<bool>* stop = nullptr);

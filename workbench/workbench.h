@@ -23,6 +23,7 @@
 #include "workbench/evaluation.h"
 #include "workbench/form.h"
 #include "workbench/horizon.h"
+#include "workbench/horizon_job.h"
 #include "workbench/learning_history.h"
 #include "workbench/network_io.h"
 #include "workbench/network_snapshot.h"
@@ -189,6 +190,12 @@ public:
     // The error by horizon of the network over the table's unseen part, for `steps` steps (0:
     // DefaultHorizonSteps). Changes nothing; empty while a run owns the network.
     HorizonResult HorizonErrors(int steps, const std::atomic<bool>* stop = nullptr);
+    // The same work for a HorizonRunner (workbench/horizon_job.h), in two parts on the form's
+    // thread: what the error by horizon reads now (nothing while a run owns the network), so
+    // that the caller can tell whether anything changed since its last request, and a copy of
+    // the network for a job of its own.
+    std::optional<HorizonInput> HorizonInputNow(int steps) const;
+    std::unique_ptr<ZARN_NETWORK> HorizonNetworkCopy() const;
     // What the network file's record says of the network now: the seed, the learning
     // history's cycles and runs, and the means of the last evaluation.
     TrainingRecord Record() const;
