@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -31,7 +30,15 @@ void FitAxis(QValueAxis* axis, const QLineSeries* series) {
 } // namespace
 
 HorizonView::HorizonView(TFormBase& workbench, QWidget* parent)
-    : QChartView(parent), workbench(workbench), chart(new QChart) {
+    : QChartView(parent), workbench(workbench), chart(new QChart),
+      // Called on the runner's thread: the result crosses to the window's by a queued call.
+      runner([this](uint64_t done, HorizonResult result) {
+          QMetaObject::invokeMethod(
+              this, [this, done, result = std::move(result)]() mutable {
+                  Draw(done, std::move(result));
+              },
+              Qt::QueuedConnection);
+      }) {
     StyleChart(chart);
     setChart(chart);
     setObjectName(QStringLiteral("HorizonChart"));
@@ -79,12 +86,32 @@ HorizonView::HorizonView(TFormBase& workbench, QWidget* parent)
 }
 
 void HorizonView::Refresh() {
-    if (isVisible()) Compute();
+    if (!isVisible()) return;
+    std::optional<HorizonInput> input = workbench.HorizonInputNow(steps->value());
+    if (!input) return; // the run owns the network; asked again after it
+    if (requested && SameHorizonInput(*requested, *input)) return;
+    HorizonJob job;
+    job.revision = ++revision;
+    job.network = workbench.HorizonNetworkCopy();
+    job.input = *input;
+    requested = std::move(input);
+    runner.Start(std::move(job));
+    ShowComputing(true);
 }
 
 void HorizonView::showEvent(QShowEvent* event) {
-    Compute();
     QChartView::showEvent(event);
+    Refresh();
+}
+
+void HorizonView::hideEvent(QHideEvent* event) {
+    // Nobody looks: the computation stops, and the next showing asks again.
+    if (computing) {
+        runner.Cancel();
+        requested.reset();
+        ShowComputing(false);
+    }
+    QChartView::hideEvent(event);
 }
 
 void HorizonView::resizeEvent(QResizeEvent* event) {
@@ -93,11 +120,17 @@ void HorizonView::resizeEvent(QResizeEvent* event) {
     steps->setGeometry(width() - size.width() - 60, 4, size.width() + 20, size.height());
 }
 
-void HorizonView::Compute() {
-    if (workbench.TrainingOn()) return; // the run owns the network; drawn after it
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    last = workbench.HorizonErrors(steps->value());
-    QApplication::restoreOverrideCursor();
+void HorizonView::ShowComputing(bool on) {
+    computing = on;
+    chart->setTitle(on ? tr("Počítám chybu podle horizontu…") : QString());
+    // The curves of the previous result stay, faded, until the new one comes.
+    for (QLineSeries* series : {errors, errorsNorm}) series->setOpacity(on ? 0.35 : 1.0);
+}
+
+void HorizonView::Draw(uint64_t done, HorizonResult result) {
+    if (done != revision || !computing) return; // a newer request is on its way
+    last = std::move(result);
+    ShowComputing(false);
     QList<QPointF> y, norm;
     for (size_t h = 0; h < last.counts.size(); ++h) {
         if (last.counts[h] == 0) continue;
@@ -109,12 +142,14 @@ void HorizonView::Compute() {
     SetRoundAxisRange(axisH, 0, std::max<double>(double(last.counts.size()), 1), 5);
     FitAxis(axisError, errors);
     FitAxis(axisErrorNorm, errorsNorm);
+    emit Computed();
 }
 
 void HorizonView::ShowMenu(const QPoint& at) {
     QMenu menu(this);
     const QAction* image = menu.addAction(tr("Uložit graf..."));
-    const QAction* csv = menu.addAction(tr("Uložit jako CSV..."));
+    QAction* csv = menu.addAction(tr("Uložit jako CSV..."));
+    csv->setEnabled(!computing); // the table of the result on show, not of an older one
     const QAction* chosen = menu.exec(mapToGlobal(at));
     if (chosen == image) SaveChartImageAs(this);
     if (chosen != csv) return;

@@ -27,6 +27,10 @@ protected:
         Click("ButtonNaucit");
         ASSERT_TRUE(window->WaitForTraining(60000));
     }
+    // Waits for the horizon's result (computed on its own thread) to be drawn.
+    static bool WaitForHorizon(const HorizonView& view) {
+        return QTest::qWaitFor([&] { return !view.Computing(); }, 120000);
+    }
     void ShowTab(int index) {
         auto* tabs = Find<QTabBar>("ChartTabs");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
@@ -87,15 +91,50 @@ TEST_F(GeneralisationWindowTest, HorizonTabDrawsTheMeanErrorPerStep) {
     ShowTab(2);
     HorizonView& view = window->Horizon();
     ASSERT_TRUE(view.isVisible());
+    ASSERT_TRUE(WaitForHorizon(view));
     const HorizonResult& last = view.Last();
     ASSERT_EQ(last.counts.size(), 64u); // 64 unseen rows at 50 %
     ASSERT_EQ(view.Errors()->count(), 64);
     EXPECT_EQ(view.Errors()->at(0).y(), last.meanError[0]);
+    // Computed on the runner's thread, from a copy: the same bits as on the window's.
+    const HorizonResult direct = window->Workbench().HorizonErrors(0);
+    EXPECT_EQ(last.meanError, direct.meanError);
+    EXPECT_EQ(last.meanErrorNorm, direct.meanErrorNorm);
     // The box sets H; nothing else changes.
     const std::string before(window->Workbench().StringGridData().Cell(5, 100));
     view.StepsBox()->setValue(10);
+    EXPECT_TRUE(view.Computing());
+    ASSERT_TRUE(WaitForHorizon(view));
     EXPECT_EQ(view.Errors()->count(), 10);
     EXPECT_EQ(std::string(window->Workbench().StringGridData().Cell(5, 100)), before);
+}
+
+TEST_F(GeneralisationWindowTest, HorizonAsksAgainOnlyWhenWhatItReadsChanged) {
+    Train("20");
+    ShowTab(2);
+    HorizonView& view = window->Horizon();
+    ASSERT_TRUE(WaitForHorizon(view));
+    // A command that changes nothing it reads, and a plain refresh: no new computation.
+    Click("ButtonVypocet");
+    EXPECT_FALSE(view.Computing());
+    view.Refresh();
+    EXPECT_FALSE(view.Computing());
+    // Two requests in a row: the first is cancelled, only the second's result is drawn.
+    view.StepsBox()->setValue(30);
+    view.StepsBox()->setValue(7);
+    ASSERT_TRUE(WaitForHorizon(view));
+    EXPECT_EQ(view.Last().counts.size(), 7u);
+    EXPECT_EQ(view.Errors()->count(), 7);
+    // Training changes the network: asked again after the run.
+    Train("20");
+    ASSERT_TRUE(WaitForHorizon(view));
+    EXPECT_EQ(view.Last().meanError, window->Workbench().HorizonErrors(7).meanError);
+    // Hidden, it asks nothing; shown again with the same inputs, nothing either.
+    ShowTab(0);
+    Click("ButtonVypocet");
+    EXPECT_FALSE(view.Computing());
+    ShowTab(2);
+    EXPECT_FALSE(view.Computing());
 }
 
 } // namespace

@@ -893,6 +893,10 @@
 <context>
     <name>HorizonView</name>
     <message>
+        <source>Počítám chybu podle horizontu…</source>
+        <translation>Computing the error by horizon…</translation>
+    </message>
+    <message>
         <source>Kroků dopředu (h)</source>
         <translation>Steps ahead (h)</translation>
     </message>
