@@ -94,6 +94,8 @@ void HorizonView::Refresh() {
     job.revision = ++revision;
     job.network = workbench.HorizonNetworkCopy();
     job.input = *input;
+    // Before the first result the axis already spans the steps asked for.
+    if (errors->count() == 0) SetRoundAxisRange(axisH, 0, std::max(input->steps, 1), 5);
     requested = std::move(input);
     runner.Start(std::move(job));
     ShowComputing(true);
