@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <QCoreApplication>
 #include <QFont>
@@ -14,6 +15,7 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
 #include "chart/workbench_chart.h"
@@ -87,7 +89,19 @@ LearningChart::LearningChart() : chart_(new QChart) {
     runErrors_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y out (běh)")),
                            QPen(QBrush(QColor(255, 0, 0)), 1), 5);
     savedRunMark_ = NewSeries(chart_, QString(), QPen(QBrush(QColor(0, 150, 0)), 1, Qt::DashLine), 0);
-    for (QLineSeries* series : {trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_}) {
+    runUnseenNorm_ = NewSeries(
+        chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Neučená část (běh)")),
+        QPen(QBrush(QColor(128, 0, 160)), 1.5), 5);
+    bestUnseenMark_ = new QScatterSeries;
+    bestUnseenMark_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    bestUnseenMark_->setMarkerSize(11);
+    bestUnseenMark_->setColor(QColor(0, 0, 0, 0));
+    bestUnseenMark_->setBorderColor(QColor(128, 0, 160));
+    bestUnseenMark_->setPen(QPen(QBrush(QColor(128, 0, 160)), 2));
+    chart_->addSeries(bestUnseenMark_);
+    for (QXYSeries* series : std::initializer_list<QXYSeries*>{
+             trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_, runUnseenNorm_,
+             bestUnseenMark_}) {
         series->attachAxis(axisCycle_);
         series->attachAxis(axisLog_);
     }
@@ -109,6 +123,12 @@ void LearningChart::Redraw(const LearningHistory& history) {
     cycles_ = history.TrainingErrorCurve(MaxPoints);
     runsNorm_ = history.RunErrorNormCurve(MaxPoints);
     runs_ = history.RunErrorCurve(MaxPoints);
+    runsUnseenNorm_ = history.RunUnseenErrorNormCurve(MaxPoints);
+    bestUnseenRun_ = history.BestUnseenRun();
+    for (const LearningRun& run : history.Runs())
+        if (run.index == bestUnseenRun_)
+            bestUnseen_ = {static_cast<double>(run.firstCycle + run.cycleCount - 1),
+                           run.outcome.split.unseen.errorNorm};
     lastCycle_ = history.CycleCount();
     savedRun_ = history.LastSavedRun();
     savedX_ = 0;
@@ -126,7 +146,9 @@ void LearningChart::SetLogarithmic(bool on) {
     from->setParent(chart_);  // and goes with the chart all the same
     chart_->addAxis(to, Qt::AlignLeft);
     // Emptied first: the linear axis's zeros must not meet the logarithmic one.
-    for (QLineSeries* series : {trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_}) {
+    for (QXYSeries* series : std::initializer_list<QXYSeries*>{
+             trainingErrors_, runErrorsNorm_, runErrors_, savedRunMark_, runUnseenNorm_,
+             bestUnseenMark_}) {
         series->clear();
         series->attachAxis(to);
     }
@@ -151,9 +173,20 @@ void LearningChart::Draw() {
     trainingErrors_->replace(line(cycles_));
     runErrorsNorm_->replace(line(runsNorm_));
     runErrors_->replace(line(runs_));
+    runUnseenNorm_->replace(line(runsUnseenNorm_));
+    if (bestUnseenRun_ > 0 && Drawable(bestUnseen_, logarithmic_)) {
+        bestUnseenMark_->replace(QList<QPointF>{{bestUnseen_.x, bestUnseen_.y}});
+        bestUnseenMark_->setName(
+            Text(QT_TRANSLATE_NOOP("LearningChart", "Nejlepší neučená: běh %1"))
+                .arg(bestUnseenRun_));
+    } else {
+        bestUnseenMark_->clear();
+    }
+    for (QLegendMarker* marker : chart_->legend()->markers(bestUnseenMark_))
+        marker->setVisible(bestUnseenRun_ > 0);
 
     double xHi = static_cast<double>(std::max<int64_t>(lastCycle_, 1));
-    for (const auto* points : {&runsNorm_, &runs_})
+    for (const auto* points : {&runsNorm_, &runs_, &runsUnseenNorm_})
         for (const CurvePoint& p : *points)
             if (std::isfinite(p.x)) xHi = std::max(xHi, p.x);
     SetLinearRange(axisCycle_, 0, xHi);

@@ -1,7 +1,9 @@
 #pragma once
 // The learning curve, built with Qt Charts: the training error of every cycle since the last
 // build, load or fresh start, the two mean errors of every run's evaluation at the run's last
-// cycle, and a dashed line at the run whose network the automatic save last kept. The error
+// cycle, the unseen part's mean error of every run (the rows it never learned: where it rises
+// while the training error falls, the network over-fits) with a mark at its best run, and a
+// dashed line at the run whose network the automatic save last kept. The error
 // axis is logarithmic or linear. The window shows it beside the workbench's chart.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 class QAbstractAxis;
 class QChart;
 class QLineSeries;
+class QScatterSeries;
 class QLogValueAxis;
 class QValueAxis;
 
@@ -36,6 +39,11 @@ public:
     // The dashed vertical line at the last cycle of the run that the automatic save last
     // kept; empty while none was kept. Its name says which run it is.
     QLineSeries* SavedRunMark() const { return savedRunMark_; }
+    // The unseen part's mean error of "Y norm out" per run ("Neučená část"), and the point of
+    // the run where it is smallest (named after that run; empty while no run has unseen rows).
+    QLineSeries* RunUnseenErrorsNorm() const { return runUnseenNorm_; }
+    QScatterSeries* BestUnseenMark() const { return bestUnseenMark_; }
+    int64_t BestUnseenRun() const { return bestUnseenRun_; }
     QValueAxis* AxisCycle() const { return axisCycle_; }
     // The error axis now attached: the logarithmic or the linear one.
     QAbstractAxis* AxisError() const;
@@ -60,6 +68,8 @@ private:
     QLineSeries* runErrorsNorm_;
     QLineSeries* runErrors_;
     QLineSeries* savedRunMark_;
+    QLineSeries* runUnseenNorm_;
+    QScatterSeries* bestUnseenMark_;
     QValueAxis* axisCycle_;
     QLogValueAxis* axisLog_;
     QValueAxis* axisLinear_;
@@ -67,7 +77,9 @@ private:
     bool shown_ = false;
     uint64_t revision_ = 0;
     // The curves last taken from the history, kept so that a switch of the axis redraws them.
-    std::vector<CurvePoint> cycles_, runsNorm_, runs_;
+    std::vector<CurvePoint> cycles_, runsNorm_, runs_, runsUnseenNorm_;
+    int64_t bestUnseenRun_ = 0;
+    CurvePoint bestUnseen_;
     int64_t savedRun_ = 0;
     double savedX_ = 0;
     int64_t lastCycle_ = 0;

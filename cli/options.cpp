@@ -132,6 +132,13 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
             o.cycles = std::to_string(WholeNumber<int>(option, in.Value(option), INT_MAX));
         } else if (option == "--runs") {
             o.runs = WholeNumber<int>(option, in.Value(option), INT_MAX);
+        } else if (option == "--patience") {
+            o.patience = WholeNumber<int>(option, in.Value(option), INT_MAX);
+        } else if (option == "--auto-save-by") {
+            const std::string& by = in.Value(option);
+            if (by != "whole" && by != "unseen")
+                throw UsageError("--auto-save-by needs whole or unseen, not '" + by + "'");
+            o.autoSaveByUnseen = by == "unseen";
         } else if (option == "--continue") {
             o.continueTraining = true;
         } else if (option == "--auto-save") {
@@ -147,6 +154,11 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
             o.chart = path();
         } else if (option == "--history") {
             o.history = path();
+        } else if (option == "--horizon") {
+            o.horizon = path();
+        } else if (option == "--horizon-steps") {
+            o.horizonSteps = WholeNumber<int>(option, in.Value(option), 1000000);
+            if (o.horizonSteps == 0) throw UsageError("--horizon-steps needs at least 1 step");
         } else if (option == "--seed") {
             o.seed = WholeNumber<uint64_t>(option, in.Value(option), UINT64_MAX);
         } else if (option == "--progress") {
@@ -197,8 +209,8 @@ std::string UsageText() {
     return R"(Usage:
   zarnlab-cli [OPTION]...
       Runs the workbench's commands without a window: start-up, --load, --continue,
-      the training runs, --save, --table, --chart, --history, in this order; then prints
-      the summary.
+      the training runs, --save, --table, --chart, --history, --horizon, in this order;
+      then prints the summary.
   zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
       Runs programs of the function language on one evaluator, one after the other.
   zarnlab-cli sweep [FILE] [OPTION]...
@@ -221,18 +233,35 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
   --cycles N        training cycles of each run: a whole number from 0 to 2147483647,
                     digits only (default 1000)
   --runs K          training runs, each followed by its evaluation (default 1; 0 allowed)
+  --patience N      stop the training runs early: once N runs in a row have not beaten
+                    the best mean error over the unseen rows (those after the learned
+                    share; the whole table's when none is unseen), training ends and the
+                    network of the best run is restored from memory; the summary then
+                    adds best_run=. 0 (default) is off
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
                     Autosave.ini beside the program, or into $XDG_DATA_HOME/zarnlab
                     (~/.local/share/zarnlab) when the program's folder cannot be written
+  --auto-save-by WHAT
+                    the error that --auto-save follows: whole (default, the whole
+                    table's mean error) or unseen (the unseen rows' mean error; the
+                    whole table's when no row is unseen)
   --load FILE       load a network file after start-up (the current folder moves to its
                     folder, as after the window's open dialog)
   --save FILE       save the network file; its extension becomes .ini
   --table FILE      write the data table as tab-separated text; "-" is standard output
   --chart FILE      draw the chart as a PNG picture, or SVG for a name ending in .svg
   --history FILE    write the learning history as CSV: run,cycle,training_error,
-                    error_norm,error; one line per training cycle, the run's two mean
-                    errors on its last line
+                    error_norm,error,error_learned_norm,error_learned,error_unseen_norm,
+                    error_unseen; one line per training cycle, the run's mean errors on
+                    its last line
+  --horizon FILE    write the error by horizon as CSV: h,starts,error,error_norm. From
+                    every unseen row the network runs on its own outputs, starting from
+                    the true values before it; line h gives the mean error h steps ahead
+                    over the starts that reach that far (h=1 is the one-step error).
+                    Changes nothing else
+  --horizon-steps H the steps of --horizon, 1 to 1000000 (default: the number of unseen
+                    rows, at most 100)
   --seed N          make every random choice reproducible
   --progress        show the training's progress on standard error, "run 3/5, 42 %":
                     redrawn in place on a terminal, otherwise a line every few seconds
@@ -244,7 +273,12 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
 
 Standard output ends with the summary, one line each:
   synapses=N  trained=N  error=MEAN  error_norm=MEAN
-(and with --json, the record after it).
+  error_learned=MEAN  error_unseen=MEAN  error_learned_norm=MEAN  error_unseen_norm=MEAN
+  best_run=K (only with --patience; empty when no run ended)
+The first four are the whole table's mean errors as the window's labels show them (its sum
+divided by one more than the rows evaluated); the next four are the plain means over the
+learned rows and over the unseen rows apart, empty when that part has no evaluated row.
+With --json, the run's record follows them.
 
 Sweep options (FILE holds the same options, one a line: "--net 4-7-1,8-16-1"; blank lines
 and lines that begin with "#" are skipped; an option on the command line replaces the

@@ -25,8 +25,11 @@ struct WorkbenchOptions {
     bool continueTraining = false;
     bool autoSave = false;
     int runs = 1;
+    int patience = 0;             // 0: off; else automatic training's patience, in runs
+    bool autoSaveByUnseen = false; // --auto-save-by unseen
     // Absolute file-system paths; table may be "-" for standard output.
-    std::optional<std::string> load, save, table, chart, history;
+    std::optional<std::string> load, save, table, chart, history, horizon;
+    int horizonSteps = 0;          // 0: the default (the unseen part's length, at most 100)
     std::optional<uint64_t> seed;
     bool progress = false;
     // --json: the run's record as one JSON line after the summary; --run-id names it.

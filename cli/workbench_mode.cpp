@@ -36,13 +36,24 @@ std::string TableText(const DataTable& table) {
 }
 
 // The summary: what the workbench last reported, as the labels show it.
-void PrintSummary(const WorkbenchResults& results) {
-    const std::string lines =
+void PrintSummary(const WorkbenchResults& results, bool withBestRun) {
+    std::string lines =
         "synapses=" + std::to_string(results.synapses) +
         "\ntrained=" + TrainingCountText(results) +
         "\nerror=" + (results.hasErrors ? FormatNumber(results.meanError) : std::string()) +
         "\nerror_norm=" + (results.hasErrors ? FormatNumber(results.meanErrorNorm) : std::string()) +
         "\n";
+    // After the four above, which stay first and as they are: the learned and the unseen part.
+    auto part = [&](const char* key, bool has, double value) {
+        return std::string(key) + "=" +
+               (results.hasSplitErrors && has ? FormatNumber(value) : std::string()) + "\n";
+    };
+    lines += part("error_learned", results.hasErrorLearned, results.errorLearned) +
+             part("error_unseen", results.hasErrorUnseen, results.errorUnseen) +
+             part("error_learned_norm", results.hasErrorLearned, results.errorLearnedNorm) +
+             part("error_unseen_norm", results.hasErrorUnseen, results.errorUnseenNorm);
+    if (withBestRun)
+        lines += "best_run=" + (results.bestRun > 0 ? std::to_string(results.bestRun) : "") + "\n";
     const std::string utf8 = Cp1250ToUtf8(lines);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
@@ -64,10 +75,11 @@ public:
 
     int Run() {
         if (o.seed) SetRandomSeed(*o.seed);
+        state.seed = o.seed; // the network file's record keeps it
         form.ShowProgress(o.progress);
-        StartUp() && Load() && Train() && Save() && Table() && Chart() && History();
+        StartUp() && Load() && Train() && Save() && Table() && Chart() && History() && Horizon();
         form.EndProgress();
-        if (Standalone()) PrintSummary(state.results);
+        if (Standalone()) PrintSummary(state.results, o.patience > 0);
         std::fflush(stdout);
         // Scripts tell an interrupted run by its status: 128 + the signal's number.
         const int signal = InterruptSignal();
@@ -98,6 +110,8 @@ private:
             form.editProcent.text = std::to_string(*o.percent);
         }
         form.checkBoxSaveErr.checked = o.autoSave;
+        workbench.SetPatience(o.patience);
+        if (o.autoSaveByUnseen) workbench.SetAutoSaveBy(AutoSaveBy::Unseen);
         if (o.net) state.startShape = *o.net;
         // The per-cycle lines of --history go into its temporary file as they come (a failure
         // to create it shows when the history is written at the end); without --history none
@@ -120,11 +134,22 @@ private:
         // The first SIGINT or SIGTERM while training stops it; the steps after it still run.
         if (Standalone()) SetTrainingInterruptible(true);
         bool ok = true;
+        // With a patience the runs are automatic training's, as "Auto učení" makes them: the
+        // box unticks itself at the best run (or when a run fails or is stopped).
+        const bool automatic = o.patience > 0;
+        if (automatic) form.checkBoxAuto.checked = true;
         for (run = 1; run <= o.runs && ok; ++run) {
             // An interrupt ends the training: no further run starts.
             if (InterruptRequest()->load()) break;
-            ok = Command([&] { workbench.ButtonNaucitClick(&TimerSender); });
+            if (automatic && !form.checkBoxAuto.checked) break;
+            ok = Command([&] {
+                if (automatic)
+                    workbench.TimerTimer(&TimerSender);
+                else
+                    workbench.ButtonNaucitClick(&TimerSender);
+            });
         }
+        if (automatic) form.checkBoxAuto.checked = false;
         if (Standalone()) SetTrainingInterruptible(false);
         return ok;
     }
@@ -174,6 +199,15 @@ private:
         const int err = state.history.WriteCsv(*o.history);
         if (err == 0) return true;
         form.Report(Win1250("Nelze zapsat soubor '" + *o.history + "'. (" + std::strerror(err) + ")"));
+        return false;
+    }
+
+    bool Horizon() {
+        if (!o.horizon) return true;
+        const HorizonResult horizon = workbench.HorizonErrors(o.horizonSteps);
+        const int err = ReplaceFileContent(*o.horizon, HorizonCsv(horizon));
+        if (err == 0) return true;
+        form.Report(Win1250("Nelze zapsat soubor '" + *o.horizon + "'. (" + std::strerror(err) + ")"));
         return false;
     }
 

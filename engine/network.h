@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A counted vector of doubles: the inputs, targets and outputs that pass in and out of the
@@ -103,6 +104,14 @@ struct ZARN_FILE_TEXTS {
     std::string name, type, network;
 };
 
+// A section of the network file beside the network's own: the network's reader passes over
+// it, so a reader that knows nothing of it loads the file as before. Keys in their order;
+// values are Windows-1250 texts, written as given.
+struct ZARN_FILE_SECTION {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
 class ZARN_NETWORK {
 public:
     int32_t layerCount;   // 0 for an empty network
@@ -148,9 +157,13 @@ public:
     // The network file; implemented in engine/network_file.cpp.
     // fileName is a file-system path; the texts are Windows-1250. Save throws ZarnError naming
     // the file.
+    // `extra`, when given, is written into its own section in the same write (every key,
+    // empty values too, so that a file saved over keeps none of an older save's values).
     void SaveToFile(const std::string& fileName, const std::string& parameterText,
-                    const std::string& typeText);
-    ZARN_FILE_TEXTS LoadFromFile(const std::string& fileName);
+                    const std::string& typeText, const ZARN_FILE_SECTION* extra = nullptr);
+    // `extra`, when given, names a section and its keys: each key's value is read from the
+    // file (empty when the file lacks it). It plays no part in the network.
+    ZARN_FILE_TEXTS LoadFromFile(const std::string& fileName, ZARN_FILE_SECTION* extra = nullptr);
 
 private:
     // Whether a key of the network file's section belongs to this network's shape (see

@@ -123,7 +123,7 @@ bool ZARN_NETWORK::KeyOfShape(std::string_view key) const {
 }
 
 void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& parameterText,
-                              const std::string& typeText) {
+                              const std::string& typeText, const ZARN_FILE_SECTION* extra) {
     // Checked before anything is written: "+NAN" or "+INF" in the file would not read back
     // as the network, and the file keeps the network it held.
     for (int32_t l = 0; l < layerCount; ++l) {
@@ -174,11 +174,13 @@ void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& pa
     // The neuron keys of another shape saved into this file before are garbage that no load
     // reads (the shape decides what is read), and would make every later save rewrite them.
     ini.RemoveKeys(SectionName, [&](std::string_view key) { return !KeyOfShape(key); });
+    if (extra != nullptr)
+        for (const auto& [key, value] : extra->keys) ini.WriteString(extra->name, key, value);
     // All keys reach the file together, or none does.
     ini.UpdateFile();
 }
 
-ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
+ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName, ZARN_FILE_SECTION* extra) {
     const IniFile ini(fileName);
     if (ini.ReadErrno() != 0)
         RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1'. (%2)"), fileName,
@@ -192,6 +194,8 @@ ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName) {
     texts.name = ini.ReadString(SectionName, "Name", "");
     texts.type = ini.ReadString(SectionName, "Type", "");
     texts.network = ini.ReadString(SectionName, "Network", "");
+    if (extra != nullptr)
+        for (auto& [key, value] : extra->keys) value = ini.ReadString(extra->name, key, "");
 
     // Built and filled aside: a refused shape or value leaves the current network as it was.
     ZARN_NETWORK loaded;

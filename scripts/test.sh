@@ -29,7 +29,7 @@ echo "== ThreadSanitizer build and tests of the threaded code"
 # whole workbench suite takes many minutes). A suite of new threaded code goes into this list.
 # The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
 tsan_suites='TrainingWorker|TrainingJob|TrainingProgress|LearningHistory|ProgressLine'
-tsan_suites+='|RandomThreads|ResultsFile|SweepTest'
+tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs'
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target workbench_tests text_tests sweep_tests zarnlab-cli \
   cli_tests

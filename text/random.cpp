@@ -64,3 +64,14 @@ int32_t RandomRange(int32_t lo, int32_t hi) {
 }
 
 int32_t Random31() { return static_cast<int32_t>(TheGenerator().Next() >> 33); }
+
+RandomState CurrentRandomState() {
+    const auto& g = TheGenerator();
+    return {{g.s[0], g.s[1], g.s[2], g.s[3]}, g.fixedSeed};
+}
+
+void RestoreRandomState(const RandomState& state) {
+    auto& g = TheGenerator();
+    for (int i = 0; i < 4; ++i) g.s[i] = state.words[i];
+    g.fixedSeed = state.fixedSeed;
+}

@@ -21,3 +21,13 @@ int32_t RandomRange(int32_t lo, int32_t hi);
 
 // A uniform non-negative 31-bit integer.
 int32_t Random31();
+
+// The generator's whole state. Work that must draw nothing from the program's sequence, but
+// goes through code that does (laying out a scratch copy of a network draws initial weights it
+// then overwrites), takes it before and puts it back after, on the same thread.
+struct RandomState {
+    uint64_t words[4];
+    bool fixedSeed;
+};
+RandomState CurrentRandomState();
+void RestoreRandomState(const RandomState& state);

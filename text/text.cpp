@@ -138,6 +138,15 @@ double ParseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+double ReadBackNumber(double v) {
+    // FormatNumber's words "+INF", "-NAN" and so on hold no digit: ParseNumber reads 0.
+    if (!std::isfinite(v)) return 0.0;
+    // The same digits as FormatNumber's, kept on the stack, read by the same reader.
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
+    return ParseNumber(std::string_view(buf, size_t(r.ptr - buf)));
+}
+
 bool IsNonFiniteNumber(std::string_view text) {
     // Only the whole word: "info", "nano" or "Nancy" are words like any other and read as 0.
     size_t begin = 0, end = text.size();

@@ -34,10 +34,16 @@ std::string FormatNumber(double v);
 // an infinity, as the C library's conversion gives it.
 double ParseNumber(std::string_view text);
 
+// ParseNumber(FormatNumber(v)), bit for bit, without building a string: the value a cell that
+// FormatNumber wrote reads back as (a non-finite value's word reads back as 0). For loops that
+// feed a result back as its cell text would give it, once per step.
+double ReadBackNumber(double v);
+
 // True when the text's leading number stands for a value that is not finite: the whole word
 // INF, INFINITY or NAN (any letter case, an optional sign, blanks around; FormatNumber writes
 // "+INF" and "-NAN"), which ParseNumber would read as 0, or a decimal number beyond the double
-// range, which it reads as an infinity. Other words ("info", "nano") are not: they read as 0. Readers that must not make up a value check this first.
+// range, which it reads as an infinity. Other words ("info", "nano") are not: they read as 0.
+// Readers that must not make up a value check this first.
 bool IsNonFiniteNumber(std::string_view text);
 
 // The standard leading-integer reading: leading white space skipped, optional sign, decimal

@@ -33,7 +33,9 @@
 #include "text/cp1250.h"
 #include "ui/chart_export.h"
 #include "ui/data_grid.h"
+#include "ui/generalisation_controls.h"
 #include "ui/help_window.h"
+#include "ui/horizon_view.h"
 #include "ui/message_text.h"
 #include "ui/learning_curve_view.h"
 #include "ui/pictures.h"
@@ -462,6 +464,12 @@ bool BaseWindow::Run(const std::function<void()>& command) {
     const bool done = RunCommand(*this, command);
     // A build, a load, a fresh start or a run's end may have changed the learning history.
     if (learningView != nullptr) learningView->Refresh();
+    // Generalisation: the split line and the horizon follow every command.
+    if (generalisation != nullptr) {
+        generalisation->Refresh(state);
+        generalisation->Place(w.label8, width());
+        horizonView->Refresh();
+    }
     return done;
 }
 
@@ -638,6 +646,7 @@ void BaseWindow::resizeEvent(QResizeEvent* event) {
     labelChyba.Place(width() - ErrorLabelRightMargin, lower.errorLabelTop);
     w.chartView->setGeometry(0, lower.chartTop, width(), lower.chartHeight);
     PlaceChartTabs(lower.chartTop, lower.chartHeight);
+    if (generalisation != nullptr) generalisation->Place(w.label8, width()); // generalisation
 }
 
 void BaseWindow::moveEvent(QMoveEvent* event) {
@@ -682,10 +691,18 @@ void BaseWindow::CreateLearningCurve() {
     chartTabs->setTabToolTip(1, tr("Chyba učení v každém cyklu a průměrné chyby každého učení "
                                    "od posledního vytvoření či načtení sítě nebo učení se "
                                    "zaškrtnutým Start"));
-    // The two views share the chart's place; the tab shows one of them.
+    // Generalisation: the third tab and the controls beside "Auto učení" and "Auto save".
+    horizonView = new HorizonView(*workbench, this);
+    horizonView->hide();
+    chartTabs->addTab(tr("Chyba podle horizontu"));
+    chartTabs->setTabToolTip(2, tr("Průměrná chyba h kroků dopředu, když síť běží na vlastních "
+                                   "výstupech z každého řádku neučené části"));
+    generalisation = new GeneralisationControls(this, *workbench, w.labelCelkem);
+    // The views share the chart's place; the tab shows one of them.
     connect(chartTabs, &QTabBar::currentChanged, this, [this](int index) {
         w.chartView->setVisible(index == 0);
         learningView->setVisible(index == 1);
+        horizonView->setVisible(index == 2);
     });
     const LowerLayout lower = LayOutLower(height());
     PlaceChartTabs(lower.chartTop, lower.chartHeight);
@@ -694,6 +711,7 @@ void BaseWindow::CreateLearningCurve() {
 void BaseWindow::PlaceChartTabs(int chartTop, int chartHeight) {
     if (chartTabs == nullptr) return;
     learningView->setGeometry(0, chartTop, width(), chartHeight);
+    horizonView->setGeometry(0, chartTop, width(), chartHeight); // generalisation
     // Centred just above the chart, between the two error labels.
     const QSize tabs = chartTabs->sizeHint();
     chartTabs->setGeometry((width() - tabs.width()) / 2, chartTop - tabs.height(), tabs.width(),

@@ -35,6 +35,8 @@ class DataGridView;
 class HelpWindow;
 class DataTableModel;
 class LearningCurveView;
+class GeneralisationControls;
+class HorizonView;
 
 // Training runs on a worker thread that owns the network for the run (TrainingHost): the
 // window keeps handling events, shows the progress and the learning curve from the worker's
@@ -101,6 +103,9 @@ public:
     WorkbenchChart& ChartBuilder() { return chart; }
     // The learning curve, shown instead of the chart on the tab "Průběh učení".
     LearningCurveView& LearningCurve() { return *learningView; }
+    // The tab "Chyba podle horizontu" and the generalisation controls.
+    HorizonView& Horizon() { return *horizonView; }
+    GeneralisationControls& Generalisation() { return *generalisation; }
 
     // ZarnForm
     EditControl& EditNet() override { return editNet; }
@@ -205,6 +210,9 @@ private:
     HelpWindow* help = nullptr;
     QTabBar* chartTabs = nullptr;
     LearningCurveView* learningView = nullptr;
+    // Generalisation: the split errors, patience, "Auto save" by, the horizon tab.
+    GeneralisationControls* generalisation = nullptr;
+    HorizonView* horizonView = nullptr;
     QString networkFile; // shown in the title
     std::optional<std::string> exeOverride;
     bool forwardingKey = false;   // a changed key is on its way into its edit box

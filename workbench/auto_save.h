@@ -17,6 +17,10 @@ inline bool ShouldAutoSave(bool autoSaveOn, double meanError, double bestError) 
     return autoSaveOn && std::isfinite(meanError) && !(meanError >= bestError);
 }
 
+// Which error the automatic save follows: the whole table's (the labels' "Chyba Y out") or the
+// unseen part's, whose best is the network that generalises best.
+enum class AutoSaveBy { Whole, Unseen };
+
 // The file the automatic save writes: in the program's folder, or in the user's data folder
 // when the program's folder cannot be written (workbench/autosave_folder.h).
 // `folderError` as in AutosaveFolder.

@@ -42,6 +42,8 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         ReserveLarge(outPoints, n - 1);
         ReserveLarge(errorPoints, n - 1);
     }
+    const int64_t lastLearned = LastLearnedRow(rows, learnedPercent);
+    SplitErrorSums splitSums(lastLearned);
     double normSum = 0, ySum = 0, fed = 0;
     for (int64_t i = 1; i < n; ++i) {
         const int t = static_cast<int>(i + width);
@@ -56,7 +58,8 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         std::string text = FormatNumber(output);
         table.SetCell(colYNormOut, t, text);
         fed = colYNormOut >= 0 ? ParseNumber(text) : 0;
-        normSum += std::fabs(target - output);
+        const double normError = std::fabs(target - output);
+        normSum += normError;
 
         const double yOut = DataTable::Denormalize(output, y.min, y.max);
         text = FormatNumber(yOut);
@@ -71,14 +74,15 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         if (std::isfinite(error))
             errorPoints.push_back({xs[t], colChyba >= 0 ? ParseNumber(text) : 0});
         ySum += std::fabs(error);
+        splitSums.Add(t, normError, std::fabs(error));
     }
     if (n > 0) {
         result.hasMeans = true;
         result.meanError = ySum / n;
         result.meanErrorNorm = normSum / n;
+        result.split = splitSums.Means();
     }
 
-    const int64_t lastLearned = rows - 1 - UnlearnedRows(rows, learnedPercent);
     std::vector<ChartPoint>& learned = result.series[SeriesLearned];
     std::vector<ChartPoint>& unlearned = result.series[SeriesUnlearned];
     ReserveLarge(learned, std::clamp<int64_t>(lastLearned, 0, rows));

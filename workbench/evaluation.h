@@ -10,6 +10,7 @@
 #include "workbench/chart_series.h"
 #include "workbench/data_table.h"
 #include "workbench/normalization.h"
+#include "workbench/split_errors.h"
 
 struct EvaluationResult {
     // The means are the sums of the rows evaluated divided by the rows of the table less the
@@ -17,6 +18,8 @@ struct EvaluationResult {
     bool hasMeans = false;
     double meanError = 0;     // mean |Y out - Y|
     double meanErrorNorm = 0; // mean |Y norm out - Y norm|
+    // The same errors over the learned rows and over the unseen rows apart (plain means).
+    SplitErrors split;
     // Learned and unlearned rows of (X, Y) (the last learned row in both), the network's
     // (X, Y out) and (X, Chyba), each sorted by SortByX.
     ChartSeriesSet series;

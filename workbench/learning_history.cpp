@@ -245,7 +245,7 @@ void AppendInteger(std::string& out, int64_t v) {
 } // namespace
 
 void LearningHistory::AppendPendingLine(std::string& line, const LearningRun* ended) const {
-    // run,cycle,training_error,error_norm,error: the run's means on its last line only.
+    // The CSV's columns (CsvHeader): the run's means on its last line only.
     AppendInteger(line, int64_t(runs.size()) + 1);
     line += ',';
     if (pending) {
@@ -260,8 +260,16 @@ void LearningHistory::AppendPendingLine(std::string& line, const LearningRun* en
         AppendNumber(line, ended->outcome.errorNorm);
         line += ',';
         AppendNumber(line, ended->outcome.error);
+        // Then error_learned_norm,error_learned,error_unseen_norm,error_unseen, each empty
+        // when its part has no rows.
+        for (const PartErrors* part : {&ended->outcome.split.learned, &ended->outcome.split.unseen}) {
+            line += ',';
+            if (part->has) AppendNumber(line, part->errorNorm);
+            line += ',';
+            if (part->has) AppendNumber(line, part->error);
+        }
     } else {
-        line += ',';
+        line += ",,,,,";
     }
     line += '\n';
 }
@@ -278,7 +286,10 @@ int64_t LearningHistory::EndRun(const RunOutcome& outcome) {
     run.firstCycle = runs.empty() ? 1 : runs.back().firstCycle + runs.back().cycleCount;
     run.cycleCount = CycleCount() - (run.firstCycle - 1);
     run.outcome = outcome;
-    if (!outcome.evaluated) run.outcome.errorNorm = run.outcome.error = 0;
+    if (!outcome.evaluated) {
+        run.outcome.errorNorm = run.outcome.error = 0;
+        run.outcome.split = {};
+    }
     // A run without cycles has a line of its own for its means.
     if (CsvSpool* csv = Spool()) csv->Append(PendingLine(&run));
     pending = false;
@@ -317,6 +328,26 @@ std::vector<CurvePoint> LearningHistory::RunErrorNormCurve(size_t maxPoints) con
 
 std::vector<CurvePoint> LearningHistory::RunErrorCurve(size_t maxPoints) const {
     return RunCurve(runs, &RunOutcome::error, maxPoints);
+}
+
+std::vector<CurvePoint> LearningHistory::RunUnseenErrorNormCurve(size_t maxPoints) const {
+    std::vector<CurvePoint> points;
+    for (const LearningRun& run : runs)
+        if (run.outcome.evaluated && run.outcome.split.unseen.has)
+            points.push_back({static_cast<double>(run.firstCycle + run.cycleCount - 1),
+                              run.outcome.split.unseen.errorNorm});
+    return ThinCurve(points, maxPoints);
+}
+
+int64_t LearningHistory::BestUnseenRun() const {
+    int64_t best = 0;
+    double bestError = 0;
+    for (const LearningRun& run : runs) {
+        const PartErrors& unseen = run.outcome.split.unseen;
+        if (!run.outcome.evaluated || !unseen.has || std::isnan(unseen.error)) continue;
+        if (best == 0 || unseen.error < bestError) best = run.index, bestError = unseen.error;
+    }
+    return best;
 }
 
 std::string LearningHistory::Csv() const {

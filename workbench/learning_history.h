@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "workbench/split_errors.h"
+
 // One point of a curve.
 struct CurvePoint {
     double x = 0, y = 0;
@@ -29,6 +31,7 @@ struct RunOutcome {
     double error = 0;       // mean error of "Y out", the value that LabelChyba shows
     bool saved = false;     // the automatic save after it kept its network
     bool stopped = false;   // the user stopped it before its last cycle
+    SplitErrors split{};    // the same errors over the learned and the unseen rows apart
 };
 
 // One training run of the history.
@@ -109,6 +112,11 @@ public:
     // cycle number less one for a run without cycles), y errorNorm or error.
     std::vector<CurvePoint> RunErrorNormCurve(size_t maxPoints) const;
     std::vector<CurvePoint> RunErrorCurve(size_t maxPoints) const;
+    // The unseen part's mean error of "Y norm out" per run that has unseen rows, placed as above.
+    std::vector<CurvePoint> RunUnseenErrorNormCurve(size_t maxPoints) const;
+    // The run with the smallest unseen error ("Y out"; the first of equal ones); 0 when no run
+    // has one.
+    int64_t BestUnseenRun() const;
 
     // Where the CSV lines go. By default a scratch file in the folder of temporary files
     // (TMPDIR, else /tmp), so that any later WriteCsv has them. KeepCsv(false) keeps none
@@ -120,11 +128,13 @@ public:
     int StreamCsvTo(const std::string& path);
 
     // The history as CSV text, ASCII, LF line ends. The header line is
-    //   run,cycle,training_error,error_norm,error
+    //   run,cycle,training_error,error_norm,error,error_learned_norm,error_learned,
+    //   error_unseen_norm,error_unseen
     // then one line per cycle: the run's index, the cycle number (across runs, as above) and
     // the cycle's training error. The run's two mean errors stand on its last line only and
     // stay empty on the others, so each run's evaluation appears once; they are empty too for
-    // a run without means and for the run still on. A run without cycles has one line with
+    // a run without means and for the run still on. So are the four errors of the learned and
+    // the unseen part, each also empty when its part has no rows. A run without cycles has one line with
     // empty cycle and training error. Numbers have 15 significant digits ("0.00123",
     // "1.5E-7"); values that are not finite are "nan", "inf" and "-inf", which data tools
     // (pandas, R, gnuplot) read as numbers.
@@ -137,7 +147,9 @@ public:
     // The bytes the history holds in memory (not the CSV lines on disk).
     size_t MemoryBytes() const;
 
-    static constexpr const char* CsvHeader = "run,cycle,training_error,error_norm,error";
+    static constexpr const char* CsvHeader =
+        "run,cycle,training_error,error_norm,error,error_learned_norm,error_learned,"
+        "error_unseen_norm,error_unseen";
 
 private:
     class CsvSpool;

@@ -39,12 +39,50 @@ bool ShareIsValid(const std::string& percent) {
     return value > 0 && value <= 100;
 }
 
+namespace {
+
+// The record's keys and fields, in the file's order.
+struct RecordKey {
+    const char* key;
+    std::string TrainingRecord::*field;
+};
+constexpr RecordKey RecordKeys[] = {
+    {"Seed", &TrainingRecord::seed},
+    {"Cycles", &TrainingRecord::cycles},
+    {"Runs", &TrainingRecord::runs},
+    {"Error", &TrainingRecord::error},
+    {"ErrorLearned", &TrainingRecord::errorLearned},
+    {"ErrorUnseen", &TrainingRecord::errorUnseen},
+    {"ErrorNorm", &TrainingRecord::errorNorm},
+    {"ErrorLearnedNorm", &TrainingRecord::errorLearnedNorm},
+    {"ErrorUnseenNorm", &TrainingRecord::errorUnseenNorm},
+};
+
+} // namespace
+
+bool TrainingRecord::Empty() const {
+    for (const RecordKey& k : RecordKeys)
+        if (!(this->*k.field).empty()) return false;
+    return true;
+}
+
 void SaveNetwork(ZARN_NETWORK& network, const std::string& path,
-                 const NetworkParameters& parameters) {
-    network.SaveToFile(path, ParameterText(parameters), "");
+                 const NetworkParameters& parameters, const TrainingRecord* record) {
+    if (record == nullptr) {
+        network.SaveToFile(path, ParameterText(parameters), "");
+        return;
+    }
+    ZARN_FILE_SECTION section{TrainingRecordSection, {}};
+    for (const RecordKey& k : RecordKeys) section.keys.emplace_back(k.key, record->*k.field);
+    network.SaveToFile(path, ParameterText(parameters), "", &section);
 }
 
 LoadedNetwork LoadNetwork(ZARN_NETWORK& network, const std::string& path) {
-    const ZARN_FILE_TEXTS texts = network.LoadFromFile(path);
-    return {ParseParameterText(texts.name), texts.network};
+    ZARN_FILE_SECTION section{TrainingRecordSection, {}};
+    for (const RecordKey& k : RecordKeys) section.keys.emplace_back(k.key, std::string());
+    const ZARN_FILE_TEXTS texts = network.LoadFromFile(path, &section);
+    LoadedNetwork loaded{ParseParameterText(texts.name), texts.network, {}};
+    for (size_t i = 0; i < section.keys.size(); ++i)
+        loaded.record.*RecordKeys[i].field = section.keys[i].second;
+    return loaded;
 }

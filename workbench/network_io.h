@@ -26,14 +26,30 @@ constexpr int DefaultSharePosition = 50;
 // True when the stored percentage is a usable share: above 0 and at most 100.
 bool ShareIsValid(const std::string& percent);
 
-// Writes the network with its parameters into `path` (a file-system path). Throws ZarnError
-// naming the file when it cannot be written; a failed save leaves the old file whole.
+// How the network of a file was made, kept in a section of its own ("TRAINING RECORD") that
+// the network's reader passes over: the random seed (when one was given), the cycles and the
+// runs trained since the network was built, loaded or started afresh, and the mean errors of
+// the last evaluation (the whole table's as the labels show them, the learned and the unseen
+// rows' apart; in Y units and normalised). Texts as written; empty when unknown.
+struct TrainingRecord {
+    std::string seed, cycles, runs;
+    std::string error, errorLearned, errorUnseen;
+    std::string errorNorm, errorLearnedNorm, errorUnseenNorm;
+    // No value at all: a file saved before the section existed.
+    bool Empty() const;
+};
+constexpr const char* TrainingRecordSection = "TRAINING RECORD";
+
+// Writes the network with its parameters (and the record, when given) into `path` (a
+// file-system path). Throws ZarnError naming the file when it cannot be written; a failed save
+// leaves the old file whole.
 void SaveNetwork(ZARN_NETWORK& network, const std::string& path,
-                 const NetworkParameters& parameters);
+                 const NetworkParameters& parameters, const TrainingRecord* record = nullptr);
 
 struct LoadedNetwork {
     NetworkParameters parameters;
     std::string shape; // the "Network" value, as the network was built from it
+    TrainingRecord record; // empty for a file without the section
 };
 // Replaces the network by the one in the file at `path`; as ZARN_NETWORK::LoadFromFile for
 // files that are missing or malformed.

@@ -9,9 +9,19 @@
 #include "engine/network.h"
 #include "workbench/chart_series.h"
 #include "workbench/data_table.h"
+#include "workbench/split_errors.h"
 
 // The points (X, Y out one step ahead) of the rows that "Y out" covers (from the row after the
 // first window of `inputWidth` rows on), denormalised with the range of "Y" as "Y out" is, and
 // sorted by SortByX. A value that is not finite is left out, as on "Y out". No rows, no points.
 std::vector<ChartPoint> OneStepSeries(ZARN_NETWORK& network, int inputWidth,
                                       const DataTable& table);
+
+// The series as above and the mean errors of the one-step predictions over the learned and the
+// unseen rows apart (`learnedPercent` % learned), each row's errors as the closed loop's are.
+struct OneStepResult {
+    std::vector<ChartPoint> points;
+    SplitErrors split;
+};
+OneStepResult OneStepPrediction(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
+                                int learnedPercent);

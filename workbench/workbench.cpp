@@ -50,6 +50,14 @@ void TFormBase::ShowErrors(const EvaluationResult& result) {
     state.results.hasErrors = result.hasMeans;
     state.results.meanError = result.meanError;
     state.results.meanErrorNorm = result.meanErrorNorm;
+    const SplitErrors& split = result.split;
+    state.results.hasSplitErrors = result.hasMeans;
+    state.results.hasErrorLearned = split.learned.has;
+    state.results.hasErrorUnseen = split.unseen.has;
+    state.results.errorLearned = split.learned.error;
+    state.results.errorLearnedNorm = split.learned.errorNorm;
+    state.results.errorUnseen = split.unseen.error;
+    state.results.errorUnseenNorm = split.unseen.errorNorm;
     form.LabelChyba().SetCaptionMessage(
         result.hasMeans ? messages::ErrorCaption(DataTable::TitleYOut, result.meanError) : Message{});
     form.LabelChybaNW().SetCaptionMessage(
@@ -263,7 +271,12 @@ void TFormBase::FinishTraining(Sender sender, const TrainingResult& result) {
     outcome.errorNorm = state.results.meanErrorNorm;
     outcome.error = state.results.meanError;
     outcome.saved = evaluationSaved;
-    state.history.EndRun(outcome);
+    outcome.split.learned = {state.results.hasErrorLearned, 0, state.results.errorLearned,
+                             state.results.errorLearnedNorm};
+    outcome.split.unseen = {state.results.hasErrorUnseen, 0, state.results.errorUnseen,
+                            state.results.errorUnseenNorm};
+    const int64_t run = state.history.EndRun(outcome);
+    WatchPatience(sender, automatic, run); // may end automatic training at its best run
 }
 
 // ---- evaluation
@@ -272,12 +285,17 @@ void TFormBase::ButtonVypocetClick(Sender) {
     if (trainingOn) return;
     EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
                                             form.TrackBarProc().Position(), spare);
+    lastHasMeans = result.hasMeans; // for the record of a save (Record)
+    lastError = result.meanError;
+    lastErrorNorm = result.meanErrorNorm;
+    lastSplit = result.split;
     // Shown before the automatic save, so that a failing save leaves the new outputs visible.
     form.GridChanged();
+    const double saveError = AutoSaveError(result); // the whole table's unless chosen otherwise
     if (result.hasMeans &&
-        ShouldAutoSave(form.CheckBoxSaveErr().Checked(), result.meanError, state.BestError)) {
+        ShouldAutoSave(form.CheckBoxSaveErr().Checked(), saveError, state.BestError)) {
         AutoSave();
-        state.BestError = result.meanError;
+        state.BestError = saveError;
         evaluationSaved = true;
     }
     ShowErrors(result);
@@ -302,7 +320,8 @@ void TFormBase::BitBtnSaveClick(Sender) {
     FileDialogControl& dialog = form.SaveDialog();
     if (!Choose(dialog)) return;
     dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
-    SaveNetwork(state.network, dialog.FileName(), Parameters());
+    const TrainingRecord record = Record();
+    SaveNetwork(state.network, dialog.FileName(), Parameters(), &record);
     // The next load offers the file last saved through the dialog.
     form.OpenDialog().SetFileName(form.SaveDialog().FileName());
 }
@@ -314,7 +333,8 @@ void TFormBase::AutoSave() {
     if (folderError != 0)
         throw ZarnError(Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"),
                                 {Win1250(path), std::string(" (") + std::strerror(folderError) + ")"}});
-    SaveNetwork(state.network, path, Parameters());
+    const TrainingRecord record = Record();
+    SaveNetwork(state.network, path, Parameters(), &record);
     form.OpenDialog().SetFileName(form.SaveDialog().FileName());
 }
 
@@ -325,6 +345,7 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     const std::string fileName = dialog.FileName();
     const LoadedNetwork loaded = LoadNetwork(state.network, fileName);
     state.history.Clear();
+    state.loadedRecord = loaded.record;
     const NetworkParameters& p = loaded.parameters;
     form.EditFce().SetText(p.function);
     form.EditOd().SetText(p.from);

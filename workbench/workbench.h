@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,8 +22,12 @@
 #include "workbench/data_table.h"
 #include "workbench/evaluation.h"
 #include "workbench/form.h"
+#include "workbench/horizon.h"
+#include "workbench/horizon_job.h"
 #include "workbench/learning_history.h"
 #include "workbench/network_io.h"
+#include "workbench/network_snapshot.h"
+#include "workbench/patience.h"
 #include "workbench/normalization.h"
 #include "workbench/sampling.h"
 #include "workbench/training_job.h"
@@ -37,6 +42,19 @@ struct WorkbenchResults {
     bool hasErrors = false;          // false while the error labels are empty
     double meanError = 0;            // "Chyba Y out"
     double meanErrorNorm = 0;        // "Chyba Y norm out"
+    // The same errors over the learned rows and over the unseen rows apart (plain means of each
+    // part, SplitErrors), set with hasErrors. A part without evaluated rows (no rows learned, or
+    // none left unseen) has its flag false and its means 0.
+    bool hasSplitErrors = false;
+    bool hasErrorLearned = false, hasErrorUnseen = false;
+    double errorLearned = 0, errorLearnedNorm = 0;
+    double errorUnseen = 0, errorUnseenNorm = 0;
+    // The one-step-ahead predictions' split, while that series is shown.
+    bool hasOneStepErrors = false;
+    SplitErrors oneStepErrors;
+    // The run whose network automatic training with a patience kept (1-based, as in the
+    // learning history); 0 when no such training ended.
+    int64_t bestRun = 0;
 };
 // The training count as the label shows it: the number, or "?" when unknown.
 std::string TrainingCountText(const WorkbenchResults& results);
@@ -57,6 +75,10 @@ struct ProgramState {
     // The training errors of every cycle and the means of every run since the last build,
     // load or fresh start: the learning curve and --history.
     LearningHistory history;
+    // The random seed a front end set (zarnlab-cli --seed); the network file's record keeps it.
+    std::optional<uint64_t> seed;
+    // The record of the network file last loaded (empty for a file without one).
+    TrainingRecord loadedRecord;
 };
 
 // Where a front end trains when the run is not to block the form's thread: the window hands
@@ -157,6 +179,27 @@ public:
     // The parameter text of a network file built from the controls (fields 0 to 5).
     std::string ParameterText() const;
 
+    // ---- generalisation (generalisation_command.cpp)
+    // Automatic training's patience: 0 (off), or the runs without a better unseen error after
+    // which automatic training ends by itself and the network of its best run comes back.
+    void SetPatience(int runs);
+    int Patience() const { return patience.Patience(); }
+    // Which error "Auto save" follows (the whole table's by default).
+    void SetAutoSaveBy(AutoSaveBy by) { autoSaveBy = by; }
+    AutoSaveBy AutoSaveFollows() const { return autoSaveBy; }
+    // The error by horizon of the network over the table's unseen part, for `steps` steps (0:
+    // DefaultHorizonSteps). Changes nothing; empty while a run owns the network.
+    HorizonResult HorizonErrors(int steps, const std::atomic<bool>* stop = nullptr);
+    // The same work for a HorizonRunner (workbench/horizon_job.h), in two parts on the form's
+    // thread: what the error by horizon reads now (nothing while a run owns the network), so
+    // that the caller can tell whether anything changed since its last request, and a copy of
+    // the network for a job of its own.
+    std::optional<HorizonInput> HorizonInputNow(int steps) const;
+    std::unique_ptr<ZARN_NETWORK> HorizonNetworkCopy() const;
+    // What the network file's record says of the network now: the seed, the learning
+    // history's cycles and runs, and the means of the last evaluation.
+    TrainingRecord Record() const;
+
 private:
     void KeyPress(Sender sender, char& key);
     int InputWidth() const;
@@ -178,6 +221,21 @@ private:
     bool trainingOn = false;   // a run is on (its host owns the network)
     bool automaticRun = false; // the run on was started by TimerTimer
     bool evaluationSaved = false; // the last ButtonVypocetClick saved automatically
+
+    // ---- generalisation (generalisation_command.cpp)
+    // The error that "Auto save" compares with BestError.
+    double AutoSaveError(const EvaluationResult& result) const;
+    // After an automatic run's evaluation: the patience rule, and at its end the best network.
+    void WatchPatience(Sender sender, bool automatic, int64_t run);
+    AutoSaveBy autoSaveBy = AutoSaveBy::Whole;
+    // The means of the last evaluation, for the record of a save (the automatic save comes
+    // before the labels show them).
+    bool lastHasMeans = false;
+    double lastError = 0, lastErrorNorm = 0;
+    SplitErrors lastSplit;
+    PatienceRule patience;
+    NetworkSnapshot bestNetwork; // the network of patience's best run
+    int64_t lastWatchedRun = 0;  // the history's run last handed to patience; 0: none
 };
 
 // Runs one command as the event loop does: an error that escapes it (ZarnError, any

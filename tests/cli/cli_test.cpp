@@ -47,10 +47,13 @@ protected:
     fs::path dir = temp.Path();
 };
 
-// The four summary lines close standard output, in this order.
+// The four summary lines, then the learned and the unseen part's four, close standard
+// output, in this order.
 void ExpectSummaryAtEnd(const std::string& out) {
     static const std::regex summary(
-        "(^|\n)synapses=[^\n]*\ntrained=[^\n]*\nerror=[^\n]*\nerror_norm=[^\n]*\n$");
+        "(^|\n)synapses=[^\n]*\ntrained=[^\n]*\nerror=[^\n]*\nerror_norm=[^\n]*\n"
+        "error_learned=[^\n]*\nerror_unseen=[^\n]*\nerror_learned_norm=[^\n]*\n"
+        "error_unseen_norm=[^\n]*\n$");
     EXPECT_TRUE(std::regex_search(out, summary)) << out;
 }
 
@@ -145,6 +148,10 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndSayWhy) {
         {{"--runs", "two"}, "--runs needs a whole number"},
         {{"--seed", "1x"}, "--seed needs a whole number"},
         {{"--save", ""}, "--save needs a file name"},
+        {{"--patience", "-2"}, "--patience needs a whole number"},
+        {{"--auto-save-by", "best"}, "--auto-save-by needs whole or unseen"},
+        {{"--horizon-steps", "0"}, "--horizon-steps needs at least 1 step"},
+        {{"--horizon", ""}, "--horizon needs a file name"},
         {{"--function", "y=x\xE2\x9C\x93"}, "Windows-1250 cannot hold"},  // a check mark
         {{"--save", "s\xE6\x97\xA5.ini"}, "Windows-1250 cannot hold"},
         {{"calc"}, "calc needs at least one PROGRAM"},
@@ -343,13 +350,14 @@ TEST_F(CliTest, HistoryWritesTheLearningCurveAsCsv) {
     Result r = Run({"--cycles", "3", "--runs", "2", "--history", "history.csv"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string csv = ReadAll((dir / "history.csv").string());
-    ASSERT_EQ(csv.rfind("run,cycle,training_error,error_norm,error\n", 0), 0u) << csv;
+    ASSERT_EQ(csv.rfind("run,cycle,training_error,error_norm,error,error_learned_norm,"
+                        "error_learned,error_unseen_norm,error_unseen\n", 0), 0u) << csv;
     // One line per cycle; each run's means on its last line.
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7);
     EXPECT_NE(csv.find("\n1,1,"), std::string::npos);
     EXPECT_NE(csv.find("\n2,6,"), std::string::npos);
     const std::string last = csv.substr(csv.rfind("\n2,6,"));
-    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 4);
+    EXPECT_EQ(std::count(last.begin(), last.end(), ','), 8);
     EXPECT_NE(last.back(), ',');
 }
 
@@ -374,3 +382,47 @@ TEST_F(CliTest, ChartIsDrawnOrRefusedByTheBuild) {
 }
 
 } // namespace
+
+TEST_F(CliTest, PatienceStopsTheRunsAtTheBestUnseenErrorAndSaysWhichRunWasKept) {
+    // Two runs in a row without a better unseen error end the training; the summary's errors
+    // are those of the kept run, as the history's line of that run gives them.
+    Result r = Run({"--seed", "3", "--cycles", "20", "--runs", "200", "--patience", "2",
+                    "--history", "history.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string best = Line(r.out, "best_run");
+    ASSERT_TRUE(std::regex_match(best, std::regex("[1-9][0-9]*"))) << r.out;
+    const std::string csv = ReadAll((dir / "history.csv").string());
+    const long runs = std::count(csv.begin(), csv.end(), '\n') - 1; // 20 cycles a run
+    EXPECT_EQ(runs % 20, 0);
+    EXPECT_EQ(runs / 20, std::stol(best) + 2) << csv;
+    EXPECT_EQ(Line(r.out, "trained"), std::to_string(std::stol(best) * 20 * 59));
+    // The last line ends with the summary; best_run= follows the split lines.
+    EXPECT_EQ(r.out.substr(r.out.rfind("error_unseen_norm=")).find("\nbest_run="),
+              r.out.substr(r.out.rfind("error_unseen_norm=")).find('\n'));
+    // Without --patience there is no best_run= line.
+    EXPECT_EQ(Run({"--runs", "0"}).out.find("best_run="), std::string::npos);
+}
+
+TEST_F(CliTest, SplitLinesAreEmptyForAPartWithoutRows) {
+    Result all = Run({"--cycles", "5", "--percent", "100"});
+    EXPECT_NE(Line(all.out, "error_learned"), "");
+    EXPECT_EQ(Line(all.out, "error_unseen"), "");
+    EXPECT_EQ(Line(all.out, "error_unseen_norm"), "");
+    Result none = Run({"--cycles", "5", "--percent", "0"});
+    EXPECT_EQ(Line(none.out, "error_learned"), "");
+    EXPECT_NE(Line(none.out, "error_unseen"), "");
+}
+
+TEST_F(CliTest, HorizonWritesItsCsvAndChangesNothingElse) {
+    const std::vector<std::string> args = {"--seed", "4", "--cycles", "30", "--table", "-"};
+    Result plain = Run(args);
+    std::vector<std::string> withHorizon = args;
+    for (const char* a : {"--horizon", "horizon.csv", "--horizon-steps", "7"}) withHorizon.push_back(a);
+    Result r = Run(withHorizon);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out); // table and summary byte for byte
+    const std::string csv = ReadAll((dir / "horizon.csv").string());
+    ASSERT_EQ(csv.rfind("h,starts,error,error_norm\n1,64,", 0), 0u) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8);
+    EXPECT_NE(csv.find("\n7,58,"), std::string::npos) << csv;
+}

@@ -49,11 +49,18 @@ void ExpectWholeNetworkFile(const fs::path& path) {
     ASSERT_GE(content.size(), 2u);
     ASSERT_EQ(content.substr(content.size() - 2), "\r\n") << "torn end: "
                                                           << content.substr(content.size() - 80);
-    // Section, Name, Type, Network, three keys per neuron, NeuronBias0 and NeuronBias1.
-    size_t lines = 0;
-    for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
-        ++lines;
-    EXPECT_EQ(lines, 1u + 3u + 3u * (6 + 20 + 1) + 2u);
+    // Section, Name, Type, Network, three keys per neuron, NeuronBias0 and NeuronBias1; then
+    // the training record's section with its nine keys.
+    auto countLines = [](const std::string& text) {
+        size_t lines = 0;
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+            ++lines;
+        return lines;
+    };
+    const size_t record = content.find("[TRAINING RECORD]\r\n");
+    ASSERT_NE(record, std::string::npos);
+    EXPECT_EQ(countLines(content.substr(0, record)), 1u + 3u + 3u * (6 + 20 + 1) + 2u);
+    EXPECT_EQ(countLines(content.substr(record)), 1u + 9u);
 
     const IniFile ini(path.string());
     EXPECT_EQ(ini.ReadString(Section, "Name", "?"),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -180,6 +181,25 @@ TEST(ParseNumber, BeyondTheDoubleRange) {
 TEST(ParseNumber, ReadsBackWhatFormatNumberWrites) {
     for (double v : {0.1, -3.25, 1e-300, 6.02214076e23, 2.0 / 3.0, 12.599999999999971})
         EXPECT_EQ(FormatNumber(ParseNumber(FormatNumber(v))), FormatNumber(v));
+}
+
+TEST(ReadBackNumber, SameBitsAsParsingTheFormattedText) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> values = {0.0, -0.0, 0.1, -3.25, 2.0 / 3.0, 12.599999999999971,
+                                  1e-300, 4.9e-324, 2.2250738585072014e-308,
+                                  1.7976931348623157e308, -1.7976931348623157e308, // round up
+                                  9999999999.5, 0.99999999995, inf, -inf, nan, -nan};
+    // Outputs of a logistic unit look like these: many digits between 0 and 1.
+    uint64_t x = 12345;
+    for (int i = 0; i < 2000; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        values.push_back(double(x >> 11) / double(1ull << 53) * (i % 2 ? 1 : 1e-5));
+    }
+    for (double v : values) {
+        const double expected = ParseNumber(FormatNumber(v)), got = ReadBackNumber(v);
+        EXPECT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << FormatNumber(v);
+    }
 }
 
 TEST(LeadingInt, StandardLeadingIntegerReading) {

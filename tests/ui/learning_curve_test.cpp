@@ -72,9 +72,10 @@ protected:
 
 TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
     auto* tabs = Find<QTabBar>("ChartTabs");
-    ASSERT_EQ(tabs->count(), 2);
+    ASSERT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->tabText(0), U("Graf"));
     EXPECT_EQ(tabs->tabText(1), U("Průběh učení"));
+    EXPECT_EQ(tabs->tabText(2), U("Chyba podle horizontu"));
     QWidget* chart = Find<QWidget>("Chart");
     QWidget* curve = Find<QWidget>("LearningChart");
     EXPECT_TRUE(chart->isVisible());
@@ -101,10 +102,15 @@ TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
     // The keyboard switches them too, from whatever control has the focus, both ways round.
     window->activateWindow();
     Find<QWidget>("EditPocet")->setFocus();
+    QWidget* horizon = Find<QWidget>("HorizonChart");
     QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_TRUE(curve->isVisible());
     QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(horizon->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_TRUE(chart->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(horizon->isVisible());
     QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_TRUE(curve->isVisible());
 }

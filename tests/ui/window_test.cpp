@@ -312,8 +312,11 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
     const std::vector<QString> expected{
         QStringLiteral("BitBtnLoad"),   QStringLiteral("BitBtnSave"),
         QStringLiteral("CheckBoxAuto"), QStringLiteral("CheckBoxSaveErr"),
-        QStringLiteral("CheckBoxStart"), QStringLiteral("EditPocet"),
+        QStringLiteral("CheckBoxStart"), QStringLiteral("ComboAutoSaveBy"),
+        QStringLiteral("EditPocet"),
         QStringLiteral("EditProcent"),  QStringLiteral("ImageIkona"),
+        QStringLiteral("LabelPatience"), QStringLiteral("LabelSplit"),
+        QStringLiteral("SpinHorizon"),  QStringLiteral("SpinPatience"),
         QStringLiteral("TrackBarProc")};
     EXPECT_EQ(named, expected);
     EXPECT_FALSE(Model()->index(0, 0).data(Qt::ToolTipRole).isValid());
@@ -328,7 +331,8 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {
         "EditNet",     "ButtonBuild", "BitBtnSave",     "BitBtnLoad",   "CheckBoxStart",
         "EditFce",     "EditOd",      "EditDo",         "EditPo",       "ButtonSoubor",
         "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
-        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "EditNet"};
+        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinPatience",
+        "ComboAutoSaveBy", "EditNet"};
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};
     while (visited.size() < expected.size()) {
         QWidget* focused = QApplication::focusWidget();

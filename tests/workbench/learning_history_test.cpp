@@ -75,7 +75,7 @@ TEST(LearningHistory, ClearStartsOverFromRunOneAndCycleOne) {
     EXPECT_EQ(h.CycleCount(), 0);
     EXPECT_TRUE(h.Runs().empty());
     EXPECT_EQ(h.LastSavedRun(), 0);
-    EXPECT_EQ(h.Csv(), "run,cycle,training_error,error_norm,error\n");
+    EXPECT_EQ(h.Csv(), std::string(LearningHistory::CsvHeader) + "\n");
     const std::vector<double> errors{0.75};
     h.AddCycleErrors(errors);
     EXPECT_EQ(h.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 2, .saved = true}), 1);
@@ -111,14 +111,15 @@ TEST(LearningHistory, EveryChangeMovesTheRevision) {
 
 TEST(LearningHistory, CsvHasOneLinePerCycleAndEachRunsMeansOnItsLastLine) {
     EXPECT_EQ(FourRuns().Csv(),
-              "run,cycle,training_error,error_norm,error\n"
-              "1,1,0.5,,\n"
-              "1,2,0.25,,\n"
-              "1,3,0.125,0.0625,1.5\n"
-              "2,,,0.333333333333333,1.5E-7\n"
-              "3,4,0.1,,\n"
-              "3,5,0.2,,\n"
-              "4,6,0.05,,\n");
+              "run,cycle,training_error,error_norm,error,error_learned_norm,error_learned,"
+              "error_unseen_norm,error_unseen\n"
+              "1,1,0.5,,,,,,\n"
+              "1,2,0.25,,,,,,\n"
+              "1,3,0.125,0.0625,1.5,,,,\n"
+              "2,,,0.333333333333333,1.5E-7,,,,\n"
+              "3,4,0.1,,,,,,\n"
+              "3,5,0.2,,,,,,\n"
+              "4,6,0.05,,,,,,\n");
 }
 
 TEST(LearningHistory, CsvNumbersHaveFifteenSignificantDigits) {
@@ -140,7 +141,7 @@ TEST(LearningHistory, CsvNumbersHaveFifteenSignificantDigits) {
         LearningHistory h;
         const double error[] = {c.value};
         h.AddCycleErrors(error);
-        EXPECT_EQ(h.Csv(), std::string(LearningHistory::CsvHeader) + "\n1,1," + c.text + ",,\n")
+        EXPECT_EQ(h.Csv(), std::string(LearningHistory::CsvHeader) + "\n1,1," + c.text + ",,,,,,\n")
             << c.value;
     }
 }

@@ -1,0 +1,164 @@
+// The window's generalisation controls, driven as a user drives them: the split line after a
+// run, the unseen curve with its best-run mark on the learning tab, patience ending automatic
+// training at its best run, and the horizon tab.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <gtest/gtest.h>
+
+#include "chart/learning_chart.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/generalisation_controls.h"
+#include "ui/horizon_view.h"
+#include "text/text.h"
+#include "ui/learning_curve_view.h"
+
+namespace {
+
+class GeneralisationWindowTest : public ShownWindowTest {
+protected:
+    void Train(const char* cycles) {
+        Set("EditPocet", cycles);
+        Click("ButtonNaucit");
+        ASSERT_TRUE(window->WaitForTraining(60000));
+    }
+    // Waits for the horizon's result (computed on its own thread) to be drawn.
+    static bool WaitForHorizon(const HorizonView& view) {
+        return QTest::qWaitFor([&] { return !view.Computing(); }, 120000);
+    }
+    void ShowTab(int index) {
+        auto* tabs = Find<QTabBar>("ChartTabs");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    }
+};
+
+TEST_F(GeneralisationWindowTest, SplitLineAndUnseenCurveFollowEveryRun) {
+    for (int run = 0; run < 3; ++run) Train("30");
+    const WorkbenchResults& r = state.results;
+    ASSERT_TRUE(r.hasErrorLearned && r.hasErrorUnseen);
+    EXPECT_EQ(Label("LabelSplit"), GeneralisationControls::SplitText(r));
+    EXPECT_TRUE(Label("LabelSplit").contains(QString::number(r.errorUnseenNorm, 'g', 4)));
+    EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(
+        QString::fromStdString(FormatNumber(r.errorUnseen))));
+
+    ShowTab(1);
+    LearningChart& chart = window->LearningCurve().Builder();
+    ASSERT_EQ(chart.RunUnseenErrorsNorm()->count(), 3);
+    EXPECT_EQ(chart.RunUnseenErrorsNorm()->at(2).y(), r.errorUnseenNorm);
+    const int64_t best = state.history.BestUnseenRun();
+    ASSERT_GT(best, 0);
+    EXPECT_EQ(chart.BestUnseenRun(), best);
+    ASSERT_EQ(chart.BestUnseenMark()->count(), 1);
+    EXPECT_EQ(chart.BestUnseenMark()->at(0).y(),
+              state.history.Runs()[best - 1].outcome.split.unseen.errorNorm);
+
+    // All learned: nothing unseen, the line says so.
+    Find<QSlider>("TrackBarProc")->setValue(100);
+    EXPECT_TRUE(Label("LabelSplit").endsWith(QStringLiteral("–"))) << Label("LabelSplit").toStdString();
+}
+
+TEST_F(GeneralisationWindowTest, PatienceEndsAutomaticTrainingAtItsBestRun) {
+    Set("EditPocet", "20");
+    Find<QSpinBox>("SpinPatience")->setValue(2);
+    EXPECT_EQ(window->Workbench().Patience(), 2);
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
+    // Waits for the event itself: the box unticks when patience ends the training.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QCheckBox>("CheckBoxAuto")->isChecked(); },
+                                300000));
+    ASSERT_TRUE(window->WaitForTraining(60000));
+    const int64_t best = state.results.bestRun;
+    ASSERT_GT(best, 0);
+    EXPECT_EQ(best, state.history.BestUnseenRun());
+    EXPECT_EQ(int64_t(state.history.Runs().size()), best + 2);
+    EXPECT_EQ(state.results.errorUnseen, state.history.Runs()[best - 1].outcome.split.unseen.error);
+    EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(QString::number(best)));
+}
+
+TEST_F(GeneralisationWindowTest, AutoSaveChoiceReachesTheWorkbench) {
+    auto* by = Find<QComboBox>("ComboAutoSaveBy");
+    EXPECT_EQ(window->Workbench().AutoSaveFollows(), AutoSaveBy::Whole);
+    by->setCurrentIndex(1);
+    EXPECT_EQ(window->Workbench().AutoSaveFollows(), AutoSaveBy::Unseen);
+}
+
+TEST_F(GeneralisationWindowTest, HorizonTabDrawsTheMeanErrorPerStep) {
+    Train("50");
+    ShowTab(2);
+    HorizonView& view = window->Horizon();
+    ASSERT_TRUE(view.isVisible());
+    ASSERT_TRUE(WaitForHorizon(view));
+    const HorizonResult& last = view.Last();
+    ASSERT_EQ(last.counts.size(), 64u); // 64 unseen rows at 50 %
+    ASSERT_EQ(view.Errors()->count(), 64);
+    EXPECT_EQ(view.Errors()->at(0).y(), last.meanError[0]);
+    // Computed on the runner's thread, from a copy: the same bits as on the window's.
+    const HorizonResult direct = window->Workbench().HorizonErrors(0);
+    EXPECT_EQ(last.meanError, direct.meanError);
+    EXPECT_EQ(last.meanErrorNorm, direct.meanErrorNorm);
+    // The box sets H; nothing else changes.
+    const std::string before(window->Workbench().StringGridData().Cell(5, 100));
+    view.StepsBox()->setValue(10);
+    EXPECT_TRUE(view.Computing());
+    ASSERT_TRUE(WaitForHorizon(view));
+    EXPECT_EQ(view.Errors()->count(), 10);
+    EXPECT_EQ(std::string(window->Workbench().StringGridData().Cell(5, 100)), before);
+}
+
+TEST_F(GeneralisationWindowTest, HorizonAsksAgainOnlyWhenWhatItReadsChanged) {
+    Train("20");
+    ShowTab(2);
+    HorizonView& view = window->Horizon();
+    ASSERT_TRUE(WaitForHorizon(view));
+    // A command that changes nothing it reads, and a plain refresh: no new computation.
+    Click("ButtonVypocet");
+    EXPECT_FALSE(view.Computing());
+    view.Refresh();
+    EXPECT_FALSE(view.Computing());
+    // Two requests in a row: the first is cancelled, only the second's result is drawn.
+    view.StepsBox()->setValue(30);
+    view.StepsBox()->setValue(7);
+    ASSERT_TRUE(WaitForHorizon(view));
+    EXPECT_EQ(view.Last().counts.size(), 7u);
+    EXPECT_EQ(view.Errors()->count(), 7);
+    // Training changes the network: asked again after the run.
+    Train("20");
+    ASSERT_TRUE(WaitForHorizon(view));
+    EXPECT_EQ(view.Last().meanError, window->Workbench().HorizonErrors(7).meanError);
+    // Hidden, it asks nothing; shown again with the same inputs, nothing either.
+    ShowTab(0);
+    Click("ButtonVypocet");
+    EXPECT_FALSE(view.Computing());
+    ShowTab(2);
+    EXPECT_FALSE(view.Computing());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GeneralisationWindowTest, ALoadedFilesRecordExplainsTheUnknownTrainingCount) {
+    Set("EditPocet", "20");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->WaitForTraining(60000));
+    const std::string path = (dir.path() + "/net.ini").toStdString();
+    // Saved as the save button saves, then loaded as the load button loads.
+    const TrainingRecord record = window->Workbench().Record();
+    SaveNetwork(state.network, path, {"y=sin(x)", "0", "12.6", "0.1", "50"}, &record);
+    EXPECT_TRUE(window->DropFile(QString::fromStdString(path)));
+    EXPECT_EQ(Label("LabelCelkem"), QStringLiteral("?"));
+    const QString hint = Find<QLabel>("LabelCelkem")->toolTip();
+    EXPECT_EQ(hint, GeneralisationControls::RecordText(state.loadedRecord));
+    EXPECT_TRUE(hint.contains(QStringLiteral("20"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QString::fromStdString(record.errorUnseen))) << hint.toStdString();
+    // Once trained again the count is known and the hint goes.
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->WaitForTraining(60000));
+    EXPECT_TRUE(Find<QLabel>("LabelCelkem")->toolTip().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "ui/generalisation_controls.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QWidget>
+
+#include "text/text.h"
+
+namespace {
+
+QString Number(double v) {
+    return QString::fromStdString(FormatNumber(v));
+}
+
+// "učená A / neučená B" for one pair of means; a part without rows shows "–".
+QString Pair(bool hasLearned, double learned, bool hasUnseen, double unseen) {
+    return GeneralisationControls::tr("učená %1 / neučená %2")
+        .arg(hasLearned ? Number(learned) : QStringLiteral("–"),
+             hasUnseen ? Number(unseen) : QStringLiteral("–"));
+}
+
+} // namespace
+
+GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workbench,
+                                               QWidget* countLabel)
+    : QObject(window), workbench(workbench), countLabel(countLabel) {
+    split = new QLabel(window);
+    split->setObjectName(QStringLiteral("LabelSplit"));
+    split->setTextFormat(Qt::PlainText);
+    split->setStyleSheet(QStringLiteral("color: #505050"));
+
+    patienceCaption = new QLabel(tr("Trpělivost"), window);
+    patienceCaption->setObjectName(QStringLiteral("LabelPatience"));
+    patience = new QSpinBox(window);
+    patience->setObjectName(QStringLiteral("SpinPatience"));
+    patience->setRange(0, 9999);
+    patience->setSpecialValueText(tr("vyp."));
+    const QString patienceHint =
+        tr("Auto učení skončí samo, když se průměrná chyba neučené části (řádky za učenou "
+           "částí) tolik běhů za sebou nezlepšila, a vrátí síť běhu s nejmenší touto chybou "
+           "(z paměti, ne ze souboru). vyp. (0): učí se, dokud políčko neodškrtnete");
+    patience->setToolTip(patienceHint);
+    patienceCaption->setToolTip(patienceHint);
+    connect(patience, &QSpinBox::valueChanged, this,
+            [this](int runs) { this->workbench.SetPatience(runs); });
+
+    autoSaveBy = new QComboBox(window);
+    autoSaveBy->setObjectName(QStringLiteral("ComboAutoSaveBy"));
+    autoSaveBy->addItem(tr("Auto save: celá tabulka"));
+    autoSaveBy->addItem(tr("Auto save: neučená část"));
+    autoSaveBy->setToolTip(
+        tr("Podle které průměrné chyby Y ukládá Auto save: celé tabulky (jako popisek "
+           "„Chyba Y out“), nebo jen neučené části, tedy síť, která nejlépe zobecňuje"));
+    connect(autoSaveBy, &QComboBox::currentIndexChanged, this, [this](int index) {
+        this->workbench.SetAutoSaveBy(index == 1 ? ::AutoSaveBy::Unseen : ::AutoSaveBy::Whole);
+    });
+}
+
+QString GeneralisationControls::SplitText(const WorkbenchResults& r) {
+    if (!r.hasSplitErrors) return {};
+    auto shortNumber = [](bool has, double v) {
+        return has ? QString::number(v, 'g', 4) : QStringLiteral("–");
+    };
+    return tr("učená %1 / neučená %2")
+        .arg(shortNumber(r.hasErrorLearned, r.errorLearnedNorm),
+             shortNumber(r.hasErrorUnseen, r.errorUnseenNorm));
+}
+
+QString GeneralisationControls::RecordText(const TrainingRecord& record) {
+    if (record.Empty()) return {};
+    auto text = [](const std::string& value) {
+        return value.empty() ? QStringLiteral("–") : QString::fromStdString(value);
+    };
+    QString out = tr("Jak byla síť ze souboru naučena:") + QLatin1Char('\n');
+    if (!record.seed.empty()) out += tr("seed %1, ").arg(text(record.seed));
+    out += tr("%1 cyklů v %2 bězích").arg(text(record.cycles), text(record.runs)) +
+           QLatin1Char('\n') +
+           tr("chyba Y out %1 (učená %2 / neučená %3)")
+               .arg(text(record.error), text(record.errorLearned), text(record.errorUnseen));
+    return out;
+}
+
+void GeneralisationControls::Refresh(const ProgramState& state) {
+    const WorkbenchResults& r = state.results;
+    countLabel->setToolTip(r.trainingCountKnown ? QString() : RecordText(state.loadedRecord));
+    split->setText(SplitText(r));
+    split->adjustSize();
+    if (!r.hasSplitErrors) {
+        split->setToolTip({});
+        return;
+    }
+    QString hint = tr("Průměrné chyby učené a neučené části tabulky zvlášť (řádky, které učení "
+                      "nikdy nevidělo)") +
+                   QLatin1Char('\n') +
+                   tr("Y norm out: %1")
+                       .arg(Pair(r.hasErrorLearned, r.errorLearnedNorm, r.hasErrorUnseen,
+                                 r.errorUnseenNorm)) +
+                   QLatin1Char('\n') +
+                   tr("Y out: %1").arg(Pair(r.hasErrorLearned, r.errorLearned, r.hasErrorUnseen,
+                                            r.errorUnseen));
+    if (r.hasOneStepErrors) {
+        const SplitErrors& s = r.oneStepErrors;
+        hint += QLatin1Char('\n') +
+                tr("Y out (1 krok): %1")
+                    .arg(Pair(s.learned.has, s.learned.error, s.unseen.has, s.unseen.error));
+    }
+    if (r.bestRun > 0) hint += QLatin1Char('\n') + tr("Auto učení vrátilo síť běhu %1").arg(r.bestRun);
+    split->setToolTip(hint);
+}
+
+void GeneralisationControls::Place(const QWidget* tableLabel, int width) {
+    constexpr int RightMargin = 7, Gap = 6, Height = 19;
+    const int top = tableLabel->y() - 2;
+    int right = width - RightMargin;
+    autoSaveBy->setGeometry(right - autoSaveBy->sizeHint().width(), top,
+                            autoSaveBy->sizeHint().width(), Height);
+    right = autoSaveBy->x() - 3 * Gap;
+    const int spinWidth = patience->sizeHint().width();
+    patience->setGeometry(right - spinWidth, top, spinWidth, Height);
+    patienceCaption->adjustSize();
+    patienceCaption->move(patience->x() - Gap - patienceCaption->width(), tableLabel->y());
+    split->move(tableLabel->x() + tableLabel->width() + 3 * Gap, tableLabel->y());
+}

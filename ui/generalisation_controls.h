@@ -1,0 +1,49 @@
+#pragma once
+// The window's controls for how well the network does on the rows it never learned: the line
+// of the learned and the unseen part's errors beside "Chyba Y norm out", automatic training's
+// patience, and the error that "Auto save" follows. They talk to the workbench through
+// TFormBase's setters and read its results; the window places them and refreshes them after
+// every command.
+#include <QObject>
+
+#include "workbench/workbench.h"
+
+class QComboBox;
+class QLabel;
+class QSpinBox;
+class QWidget;
+
+class GeneralisationControls : public QObject {
+    Q_OBJECT
+public:
+    // Made as children of `window`, at their places beside "Auto učení" and "Auto save".
+    // `countLabel` ("Celkem vzorů") gets the loaded network file's record as its tooltip.
+    GeneralisationControls(QWidget* window, TFormBase& workbench, QWidget* countLabel);
+
+    // The split line: "učená 0.01234 / neučená 0.08712" in the units of "Y norm out" (four
+    // significant digits), all digits in both units and the one-step-ahead predictions' in
+    // its tooltip; empty without means. And
+    // while the training count is unknown (after a load), the file's record in the count's
+    // tooltip.
+    void Refresh(const ProgramState& state);
+    // The record as the tooltip says it; empty for an empty record.
+    static QString RecordText(const TrainingRecord& record);
+    // Lays the row above the table out for a window `width` wide: the split line after the
+    // table's title (`tableLabel`), patience and the automatic save's choice at the right
+    // edge, on the title's line.
+    void Place(const QWidget* tableLabel, int width);
+    // The text of the split line for given results (also for tests).
+    static QString SplitText(const WorkbenchResults& results);
+
+    QLabel* SplitLabel() const { return split; }
+    QSpinBox* PatienceBox() const { return patience; }
+    QComboBox* AutoSaveBy() const { return autoSaveBy; }
+
+private:
+    TFormBase& workbench;
+    QWidget* countLabel;
+    QLabel* split;
+    QLabel* patienceCaption;
+    QSpinBox* patience;
+    QComboBox* autoSaveBy;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// The tab "Chyba podle horizontu": the mean error h steps ahead when the network runs on its
+// own outputs from every unseen row (TFormBase::HorizonErrors), h = 1 .. H, in the units of
+// "Y out" and of "Y norm out". H is the box's value, or the default (the unseen part's
+// length, at most 100) while the box says so. It takes seconds on a large table, so it is
+// computed on a HorizonRunner's thread (workbench/horizon_job.h) from a copy taken here, and
+// only while the tab is shown and when something it reads has changed (the network, the
+// table, the slider, H); the chart says "Počítám…" meanwhile and the window stays responsive.
+// A newer request, hiding the tab or closing the window cancels the running computation.
+#include <optional>
+
+#include <QtCharts/QChartView>
+
+#include "workbench/horizon_job.h"
+#include "workbench/workbench.h"
+
+class QChart;
+class QLineSeries;
+class QSpinBox;
+class QValueAxis;
+
+class HorizonView : public QChartView {
+    Q_OBJECT
+public:
+    HorizonView(TFormBase& workbench, QWidget* parent);
+
+    // Asks for the error by horizon anew when shown and something it reads has changed
+    // (cheap otherwise; nothing while a run owns the network: asked again after it).
+    void Refresh();
+    // True from a request until its result is drawn.
+    bool Computing() const { return computing; }
+    QLineSeries* Errors() const { return errors; }
+    QLineSeries* ErrorsNorm() const { return errorsNorm; }
+    QSpinBox* StepsBox() const { return steps; }
+    const HorizonResult& Last() const { return last; }
+
+signals:
+    // A result has been drawn.
+    void Computed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Draw(uint64_t revision, HorizonResult result);
+    void ShowComputing(bool on);
+    void ShowMenu(const QPoint& at);
+
+    TFormBase& workbench;
+    QChart* chart;
+    QLineSeries* errors;
+    QLineSeries* errorsNorm;
+    QValueAxis *axisH, *axisError, *axisErrorNorm;
+    QSpinBox* steps;
+    HorizonResult last;
+    // The latest request: its revision and what it read; a result of an older one is dropped.
+    uint64_t revision = 0;
+    std::optional<HorizonInput> requested;
+    bool computing = false;
+    HorizonRunner runner; // last: its thread ends before the members above go away
+};
