@@ -303,11 +303,13 @@ the values in the order given, --seed changing fastest. A run's id comes from it
 alone, so a sweep with more seeds or shapes resumes with the runs it has. The progress,
 "sweep 37/200 runs, 1 min 20 s left", goes to standard error. SIGINT or SIGTERM stops the
 runs in progress, records them as stopped and ends with 130 or 143; the same command
-resumes. --save, --table, --chart, --history, --auto-save and --progress are not for sweeps.
+resumes. --save, --table, --chart, --history, --auto-save, --horizon and --progress are not
+for sweeps.
 
 Report options (RESULTS: files of JSON lines, as sweep, --json or GNU parallel wrote them;
 other lines are skipped):
-  --error KEY       rank by this mean error of the records: error (default) or error_norm
+  --error KEY       rank by this mean error of the records: error (default), error_norm,
+                    error_learned, error_unseen, error_learned_norm or error_unseen_norm
   --chart FILE      also draw every run's error by configuration, as PNG, or SVG for a
                     name ending in .svg
 A configuration is every option but the seed. Its line gives the runs, the mean, the

@@ -41,7 +41,8 @@ struct SweepOptions {
 // Workbench options a sweep cannot give to runs that run side by side, with the reason.
 const char* RefusedReason(const std::string& option) {
     if (option == "--save" || option == "--table" || option == "--chart" ||
-        option == "--history" || option == "--auto-save")
+        option == "--history" || option == "--auto-save" || option == "--auto-save-by" ||
+        option == "--horizon" || option == "--horizon-steps")
         return "the sweep's runs would all write the same file";
     if (option == "--progress") return "the sweep shows its own progress";
     if (option == "--json" || option == "--run-id") return "a sweep records every run as JSON";

@@ -52,8 +52,8 @@ json ConfigJson(const RunConfig& c) {
     return config;
 }
 
-// The labels' values. Split errors of the learned and the unseen rows go here beside the two
-// means when the workbench reports them (one PutNumber each, and their keys in ErrorKeys).
+// The labels' values, the means of the learned and of the unseen rows apart, and the run that
+// a patience kept.
 json ResultsJson(const WorkbenchResults& r) {
     json results = {
         {"synapses", r.synapses},
@@ -69,6 +69,21 @@ json ResultsJson(const WorkbenchResults& r) {
         results["error"] = nullptr;
         results["error_norm"] = nullptr;
     }
+    // The learned and the unseen rows' means; null for a part without evaluated rows.
+    auto putPart = [&](const char* key, const char* keyNorm, bool has, double error, double norm) {
+        if (r.hasSplitErrors && has) {
+            PutNumber(results, key, error);
+            PutNumber(results, keyNorm, norm);
+        } else {
+            results[key] = nullptr;
+            results[keyNorm] = nullptr;
+        }
+    };
+    putPart("error_learned", "error_learned_norm", r.hasErrorLearned, r.errorLearned,
+            r.errorLearnedNorm);
+    putPart("error_unseen", "error_unseen_norm", r.hasErrorUnseen, r.errorUnseen,
+            r.errorUnseenNorm);
+    if (r.bestRun > 0) results["best_run"] = r.bestRun;
     return results;
 }
 
@@ -89,7 +104,9 @@ const char* ExitName(RunExit exit) {
 }
 
 const std::vector<std::string>& ErrorKeys() {
-    static const std::vector<std::string> keys = {"error", "error_norm"};
+    static const std::vector<std::string> keys = {"error",          "error_norm",
+                                                   "error_learned",  "error_learned_norm",
+                                                   "error_unseen",   "error_unseen_norm"};
     return keys;
 }
 

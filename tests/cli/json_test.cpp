@@ -98,6 +98,12 @@ TEST(CliJson, RecordsTheConfigurationResultsAndDataFileDigest) {
     EXPECT_EQ(text, SummaryValue(o.out, "error"));
     std::snprintf(text, sizeof text, "%.10g", r["results"]["error_norm"].get<double>());
     EXPECT_EQ(text, SummaryValue(o.out, "error_norm"));
+    // The learned and the unseen rows' means too.
+    for (const char* key :
+         {"error_learned", "error_unseen", "error_learned_norm", "error_unseen_norm"}) {
+        std::snprintf(text, sizeof text, "%.10g", r["results"][key].get<double>());
+        EXPECT_EQ(text, SummaryValue(o.out, key)) << key;
+    }
     std::snprintf(text, sizeof text, "%.10g", r["results"]["trained"].get<double>());
     EXPECT_EQ(text, SummaryValue(o.out, "trained"));
     EXPECT_GE(r["wall_seconds"].get<double>(), 0);

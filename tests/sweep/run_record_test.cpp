@@ -82,6 +82,29 @@ TEST(RunRecord, MissingValuesAreNull) {
     EXPECT_TRUE((*j)["config"]["seed"].is_null());
 }
 
+TEST(RunRecord, TheLearnedAndUnseenMeansStandBesideTheWholeTables) {
+    RunRecord r = Sample();
+    r.results.hasSplitErrors = true;
+    r.results.hasErrorLearned = true;
+    r.results.errorLearned = 0.25, r.results.errorLearnedNorm = 0.125;
+    // No row left unseen: that part's means are null.
+    r.results.hasErrorUnseen = false;
+    r.results.bestRun = 3;
+    const auto j = ParseRecordLine(RecordLine(r));
+    ASSERT_TRUE(j);
+    const auto& results = (*j)["results"];
+    EXPECT_EQ(results["error_learned"].get<double>(), 0.25);
+    EXPECT_EQ(results["error_learned_norm"].get<double>(), 0.125);
+    EXPECT_TRUE(results["error_unseen"].is_null());
+    EXPECT_TRUE(results["error_unseen_norm"].is_null());
+    EXPECT_EQ(results["best_run"], 3);
+    // Without the split (an evaluation that gave no means), every part is null.
+    r.results.hasSplitErrors = false;
+    const auto k = ParseRecordLine(RecordLine(r));
+    ASSERT_TRUE(k);
+    EXPECT_TRUE((*k)["results"]["error_learned"].is_null());
+}
+
 TEST(RunRecord, ExitReasonFollowsStatusAndSignal) {
     struct Case {
         int status, signal;
