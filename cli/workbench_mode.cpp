@@ -47,14 +47,18 @@ void PrintSummary(const WorkbenchResults& results) {
 }
 
 // The steps after start-up; each gives false when an error escaped and the rest must not run.
-// Training runs here, on the main thread (the session is the workbench's training host), with
-// the interrupt request as its stop: SIGINT or SIGTERM stops it as the window's Stop does, and
-// the steps after it still run.
-class Session : private TrainingHost {
+// Training runs here, on the main thread, with the interrupt request as its stop: SIGINT or
+// SIGTERM stops it as the window's Stop does, and the steps after it still run.
+class Session {
 public:
-    explicit Session(const WorkbenchOptions& o) : o(o), workbench(form, state) {
+    explicit Session(const WorkbenchOptions& o) : o(o), workbench(form, state), host(workbench) {
         ConnectHeadless(form, workbench);
-        workbench.SetTrainingHost(this);
+        host.onProgress = [this](const RunProgress& progress) {
+            form.Progress(run, this->o.runs, progress);
+        };
+        host.onRunEnd = [this] { form.EndProgress(); };
+        host.stop = InterruptRequest();
+        workbench.SetTrainingHost(&host);
     }
 
     int Run() {
@@ -109,27 +113,6 @@ private:
         return ok;
     }
 
-    // TrainingHost: the run, synchronously.
-    void StartTraining(Sender sender, TrainingStart start) override {
-        const int cycles = start.request.cycles;
-        TrainingObserver observer;
-        observer.progress = [&](const TrainingProgress& progress) {
-            form.Progress(run, o.runs, ToRunProgress(progress, cycles));
-        };
-        observer.cycleError = [&](double error) { workbench.AddCycleErrors({&error, 1}); };
-        start.request.keepCycleErrors = false;
-        TrainingResult result;
-        try {
-            result = RunTraining(state.network, start.patterns, start.request, observer,
-                                 InterruptRequest());
-        } catch (...) {
-            workbench.AbandonTraining();
-            throw;
-        }
-        form.EndProgress();
-        workbench.FinishTraining(sender, result);
-    }
-
     bool Save() {
         if (!o.save) return true;
         form.saveDialog.answers.push_back(*o.save);
@@ -177,6 +160,7 @@ private:
     CliForm form;
     ProgramState state;
     TFormBase workbench;
+    SynchronousTrainingHost host;
 };
 
 } // namespace

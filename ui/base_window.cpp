@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -228,7 +227,7 @@ BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart
     return w;
 }
 
-BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
+BaseWindow::BaseWindow(ProgramState& state, QWidget* parent, TrainingPace pace)
     : QWidget(parent),
       state(state),
       w(CreateWidgets(this, chart)),
@@ -253,7 +252,9 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
       openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, Filter(DataFilter)),
       series{QtChartSeries(chart, 0), QtChartSeries(chart, 1), QtChartSeries(chart, 2),
              QtChartSeries(chart, 3), QtChartSeries(chart, 4)},
-      workbench(std::make_unique<TFormBase>(*this, state)) {
+      workbench(std::make_unique<TFormBase>(*this, state)),
+      training(std::make_unique<TrainingController>(*workbench, *this, state, TrainingView(),
+                                                    std::move(pace), nullptr)) {
     // Labels sized to their texts: the two right-aligned ones keep their right edges.
     labelSynapse.Place(616, 8);
     labelCelkem.Place(480, 108);
@@ -269,23 +270,10 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     setAcceptDrops(true);
     SetTabOrder();
     ConnectEvents();
-    workbench->SetTrainingHost(this);
-    // The worker's callbacks run on its thread: they only queue a call on the window's.
-    // Progress notices fold into one while one is queued.
-    worker.SetOnProgress([this] {
-        if (!progressPosted.exchange(true))
-            QMetaObject::invokeMethod(this, [this] { ShowTrainingProgress(); }, Qt::QueuedConnection);
-    });
-    worker.SetOnFinished(
-        [this] { QMetaObject::invokeMethod(this, [this] { EndTraining(); }, Qt::QueuedConnection); });
     w.timer->start();
 }
 
 BaseWindow::~BaseWindow() {
-    closing = true;
-    // The run ends before the network and the table that it reads go away.
-    worker.RequestStop();
-    worker.Join();
     w.timer->stop();
     // The grid's model reads the workbench's table, which goes before the child widgets do.
     w.grid->setModel(nullptr);
@@ -315,20 +303,19 @@ void BaseWindow::ConnectEvents() {
         {w.buttonVypocet, &TFormBase::ButtonVypocetClick}, {w.bitBtnSave, &TFormBase::BitBtnSaveClick},
         {w.bitBtnLoad, &TFormBase::BitBtnLoadClick},
     };
-    for (const auto& [button, command] : clicks)
-        connect(button, &QPushButton::clicked, this, [this, button, command] {
-            // While a run is on, "Naučit" is "Zastavit".
-            if (button == w.buttonNaucit && TrainingRunning()) {
-                StopTraining();
-                return;
-            }
-            RunFileCommand(button, command);
-        });
+    for (const auto& [button, command] : clicks) {
+        if (button == w.buttonNaucit) continue; // "Naučit" or "Zastavit": the training's
+        connect(button, &QPushButton::clicked, this,
+                [this, button, command] { RunFileCommand(button, command); });
+    }
+    connect(w.buttonNaucit, &QPushButton::clicked, this,
+            [this] { training->ButtonClick(w.buttonNaucit); });
+    connect(w.checkBoxAuto, &QCheckBox::toggled, this, [this] { training->AutoChanged(); });
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setObjectName(QStringLiteral("StopShortcut"));
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, this, &BaseWindow::StopTraining);
+    connect(escape, &QShortcut::activated, this, [this] { training->Stop(); });
 
     // The user moved the slider: an event of its own.
     connect(w.trackBarProc, &QSlider::valueChanged, this,
@@ -336,11 +323,9 @@ void BaseWindow::ConnectEvents() {
     // A command set the position: part of that command, errors included.
     trackBarProc.onChange = [this] { workbench->TrackBarProcChange(w.trackBarProc); };
 
-    connect(w.timer, &QTimer::timeout, this, [this] {
-        // A failing automatic run would otherwise stack a new error box on the one shown.
-        if (showingError) return;
-        Run([this] { workbench->TimerTimer(w.timer); });
-    });
+    // A tick while a command is in progress (an error box of a failed run among them) or a
+    // run is on does nothing: the gate's rule.
+    connect(w.timer, &QTimer::timeout, this, [this] { training->Tick(w.timer); });
 
     for (QLineEdit* edit : {w.editOd, w.editDo, w.editPo, w.editFce}) edit->installEventFilter(this);
 
@@ -363,7 +348,7 @@ void BaseWindow::ConnectEvents() {
         QAction* help = menu.addAction(tr("Nápověda"));
         help->setShortcut(QKeySequence::HelpContents);
         const QAction* chosen = menu.exec(w.chartView->mapToGlobal(at));
-        if (chosen == save) Run([this] { SaveChartAs(); });
+        if (chosen == save) Run([this] { SaveChartAs(); }, CommandGate::Needs::Nothing);
         if (chosen == whole) chart.ResetView();
         if (chosen == oneStep) ShowOneStep(oneStep->isChecked());
         if (chosen == help) ShowHelp();
@@ -392,8 +377,10 @@ void BaseWindow::TranslateChart() {
 }
 
 void BaseWindow::ShowOneStep(bool shown) {
-    chart.SetOneStepShown(shown);
-    Run([this] { workbench->MenuOneStepClick(w.chartView); });
+    Run([this, shown] {
+        chart.SetOneStepShown(shown);
+        workbench->MenuOneStepClick(w.chartView);
+    });
 }
 
 void BaseWindow::ShowHelp() {
@@ -405,7 +392,7 @@ void BaseWindow::ShowHelp() {
 
 bool BaseWindow::DropFile(const QString& path) {
     const QFileInfo file(path);
-    if (!file.isFile() || TrainingRunning()) return false;
+    if (!file.isFile() || !training->MayBegin()) return false;
     const std::string name = file.absoluteFilePath().toStdString();
     // The same commands as the buttons, with the dropped file as the dialog's answer: the
     // current folder moves to the file's folder, where the function box's "file=" name is
@@ -443,7 +430,7 @@ QString BaseWindow::WindowTitle(const QString& networkFile) {
 }
 
 void BaseWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (TrainingRunning()) return;
+    if (!training->MayBegin()) return;
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.size() == 1 && urls.front().isLocalFile() && QFileInfo(urls.front().toLocalFile()).isFile())
         event->acceptProposedAction();
@@ -458,11 +445,8 @@ void BaseWindow::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, path] { DropFile(path); });
 }
 
-bool BaseWindow::Run(const std::function<void()>& command) {
-    const bool done = RunCommand(*this, command);
-    // A build, a load, a fresh start or a run's end may have changed the learning history.
-    if (learningView != nullptr) learningView->Refresh();
-    return done;
+bool BaseWindow::Run(const std::function<void()>& command, CommandGate::Needs needs) {
+    return training->Run(command, needs).value_or(false);
 }
 
 void BaseWindow::Create() {
@@ -555,14 +539,11 @@ void BaseWindow::ShowError(const Message& message) {
 }
 
 void BaseWindow::ShowException(const std::string& text) {
-    const bool wasShowing = showingError;
-    showingError = true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("ZarnLab"), QString(),
                     QMessageBox::Ok, this);
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQt(text));
     box.exec();
-    showingError = wasShowing;
 }
 
 void BaseWindow::GridChanged() {
@@ -703,62 +684,17 @@ void BaseWindow::PlaceChartTabs(int chartTop, int chartHeight) {
 
 // ---- the training run on the worker
 
-bool BaseWindow::TrainingRunning() const {
-    return workbench->TrainingOn();
-}
-
-void BaseWindow::StartTraining(Sender sender, TrainingStart start) {
-    runSender = sender;
-    ZARN_NETWORK& network = state.network;
-    // The worker owns the network from here to the run's end: every control that would touch
-    // it is disabled, and the commands refuse to run while TrainingOn holds.
-    worker.Start([&network, start = std::move(start)](std::stop_token stop, RunProgressSink& sink) {
-        return RunTrainingJob(network, start, stop, sink);
-    });
-    SetTrainingControls(true);
-}
-
-void BaseWindow::StopTraining() {
-    if (!TrainingRunning()) return;
-    // Unticked at once: a run that ends on its own before it sees the request must not be
-    // followed by another.
-    checkBoxAuto.SetChecked(false);
-    worker.RequestStop();
-}
-
-bool BaseWindow::WaitForTraining(int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (TrainingRunning()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        worker.WaitFor(std::chrono::milliseconds(5));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void BaseWindow::ShowTrainingProgress() {
-    progressPosted = false;
-    if (!TrainingRunning()) return;
-    const TrainingSnapshot snapshot = worker.TakeProgress();
-    progressBar.ShowFraction(snapshot.progress.Fraction());
-    workbench->AddCycleErrors(snapshot.cycleErrors);
-    // At most as often as the hand-overs come (ten a second), from thinned curves.
-    learningView->Refresh();
-}
-
-void BaseWindow::EndTraining() {
-    if (closing || !TrainingRunning()) return;
-    const TrainingSnapshot last = worker.TakeProgress();
-    workbench->AddCycleErrors(last.cycleErrors);
-    std::optional<TrainingResult> result;
-    const bool ran = Run([&] { result = worker.TakeResult(); });
-    SetTrainingControls(false);
-    if (!ran) {
-        workbench->AbandonTraining();
-        return;
-    }
-    Run([&] { workbench->FinishTraining(runSender, *result); });
+TrainingController::View BaseWindow::TrainingView() {
+    TrainingController::View view;
+    view.showRunning = [this](bool on) { SetTrainingControls(on); };
+    view.showButton = [this](bool stop) {
+        w.buttonNaucit->setText(stop ? tr("Zastavit") : tr("Naučit"));
+    };
+    view.showFraction = [this](double fraction) { progressBar.ShowFraction(fraction); };
+    view.showHistory = [this] {
+        if (learningView != nullptr) learningView->Refresh();
+    };
+    return view;
 }
 
 void BaseWindow::SetTrainingControls(bool on) {
@@ -767,18 +703,20 @@ void BaseWindow::SetTrainingControls(bool on) {
                                w.editFce,       w.editOd,       w.editDo,       w.editPo,
                                w.editPocet,     w.checkBoxStart};
     for (QWidget* input : inputs) input->setEnabled(!on);
-    w.buttonNaucit->setText(on ? tr("Zastavit") : tr("Naučit"));
     setAcceptDrops(!on);
 }
 
-void BaseWindow::closeEvent(QCloseEvent* event) {
-    if (TrainingRunning()) {
-        // The run stops within its stop latency; its end is not shown and nothing is saved:
-        // the window is going.
-        closing = true;
-        worker.RequestStop();
-        worker.Join();
-        workbench->AbandonTraining();
+void BaseWindow::CloseWhenIdle() {
+    training->Stop();
+    if (!training->InCommand()) {
+        close();
+        return;
     }
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    QTimer::singleShot(10, this, [this] { CloseWhenIdle(); });
+}
+
+void BaseWindow::closeEvent(QCloseEvent* event) {
+    training->Close();
     QWidget::closeEvent(event);
 }

@@ -4,7 +4,7 @@
 // RunCommand, and the window implements the form interface through which the commands read and
 // write its controls.
 #include <array>
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +18,7 @@
 #include "chart/window_size.h"
 #include "chart/workbench_chart.h"
 #include "workbench/form.h"
-#include "workbench/training_worker.h"
+#include "ui/training_controller.h"
 #include "workbench/workbench.h"
 
 class QCheckBox;
@@ -36,10 +36,10 @@ class HelpWindow;
 class DataTableModel;
 class LearningCurveView;
 
-// Training runs on a worker thread that owns the network for the run (TrainingHost): the
-// window keeps handling events, shows the progress and the learning curve from the worker's
-// hand-overs, and greys out every control that would touch the network or the table.
-class BaseWindow : public QWidget, public ZarnForm, private TrainingHost {
+// Training runs on a worker thread that owns the network for the run (TrainingController):
+// the window keeps handling events, shows the progress and the learning curve from the
+// worker's hand-overs, and greys out every control that would touch the network or the table.
+class BaseWindow : public QWidget, public ZarnForm {
     Q_OBJECT
 public:
     // Client area at start-up, in pixels at 96 dots per inch.
@@ -47,7 +47,7 @@ public:
     static constexpr int ClientHeight = WindowClientHeight;
     static constexpr int TimerInterval = 100; // ms
 
-    explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr);
+    explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr, TrainingPace pace = {});
     ~BaseWindow() override;
 
     // Runs the workbench's FormCreate (through RunCommand, like every event), then fixes the
@@ -74,6 +74,11 @@ public:
     // takes it away.
     void ShowOneStep(bool shown);
 
+    // Closes the window as its close button does, as soon as no command is in progress: a
+    // dialog or message box that a command waits in is closed as if cancelled, and the run
+    // on stops.
+    void CloseWhenIdle();
+
     // Opens (or raises) the help window; F1 does it too.
     void ShowHelp();
     // What dropping a file onto the window does: a network file (".ini") is loaded as the load
@@ -89,15 +94,15 @@ public:
 
     TFormBase& Workbench() { return *workbench; }
     // A training run is on (from "Naučit" until its end has been shown).
-    bool TrainingRunning() const;
+    bool TrainingRunning() const { return training->Running(); }
     // What "Zastavit" and Esc do: asks the run to stop (it keeps the weights trained so far
     // and ends as a run does) and unticks "Auto učení". Harmless when no run is on.
-    void StopTraining();
+    void StopTraining() { training->Stop(); }
     // The worker's thread is still training (false once a stop has taken effect, before the
     // run's end is shown).
-    bool WorkerRunning() const { return worker.Running(); }
+    bool WorkerRunning() const { return training->WorkerRunning(); }
     // Waits for the run on to end and shows its end; false when it did not within `timeoutMs`.
-    bool WaitForTraining(int timeoutMs);
+    bool WaitForTraining(int timeoutMs) { return training->WaitForEnd(timeoutMs); }
     WorkbenchChart& ChartBuilder() { return chart; }
     // The learning curve, shown instead of the chart on the tab "Průběh učení".
     LearningCurveView& LearningCurve() { return *learningView; }
@@ -173,17 +178,15 @@ private:
     // Runs a button's command; a loaded or saved network file then shows in the title.
     bool RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender));
     void ShowNetworkFile(const std::string& path);
-    // Runs a command as the event loop does: an escaping error is shown and the window goes on.
-    bool Run(const std::function<void()>& command);
+    // Runs a command through the gate as the event loop does: an escaping error is shown and
+    // the window goes on. False when it was refused or an error escaped.
+    bool Run(const std::function<void()>& command,
+             CommandGate::Needs needs = CommandGate::Needs::Network);
     // The key commands of the four boxes that have one.
     using KeyCommand = void (TFormBase::*)(Sender, char&);
     KeyCommand KeyCommandOf(QObject* edit) const;
     void ApplyColumnWidths();
-    // TrainingHost: the run goes to the worker.
-    void StartTraining(Sender sender, TrainingStart start) override;
-    // The worker's hand-overs, on the window's thread (queued from the worker's callbacks).
-    void ShowTrainingProgress();
-    void EndTraining();
+    TrainingController::View TrainingView();
     // Greys out (or enables again) what would touch the network or the table; "Naučit"
     // becomes "Zastavit".
     void SetTrainingControls(bool on);
@@ -208,11 +211,7 @@ private:
     QString networkFile; // shown in the title
     std::optional<std::string> exeOverride;
     bool forwardingKey = false;   // a changed key is on its way into its edit box
-    bool showingError = false;    // an escaped error is on screen
     bool applyingWidths = false;  // column widths come from the table, not from the user
-    Sender runSender = nullptr;   // the sender of the run on, for its end
-    bool closing = false;         // the window is closing: a run's end is no longer shown
-    std::atomic<bool> progressPosted{false}; // a progress notice is queued, not yet handled
-    // Last: stopped and joined before anything that its callbacks reach goes away.
-    TrainingWorker<TrainingResult> worker;
+    // Last: its run is stopped and joined before anything that the run reaches goes away.
+    std::unique_ptr<TrainingController> training;
 };
