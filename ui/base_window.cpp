@@ -1,5 +1,7 @@
 #include "ui/base_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,199 +40,11 @@
 #include "ui/pictures.h"
 #include "workbench/workbench.h"
 
-namespace {
-
-// Fonts are sized in pixels like the places of the controls, so that the layout holds
-// whatever dots per inch the screen reports: 11 pixels is 8 points at 96 dots per inch.
-constexpr int FontPixels = 11;
-
-// The layout was measured with a narrow 8-point sans serif; the common Linux sans serifs are
-// wider, so a narrow one is preferred where it exists, and captions never get clipped.
-QFont WindowFont() {
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(FontPixels);
-    return font;
-}
-
-// Margins that follow the window's right and bottom edges when it is resized.
-constexpr int GridLeft = 8, GridTop = 200, GridRightMargin = 7, GridHeight = 185;
-constexpr int ErrorLabelTop = 392, ErrorLabelRightMargin = 8;
-
-// The dialogs' filters: descriptions and patterns separated by "|".
-const char* const NetworkFilter = QT_TRANSLATE_NOOP("BaseWindow", "Soubory INI (*.ini)|*.ini");
-const char* const DataFilter =
-    QT_TRANSLATE_NOOP("BaseWindow", "Datové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
-
-// A filter in the installed translation, as the file dialogs take it (Windows-1250).
-std::string Filter(const char* filter) {
-    return FromQt(QCoreApplication::translate("BaseWindow", filter));
-}
-
-// The lower part of the design: the grid, the error labels and the chart.
-constexpr int ChartComfortHeight = 200; // the chart gives way down to this before the grid does
-constexpr int GridLeastHeight = 90;     // the title row and a few rows of data
-
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->adjustSize();
-    label->move(x, y);
-    return label;
-}
-
-QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text, QRect place) {
-    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
-    edit->setObjectName(QLatin1String(name));
-    QFont bold = edit->font();
-    bold.setBold(true);
-    edit->setFont(bold);
-    edit->setGeometry(place);
-    return edit;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, QRect place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(place);
-    return button;
-}
-
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& text, QRect place) {
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(name));
-    // Never narrower than its caption: the platform's font is wider than the layout's.
-    place.setWidth(std::max(place.width(), box->sizeHint().width()));
-    box->setGeometry(place);
-    return box;
-}
-
-QPushButton* NewGlyphButton(QWidget* parent, const char* name, const QPixmap& glyph,
-                            const QString& hint, QRect place) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setIcon(QIcon(glyph));
-    button->setIconSize(glyph.size());
-    button->setToolTip(hint);
-    button->setGeometry(place);
-    return button;
-}
-
-} // namespace
-
-BaseWindow::Widgets BaseWindow::CreateWidgets(BaseWindow* window, WorkbenchChart& chart) {
-    window->setObjectName(QStringLiteral("FormBase"));
-    window->setWindowTitle(QStringLiteral("ZarnLab"));
-    window->setWindowIcon(QIcon(IconPicture()));
-    window->setFont(WindowFont());
-    window->resize(ClientWidth, ClientHeight);
-
-    Widgets w{};
-    w.label1 = NewLabel(window, "Label1",
-                        tr("Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)"), 8, 8);
-    w.labelSynapse = NewLabel(window, "LabelSynapse", tr("Synapse 0"), 566, 8);
-    w.editNet = NewEdit(window, "EditNet", "", {8, 24, 609, 21});
-    w.buttonBuild = NewButton(window, "ButtonBuild", tr("Vytvořit síť"), {624, 24, 89, 21});
-    w.label4 = NewLabel(window, "Label4",
-                        tr("Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=<cesta k "
-                           "souboru> - X a Y oddělené TAB na jednotlivých řádcích)"),
-                        8, 48);
-    w.editFce = NewEdit(window, "EditFce", "y=sin(x)", {8, 64, 609, 21});
-    w.buttonData = NewButton(window, "ButtonData", tr("Nová data"), {624, 64, 89, 21});
-    w.label5 = NewLabel(window, "Label5", tr("X od"), 8, 92);
-    w.editOd = NewEdit(window, "EditOd", "0", {40, 88, 105, 21});
-    w.label6 = NewLabel(window, "Label6", tr("X do"), 8, 116);
-    w.editDo = NewEdit(window, "EditDo", "12.6", {40, 112, 105, 21});
-    w.label7 = NewLabel(window, "Label7", tr("X po"), 8, 140);
-    w.editPo = NewEdit(window, "EditPo", "0.1", {40, 136, 105, 21});
-    w.buttonSoubor =
-        NewButton(window, "ButtonSoubor", tr("Načíst data ze souboru..."), {151, 88, 154, 21});
-
-    w.editProcent = NewEdit(window, "EditProcent", "50", {152, 136, 33, 21});
-    w.editProcent->setReadOnly(true);
-    w.editProcent->setMaxLength(3);
-    w.editProcent->setToolTip(tr("Učení bude probíhat na X % dat od počátku"));
-    {
-        QPalette face = w.editProcent->palette();
-        face.setColor(QPalette::Base, face.color(QPalette::Button));
-        w.editProcent->setPalette(face);
-    }
-    w.label2 = NewLabel(window, "Label2", tr("% učení"), 192, 140);
-    w.checkBoxStart = NewCheckBox(window, "CheckBoxStart", tr("Start"), {264, 140, 45, 17});
-    w.checkBoxStart->setToolTip(
-        tr("Zaškrtnuté: příští učení začne od nových náhodných vah (síť zapomene, co se "
-           "naučila). Po prvním kroku učení se samo odškrtne; zaškrtne ho „Vytvořit síť“."));
-
-    w.trackBarProc = new QSlider(Qt::Horizontal, window);
-    w.trackBarProc->setObjectName(QStringLiteral("TrackBarProc"));
-    w.trackBarProc->setRange(TrackBarControl::Min, TrackBarControl::Max);
-    w.trackBarProc->setPageStep(5);
-    w.trackBarProc->setSingleStep(1);
-    w.trackBarProc->setTickInterval(1);
-    w.trackBarProc->setTickPosition(QSlider::TicksAbove);
-    w.trackBarProc->setValue(50);
-    w.trackBarProc->setGeometry(4, 161, 713, 25);
-    w.trackBarProc->setToolTip(
-        tr("Kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál"));
-
-    w.label9 = NewLabel(window, "Label9", tr("Provést cyklů"), 320, 88);
-    w.editPocet = NewEdit(window, "EditPocet", "1000", {320, 104, 73, 21});
-    w.editPocet->setToolTip(tr("Kolik cyklů proběhne jedním stiskem „Naučit“; v každém cyklu se "
-                               "síť jednou učí na každém vzoru učené části dat"));
-    w.progressBar = new QProgressBar(window);
-    w.progressBar->setObjectName(QStringLiteral("ProgressBar"));
-    w.progressBar->setTextVisible(false);
-    w.progressBar->setGeometry(320, 124, 73, 6);
-    w.buttonNaucit = NewButton(window, "ButtonNaucit", tr("Naučit"), {320, 136, 73, 21});
-    w.label3 = NewLabel(window, "Label3", tr("Celkem vzorů"), 408, 108);
-    w.labelCelkem = NewLabel(window, "LabelCelkem", "0", 480, 108);
-    w.checkBoxAuto = NewCheckBox(window, "CheckBoxAuto", tr("Auto učení"), {408, 139, 73, 17});
-    w.checkBoxAuto->setToolTip(tr("Zaškrtnuté: učení („Naučit“) se opakuje znovu a znovu, dokud "
-                                  "políčko neodškrtnete"));
-    w.buttonVypocet = NewButton(window, "ButtonVypocet", tr("Výpočet"), {496, 136, 73, 21});
-
-    w.imageIkona = new QLabel(window);
-    w.imageIkona->setObjectName(QStringLiteral("ImageIkona"));
-    w.imageIkona->setPixmap(IconPicture());
-    w.imageIkona->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    w.imageIkona->setToolTip(QStringLiteral("Zarn"));
-    w.imageIkona->setGeometry(584, 96, 33, 33);
-    w.bitBtnLoad = NewGlyphButton(window, "BitBtnLoad", LoadGlyph(), tr("Načíst"), {624, 96, 41, 21});
-    w.bitBtnSave = NewGlyphButton(window, "BitBtnSave", SaveGlyph(), tr("Uložit"), {672, 96, 41, 21});
-    w.checkBoxSaveErr = NewCheckBox(window, "CheckBoxSaveErr", tr("Auto save"), {635, 136, 73, 17});
-    w.checkBoxSaveErr->setToolTip(
-        tr("Zaškrtnuté: po každém výpočtu, jehož průměrná chyba Y je nejmenší od posledního "
-           "startu, se síť uloží do Autosave.ini ve složce programu"));
-
-    w.label8 = NewLabel(window, "Label8", tr("Data (použitá lineární normalizace)"), 8, 184);
-    w.grid = new DataGridView(window);
-    w.grid->setObjectName(QStringLiteral("StringGridData"));
-    w.grid->setGeometry(GridLeft, GridTop, ClientWidth - GridLeft - GridRightMargin, GridHeight);
-    w.labelChybaNW = NewLabel(window, "LabelChybaNW", tr("Chyba"), 8, ErrorLabelTop);
-    w.labelChyba = NewLabel(window, "LabelChyba", tr("Chyba"), 681, ErrorLabelTop);
-
-    w.chartView = new WorkbenchChartView(chart, window);
-    w.chartView->setObjectName(QStringLiteral("Chart"));
-    w.chartView->setFrameShape(QFrame::NoFrame);
-    w.chartView->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Shows values only: like the progress bar, it keeps its place in the tab order but takes
-    // no focus.
-    w.chartView->setFocusPolicy(Qt::NoFocus);
-    w.chartView->setGeometry(0, ChartTop, ClientWidth, ClientHeight - ChartTop);
-
-    w.timer = new QTimer(window);
-    w.timer->setObjectName(QStringLiteral("Timer"));
-    w.timer->setInterval(TimerInterval);
-    return w;
-}
 
 BaseWindow::BaseWindow(ProgramState& state, QWidget* parent, TrainingPace pace)
     : QWidget(parent),
       state(state),
-      w(CreateWidgets(this, chart)),
+      w(CreateWindowWidgets(this)),
       editNet(w.editNet),
       editFce(w.editFce),
       editOd(w.editOd),
@@ -247,9 +61,9 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent, TrainingPace pace)
       checkBoxSaveErr(w.checkBoxSaveErr),
       trackBarProc(w.trackBarProc),
       progressBar(w.progressBar),
-      openDialog(this, "OpenDialog", QFileDialog::AcceptOpen, Filter(NetworkFilter)),
-      saveDialog(this, "SaveDialog", QFileDialog::AcceptSave, Filter(NetworkFilter)),
-      openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, Filter(DataFilter)),
+      openDialog(this, "OpenDialog", QFileDialog::AcceptOpen, DialogFilter(NetworkFilter)),
+      saveDialog(this, "SaveDialog", QFileDialog::AcceptSave, DialogFilter(NetworkFilter)),
+      openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, DialogFilter(DataFilter)),
       series{QtChartSeries(chart, 0), QtChartSeries(chart, 1), QtChartSeries(chart, 2),
              QtChartSeries(chart, 3), QtChartSeries(chart, 4)},
       workbench(std::make_unique<TFormBase>(*this, state)),
@@ -265,8 +79,8 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent, TrainingPace pace)
     w.grid->setModel(model);
     ApplyColumnWidths();
 
-    TranslateChart();
-    CreateLearningCurve();
+    chartArea = new ChartArea(chart, state.history, this, ChartCommands());
+    PlaceLower();
     setAcceptDrops(true);
     SetTabOrder();
     ConnectEvents();
@@ -284,7 +98,7 @@ void BaseWindow::SetTabOrder() {
         w.editNet,      w.buttonBuild, w.bitBtnSave,   w.bitBtnLoad,    w.checkBoxStart,
         w.editFce,      w.editOd,      w.editDo,       w.editPo,        w.buttonSoubor,
         w.editProcent,  w.buttonData,  w.grid,         w.buttonNaucit,  w.editPocet,
-        w.progressBar,  w.buttonVypocet, w.chartView,  w.checkBoxAuto,  w.trackBarProc,
+        w.progressBar,  w.buttonVypocet, chartArea->ChartView(),  w.checkBoxAuto,  w.trackBarProc,
         w.checkBoxSaveErr};
     // Qt links only controls that take focus; the progress bar and the chart are passed over.
     QWidget* previous = nullptr;
@@ -334,52 +148,15 @@ void BaseWindow::ConnectEvents() {
                 if (!applyingWidths) workbench->StringGridData().SetColWidth(column, newSize);
             });
 
-    connect(w.chartView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        const QAction* save = menu.addAction(tr("Uložit graf..."));
-        menu.addSeparator();
-        QAction* whole = menu.addAction(tr("Celý rozsah X"));
-        QAction* oneStep = menu.addAction(tr("Y out (1 krok)"));
-        oneStep->setCheckable(true);
-        oneStep->setChecked(chart.OneStepShown());
-        // The series runs the network, which a training run owns until it ends.
-        oneStep->setEnabled(!TrainingRunning());
-        menu.addSeparator();
-        QAction* help = menu.addAction(tr("Nápověda"));
-        help->setShortcut(QKeySequence::HelpContents);
-        const QAction* chosen = menu.exec(w.chartView->mapToGlobal(at));
-        if (chosen == save) Run([this] { SaveChartAs(); }, CommandGate::Needs::Nothing);
-        if (chosen == whole) chart.ResetView();
-        if (chosen == oneStep) ShowOneStep(oneStep->isChecked());
-        if (chosen == help) ShowHelp();
-    });
-
     auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
     helpKey->setObjectName(QStringLiteral("HelpShortcut"));
     connect(helpKey, &QShortcut::activated, this, &BaseWindow::ShowHelp);
 }
 
-void BaseWindow::TranslateChart() {
-    // The chart keeps the workbench's Czech titles, which the command line also draws into its
-    // image files; the window shows them in the interface's language.
-    static const char* const titles[] = {
-        QT_TRANSLATE_NOOP("BaseWindow", "Y učená"), QT_TRANSLATE_NOOP("BaseWindow", "Y neučená"),
-        QT_TRANSLATE_NOOP("BaseWindow", "Y out"), QT_TRANSLATE_NOOP("BaseWindow", "Chyba"),
-        QT_TRANSLATE_NOOP("BaseWindow", "X"), QT_TRANSLATE_NOOP("BaseWindow", "Y a Y out"),
-        QT_TRANSLATE_NOOP("BaseWindow", "Y out (1 krok)")};
-    auto translated = [](const QString& title) {
-        for (const char* czech : titles)
-            if (title == QString::fromUtf8(czech)) return QCoreApplication::translate("BaseWindow", czech);
-        return title;
-    };
-    for (QAbstractSeries* one : chart.Chart()->series()) one->setName(translated(one->name()));
-    for (QAbstractAxis* axis : chart.Chart()->axes()) axis->setTitleText(translated(axis->titleText()));
-}
-
 void BaseWindow::ShowOneStep(bool shown) {
     Run([this, shown] {
         chart.SetOneStepShown(shown);
-        workbench->MenuOneStepClick(w.chartView);
+        workbench->MenuOneStepClick(chartArea->ChartView());
     });
 }
 
@@ -463,27 +240,6 @@ QSize BaseWindow::DesignMinimum() {
     bool allowed = true;
     workbench->FormCanResize(this, minWidth, minHeight, allowed);
     return {minWidth, minHeight};
-}
-
-QSize BaseWindow::SmallestSize(QSize design, QSize available, QMargins frame) {
-    const QSize room(available.width() - frame.left() - frame.right(),
-                     available.height() - frame.top() - frame.bottom());
-    return design.boundedTo(room.expandedTo({1, 1}));
-}
-
-BaseWindow::LowerLayout BaseWindow::LayOutLower(int height) {
-    LowerLayout lower{GridHeight, ErrorLabelTop, ChartTop, height - ChartTop};
-    // Below the design height the chart gives way first, then the grid down to a few rows,
-    // then the chart again.
-    if (lower.chartHeight < ChartComfortHeight) {
-        const int cut = std::min(ChartComfortHeight - lower.chartHeight, GridHeight - GridLeastHeight);
-        lower.gridHeight -= cut;
-        lower.errorLabelTop -= cut;
-        lower.chartTop -= cut;
-        lower.chartHeight += cut;
-    }
-    lower.chartHeight = std::max(lower.chartHeight, 0);
-    return lower;
 }
 
 QMargins BaseWindow::FrameMargins() const {
@@ -613,12 +369,26 @@ void BaseWindow::resizeEvent(QResizeEvent* event) {
     // The grid widens, the chart grows both ways and the right error label keeps to the
     // right edge; everything else stays where the layout put it. Below the design height the
     // chart, then the grid, give way (LayOutLower).
+    PlaceLower();
+}
+
+void BaseWindow::PlaceLower() {
     const LowerLayout lower = LayOutLower(height());
     w.grid->setGeometry(GridLeft, GridTop, width() - GridLeft - GridRightMargin, lower.gridHeight);
     labelChybaNW.Place(GridLeft, lower.errorLabelTop);
     labelChyba.Place(width() - ErrorLabelRightMargin, lower.errorLabelTop);
-    w.chartView->setGeometry(0, lower.chartTop, width(), lower.chartHeight);
-    PlaceChartTabs(lower.chartTop, lower.chartHeight);
+    if (chartArea != nullptr) chartArea->Place(lower.chartTop, width(), lower.chartHeight);
+}
+
+ChartArea::Commands BaseWindow::ChartCommands() {
+    ChartArea::Commands commands;
+    commands.showOneStep = [this](bool shown) { ShowOneStep(shown); };
+    commands.saveImage = [this] {
+        Run([this] { chartArea->SaveImage(); }, CommandGate::Needs::Nothing);
+    };
+    commands.showHelp = [this] { ShowHelp(); };
+    commands.trainingOn = [this] { return TrainingRunning(); };
+    return commands;
 }
 
 void BaseWindow::moveEvent(QMoveEvent* event) {
@@ -633,55 +403,6 @@ void BaseWindow::moveEvent(QMoveEvent* event) {
     }
 }
 
-void BaseWindow::SaveChartAs() {
-    SaveChartImageAs(w.chartView);
-}
-
-void BaseWindow::CreateLearningCurve() {
-    learningView = new LearningCurveView(state.history, this);
-    learningView->hide();
-    chartTabs = new QTabBar(this);
-    chartTabs->setObjectName(QStringLiteral("ChartTabs"));
-    chartTabs->setDocumentMode(true);
-    chartTabs->setExpanding(false);
-    chartTabs->setDrawBase(false);
-    // The keyboard's Tab keeps to the workbench's own controls in their order; the tabs switch
-    // by the mouse or, as tabs usually do, by Ctrl+PgDown and Ctrl+PgUp.
-    chartTabs->setFocusPolicy(Qt::NoFocus);
-    for (const auto& [key, name] : {std::pair{Qt::CTRL | Qt::Key_PageDown, "NextChartTab"},
-                                    std::pair{Qt::CTRL | Qt::Key_PageUp, "PreviousChartTab"}}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        shortcut->setObjectName(QLatin1String(name));
-        const bool next = key == (Qt::CTRL | Qt::Key_PageDown);
-        connect(shortcut, &QShortcut::activated, this, [this, next] {
-            const int count = chartTabs->count();
-            chartTabs->setCurrentIndex((chartTabs->currentIndex() + (next ? 1 : count - 1)) % count);
-        });
-    }
-    chartTabs->addTab(tr("Graf"));
-    chartTabs->addTab(tr("Průběh učení"));
-    chartTabs->setTabToolTip(1, tr("Chyba učení v každém cyklu a průměrné chyby každého učení "
-                                   "od posledního vytvoření či načtení sítě nebo učení se "
-                                   "zaškrtnutým Start"));
-    // The two views share the chart's place; the tab shows one of them.
-    connect(chartTabs, &QTabBar::currentChanged, this, [this](int index) {
-        w.chartView->setVisible(index == 0);
-        learningView->setVisible(index == 1);
-    });
-    const LowerLayout lower = LayOutLower(height());
-    PlaceChartTabs(lower.chartTop, lower.chartHeight);
-}
-
-void BaseWindow::PlaceChartTabs(int chartTop, int chartHeight) {
-    if (chartTabs == nullptr) return;
-    learningView->setGeometry(0, chartTop, width(), chartHeight);
-    // Centred just above the chart, between the two error labels.
-    const QSize tabs = chartTabs->sizeHint();
-    chartTabs->setGeometry((width() - tabs.width()) / 2, chartTop - tabs.height(), tabs.width(),
-                           tabs.height());
-    chartTabs->raise();
-}
-
 // ---- the training run on the worker
 
 TrainingController::View BaseWindow::TrainingView() {
@@ -692,7 +413,7 @@ TrainingController::View BaseWindow::TrainingView() {
     };
     view.showFraction = [this](double fraction) { progressBar.ShowFraction(fraction); };
     view.showHistory = [this] {
-        if (learningView != nullptr) learningView->Refresh();
+        if (chartArea != nullptr) chartArea->Refresh();
     };
     return view;
 }

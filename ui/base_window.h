@@ -14,7 +14,9 @@
 #include <QSize>
 #include <QWidget>
 
+#include "ui/chart_area.h"
 #include "ui/qt_controls.h"
+#include "ui/window_layout.h"
 #include "chart/window_size.h"
 #include "chart/workbench_chart.h"
 #include "workbench/form.h"
@@ -45,7 +47,6 @@ public:
     // Client area at start-up, in pixels at 96 dots per inch.
     static constexpr int ClientWidth = WindowClientWidth;
     static constexpr int ClientHeight = WindowClientHeight;
-    static constexpr int TimerInterval = 100; // ms
 
     explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr, TrainingPace pace = {});
     ~BaseWindow() override;
@@ -60,15 +61,6 @@ public:
     // never more than a screen's free area `available` leaves inside the window's frame. A
     // window larger than that area shrinks onto it.
     void FitToScreen(QSize available);
-    // The size rule: `design` bounded in each direction by `available` less the frame.
-    static QSize SmallestSize(QSize design, QSize available, QMargins frame);
-    // The grid, the error labels and the chart for a client height. From the design height up
-    // the chart takes all growth; below it the chart gives way down to 200 pixels, then the
-    // grid down to 90, then the chart again.
-    struct LowerLayout {
-        int gridHeight, errorLabelTop, chartTop, chartHeight;
-    };
-    static LowerLayout LayOutLower(int height);
 
     // The chart menu's "Y out (1 krok)": shows the one-step-ahead series (computed now) or
     // takes it away.
@@ -105,7 +97,7 @@ public:
     bool WaitForTraining(int timeoutMs) { return training->WaitForEnd(timeoutMs); }
     WorkbenchChart& ChartBuilder() { return chart; }
     // The learning curve, shown instead of the chart on the tab "Průběh učení".
-    LearningCurveView& LearningCurve() { return *learningView; }
+    LearningCurveView& LearningCurve() { return chartArea->LearningCurve(); }
 
     // ZarnForm
     EditControl& EditNet() override { return editNet; }
@@ -150,29 +142,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The widgets, each made at its place by the layout's table; the builders run in this
-    // order from the constructor.
-    struct Widgets {
-        QLabel *label1, *labelSynapse, *label4, *label5, *label6, *label7, *label2, *label9,
-            *label3, *labelCelkem, *label8, *labelChybaNW, *labelChyba, *imageIkona;
-        QLineEdit *editNet, *editFce, *editOd, *editDo, *editPo, *editProcent, *editPocet;
-        QPushButton *buttonBuild, *buttonData, *buttonSoubor, *buttonNaucit, *buttonVypocet,
-            *bitBtnLoad, *bitBtnSave;
-        QCheckBox *checkBoxStart, *checkBoxAuto, *checkBoxSaveErr;
-        QSlider* trackBarProc;
-        QProgressBar* progressBar;
-        DataGridView* grid;
-        WorkbenchChartView* chartView;
-        QTimer* timer;
-    };
-    static Widgets CreateWidgets(BaseWindow* window, WorkbenchChart& chart);
     void SetTabOrder();
     void ConnectEvents();
-    void SaveChartAs();
-    // The tabs above the chart's place: "Graf" and "Průběh učení", one view shown at a time.
-    void CreateLearningCurve();
-    void PlaceChartTabs(int chartTop, int chartHeight);
-    void TranslateChart();
+    // The grid, the error labels and the chart's place for the window's size.
+    void PlaceLower();
+    ChartArea::Commands ChartCommands();
     QSize DesignMinimum();
     QMargins FrameMargins() const;
     // Runs a button's command; a loaded or saved network file then shows in the title.
@@ -193,7 +167,7 @@ private:
 
     ProgramState& state;
     WorkbenchChart chart;
-    Widgets w;
+    WindowWidgets w;
 
     QtEdit editNet, editFce, editOd, editDo, editPo, editPocet, editProcent;
     QtLabel labelSynapse, labelCelkem, labelChyba, labelChybaNW;
@@ -206,8 +180,7 @@ private:
     std::unique_ptr<TFormBase> workbench;
     DataTableModel* model = nullptr;
     HelpWindow* help = nullptr;
-    QTabBar* chartTabs = nullptr;
-    LearningCurveView* learningView = nullptr;
+    ChartArea* chartArea = nullptr;
     QString networkFile; // shown in the title
     std::optional<std::string> exeOverride;
     bool forwardingKey = false;   // a changed key is on its way into its edit box

@@ -15,7 +15,10 @@
 class PacedRun {
 public:
     TrainingPace Pace() {
-        return {std::chrono::steady_clock::duration::zero(), [this] { Arrive(); }};
+        TrainingPace pace;
+        pace.handOverInterval = std::chrono::steady_clock::duration::zero();
+        pace.afterHandOver = [this] { Arrive(); };
+        return pace;
     }
     void Hold() {
         std::lock_guard lock(mutex);
