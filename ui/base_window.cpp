@@ -1,42 +1,33 @@
 #include "ui/base_window.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QShortcut>
-#include <utility>
-#include <QUrl>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
-#include <QTabBar>
 #include <QTimer>
-#include <QtCharts/QAbstractAxis>
-#include <QtCharts/QAbstractSeries>
-#include <QtCharts/QChart>
-#include <QtCharts/QChartView>
+#include <QUrl>
 
 #include "chart/workbench_chart_view.h"
 #include "text/cp1250.h"
-#include "ui/chart_export.h"
 #include "ui/data_grid.h"
 #include "ui/help_window.h"
 #include "ui/message_text.h"
-#include "ui/learning_curve_view.h"
 #include "ui/pictures.h"
 #include "workbench/workbench.h"
 
@@ -242,36 +233,14 @@ QSize BaseWindow::DesignMinimum() {
     return {minWidth, minHeight};
 }
 
-QMargins BaseWindow::FrameMargins() const {
-    const QRect frame = frameGeometry(), inner = geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
-
 void BaseWindow::FitToScreen(QSize available) {
-    const QSize smallest = SmallestSize(DesignMinimum(), available, FrameMargins());
-    setMinimumSize(smallest);
-    // A window taller or wider than the screen's free area shrinks onto it.
-    const QSize fitted = size().boundedTo(SmallestSize(size(), available, FrameMargins()))
-                             .expandedTo(smallest);
-    if (fitted != size()) resize(fitted);
+    FitWindowToScreen(this, DesignMinimum(), available);
 }
 
 void BaseWindow::ShowCentred() {
-    QScreen* screen = QGuiApplication::primaryScreen();
     show();
-    if (screen == nullptr) return;
-    // The frame is known (where the window manager tells it) only once the window is shown:
-    // the window fits onto the screen again with it, then it is centred with its frame;
-    // move() places the frame's corner.
-    const QRect available = screen->availableGeometry();
-    FitToScreen(available.size());
-    const QRect frame = frameGeometry();
-    QPoint corner = available.center() - frame.center() + frame.topLeft();
-    // Never with its title bar above the free area.
-    corner.setY(std::max(corner.y(), available.top()));
-    corner.setX(std::max(corner.x(), available.left()));
-    move(corner);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        CentreOnScreen(this, DesignMinimum(), screen->availableGeometry());
 }
 
 void BaseWindow::MessageBox(const std::string& text) {
@@ -396,11 +365,7 @@ void BaseWindow::moveEvent(QMoveEvent* event) {
     // The window manager may tell the frame late, or the window may have moved to another
     // screen: the smallest size follows, the size the user chose stays.
     if (!isVisible()) return;
-    if (const QScreen* shown = screen()) {
-        const QSize smallest =
-            SmallestSize(DesignMinimum(), shown->availableGeometry().size(), FrameMargins());
-        if (smallest != minimumSize()) setMinimumSize(smallest);
-    }
+    if (const QScreen* shown = screen()) FollowScreen(this, DesignMinimum(), shown->availableGeometry());
 }
 
 // ---- the training run on the worker

@@ -148,7 +148,6 @@ private:
     void PlaceLower();
     ChartArea::Commands ChartCommands();
     QSize DesignMinimum();
-    QMargins FrameMargins() const;
     // Runs a button's command; a loaded or saved network file then shows in the title.
     bool RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender));
     void ShowNetworkFile(const std::string& path);

@@ -212,3 +212,37 @@ LowerLayout LayOutLower(int height) {
     return lower;
 }
 
+
+QMargins FrameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+void FitWindowToScreen(QWidget* window, QSize design, QSize available) {
+    const QSize smallest = SmallestSize(design, available, FrameMargins(window));
+    window->setMinimumSize(smallest);
+    // A window taller or wider than the screen's free area shrinks onto it.
+    const QSize size = window->size();
+    const QSize fitted =
+        size.boundedTo(SmallestSize(size, available, FrameMargins(window))).expandedTo(smallest);
+    if (fitted != size) window->resize(fitted);
+}
+
+void CentreOnScreen(QWidget* window, QSize design, QRect available) {
+    // The frame is known (where the window manager tells it) only once the window is shown:
+    // the window fits onto the screen again with it, then it is centred with its frame;
+    // move() places the frame's corner.
+    FitWindowToScreen(window, design, available.size());
+    const QRect frame = window->frameGeometry();
+    QPoint corner = available.center() - frame.center() + frame.topLeft();
+    // Never with its title bar above the free area.
+    corner.setY(std::max(corner.y(), available.top()));
+    corner.setX(std::max(corner.x(), available.left()));
+    window->move(corner);
+}
+
+void FollowScreen(QWidget* window, QSize design, QRect available) {
+    const QSize smallest = SmallestSize(design, available.size(), FrameMargins(window));
+    if (smallest != window->minimumSize()) window->setMinimumSize(smallest);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QMargins>
+#include <QRect>
 #include <QSize>
 
 #include "chart/window_size.h"
@@ -57,3 +58,15 @@ struct LowerLayout {
     int gridHeight, errorLabelTop, chartTop, chartHeight;
 };
 LowerLayout LayOutLower(int height);
+
+// Screen fitting, on the shown window: the frame belongs to the window manager, so sizes hold
+// on the client area with the frame's margins taken from the free area.
+QMargins FrameMargins(const QWidget* window);
+// The smallest size becomes `design` bounded by the free area `available`; a larger window
+// shrinks onto it.
+void FitWindowToScreen(QWidget* window, QSize design, QSize available);
+// Fits the shown window onto the free area and centres it with its frame, never with its
+// title bar above the area.
+void CentreOnScreen(QWidget* window, QSize design, QRect available);
+// The smallest size follows a frame told late or another screen; the size stays.
+void FollowScreen(QWidget* window, QSize design, QRect available);
