@@ -337,6 +337,8 @@ TEST_F(DesktopTest, F1OpensTheHelpWithTheWholeLanguage) {
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(help->isModal());
+    // The platform adds " — ZarnLab" after it; the title does not name the program twice.
+    EXPECT_EQ(help->windowTitle(), U("Nápověda"));
     const QString text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"))->toPlainText();
 
     // Every function name, with the example's result as the evaluator gives it.
