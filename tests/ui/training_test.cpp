@@ -43,12 +43,14 @@ protected:
         Click("ButtonData");
         Set("EditPocet", cycles);
     }
-    // Starts the run and waits until the worker has handed over some progress.
+    // Starts the run and waits until the worker has handed over some progress (the first
+    // hand-over, whenever it comes), then lets it go on freely.
     void StartAndWaitForProgress() {
+        pacer.Hold();
         Click("ButtonNaucit");
         ASSERT_TRUE(window->TrainingRunning());
-        auto* bar = Find<QProgressBar>("ProgressBar");
-        ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }));
+        ASSERT_TRUE(pacer.WaitForHandOver());
+        pacer.Free();
     }
 
     PacedRun pacer;
@@ -84,9 +86,11 @@ TEST_F(TrainingTest, AStoppedRunKeepsItsStepsAndEndsAsARunDoes) {
     LongRun();
     Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
     Click("CheckBoxSaveErr");
+    pacer.Hold();
     Tick(); // automatic training's first run
     ASSERT_TRUE(window->TrainingRunning());
-    ASSERT_TRUE(WaitUntil([&] { return Find<QProgressBar>("ProgressBar")->value() > 0; }));
+    ASSERT_TRUE(pacer.WaitForHandOver());
+    pacer.Free();
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(window->WaitForTraining(20000));
 
