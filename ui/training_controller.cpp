@@ -17,15 +17,16 @@ TrainingController::TrainingController(TFormBase& workbench, ZarnForm& form,
       gate(workbench),
       worker(this->pace.handOverInterval) {
     workbench.SetTrainingHost(this);
-    // The worker's callbacks run on its thread: they only queue a call on the window's.
+    // The worker's callbacks run on its thread: they only queue a call of a slot on the
+    // window's (by name: nothing made on the worker's thread crosses over but Qt's own event).
     // Progress notices fold into one while one is queued.
     worker.SetOnProgress([this] {
         if (!progressPosted.exchange(true))
-            QMetaObject::invokeMethod(this, [this] { ShowProgress(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, "ShowProgress", Qt::QueuedConnection);
         if (this->pace.afterHandOver) this->pace.afterHandOver();
     });
     worker.SetOnFinished([this] {
-        QMetaObject::invokeMethod(this, [this] { ShowEnd(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "ShowEnd", Qt::QueuedConnection);
         if (this->pace.afterEnd) this->pace.afterEnd();
     });
 }

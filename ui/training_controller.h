@@ -85,10 +85,13 @@ public:
     // Waits for the run on to end and shows its end; false when it did not within `timeoutMs`.
     bool WaitForEnd(int timeoutMs);
 
-private:
-    void StartTraining(Sender sender, TrainingStart start) override;
+private slots:
+    // The worker's hand-overs and its end, queued onto the window's thread.
     void ShowProgress();
     void ShowEnd();
+
+private:
+    void StartTraining(Sender sender, TrainingStart start) override;
 
     TFormBase& workbench;
     ZarnForm& form;
