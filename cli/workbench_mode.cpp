@@ -59,17 +59,21 @@ void PrintSummary(const WorkbenchResults& results, bool withBestRun) {
 }
 
 // The steps after start-up; each gives false when an error escaped and the rest must not run.
-// Training runs here, on the main thread (the session is the workbench's training host), with
-// the interrupt request as its stop: SIGINT or SIGTERM stops it as the window's Stop does, and
-// the steps after it still run. With a capture, the run's record is taken too; a capture that
-// is not standalone (a sweep's run) keeps the session silent and leaves the signals' handling
-// to the sweep.
-class Session : private TrainingHost {
+// Training runs here, on the main thread, with the interrupt request as its stop: SIGINT or
+// SIGTERM stops it as the window's Stop does, and the steps after it still run. With a capture,
+// the run's record is taken too; a capture that is not standalone (a sweep's run) keeps the
+// session silent and leaves the signals' handling to the sweep.
+class Session {
 public:
     explicit Session(const WorkbenchOptions& o, RunCapture* capture = nullptr)
-        : o(o), capture(capture), workbench(form, state) {
+        : o(o), capture(capture), workbench(form, state), host(workbench) {
         ConnectHeadless(form, workbench);
-        workbench.SetTrainingHost(this);
+        host.onProgress = [this](const RunProgress& progress) {
+            form.Progress(run, this->o.runs, progress);
+        };
+        host.onRunEnd = [this] { form.EndProgress(); };
+        host.stop = InterruptRequest();
+        workbench.SetTrainingHost(&host);
         if (!Standalone()) form.onMessage = form.onException = nullptr;
     }
 
@@ -154,27 +158,6 @@ private:
         return ok;
     }
 
-    // TrainingHost: the run, synchronously.
-    void StartTraining(Sender sender, TrainingStart start) override {
-        const int cycles = start.request.cycles;
-        TrainingObserver observer;
-        observer.progress = [&](const TrainingProgress& progress) {
-            form.Progress(run, o.runs, ToRunProgress(progress, cycles));
-        };
-        observer.cycleError = [&](double error) { workbench.AddCycleErrors({&error, 1}); };
-        start.request.keepCycleErrors = false;
-        TrainingResult result;
-        try {
-            result = RunTraining(state.network, start.patterns, start.request, observer,
-                                 InterruptRequest());
-        } catch (...) {
-            workbench.AbandonTraining();
-            throw;
-        }
-        form.EndProgress();
-        workbench.FinishTraining(sender, result);
-    }
-
     bool Save() {
         if (!o.save) return true;
         form.saveDialog.answers.push_back(*o.save);
@@ -232,6 +215,7 @@ private:
     CliForm form;
     ProgramState state;
     TFormBase workbench;
+    SynchronousTrainingHost host;
 };
 
 } // namespace

@@ -25,16 +25,23 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 echo "== ThreadSanitizer build and tests of the threaded code"
-# Only the tests of threaded code are built, and only their suites are run (instrumented, the
-# whole workbench suite takes many minutes). A suite of new threaded code goes into this list.
-# The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
+# Only the targets that are run are built, and only the suites of code that runs on more than
+# one thread are run (instrumented, the whole suites take many minutes): the worker and the
+# training job, and the window's tests that start runs on the worker. A suite of new threaded
+# code goes into these lists. Qt is not instrumented: tests/ui/tsan.supp names the reports
+# inside Qt itself that are suppressed, each with its reason.
 tsan_suites='TrainingWorker|TrainingJob|TrainingProgress|LearningHistory|ProgressLine'
+# The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
 tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs'
+tsan_window_suites='TrainingTest|CommandGateTest'
+tsan_started=$SECONDS
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target workbench_tests text_tests sweep_tests zarnlab-cli \
-  cli_tests
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j"$jobs" \
-  --no-tests=error -R "^($tsan_suites)\."
+  cli_tests ui_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ui/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" --no-tests=error \
+  -R "^($tsan_suites|$tsan_window_suites)\."
+echo "ThreadSanitizer stage: $((SECONDS - tsan_started)) s"
 
 if [ -x fuzz/smoke.sh ] && command -v clang++ >/dev/null 2>&1; then
   echo "== Fuzz smoke"

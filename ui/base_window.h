@@ -4,7 +4,7 @@
 // RunCommand, and the window implements the form interface through which the commands read and
 // write its controls.
 #include <array>
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,11 +14,13 @@
 #include <QSize>
 #include <QWidget>
 
+#include "ui/chart_area.h"
 #include "ui/qt_controls.h"
+#include "ui/window_layout.h"
 #include "chart/window_size.h"
 #include "chart/workbench_chart.h"
 #include "workbench/form.h"
-#include "workbench/training_worker.h"
+#include "ui/training_controller.h"
 #include "workbench/workbench.h"
 
 class QCheckBox;
@@ -38,18 +40,17 @@ class LearningCurveView;
 class GeneralisationControls;
 class HorizonView;
 
-// Training runs on a worker thread that owns the network for the run (TrainingHost): the
-// window keeps handling events, shows the progress and the learning curve from the worker's
-// hand-overs, and greys out every control that would touch the network or the table.
-class BaseWindow : public QWidget, public ZarnForm, private TrainingHost {
+// Training runs on a worker thread that owns the network for the run (TrainingController):
+// the window keeps handling events, shows the progress and the learning curve from the
+// worker's hand-overs, and greys out every control that would touch the network or the table.
+class BaseWindow : public QWidget, public ZarnForm {
     Q_OBJECT
 public:
     // Client area at start-up, in pixels at 96 dots per inch.
     static constexpr int ClientWidth = WindowClientWidth;
     static constexpr int ClientHeight = WindowClientHeight;
-    static constexpr int TimerInterval = 100; // ms
 
-    explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr);
+    explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr, TrainingPace pace = {});
     ~BaseWindow() override;
 
     // Runs the workbench's FormCreate (through RunCommand, like every event), then fixes the
@@ -62,19 +63,15 @@ public:
     // never more than a screen's free area `available` leaves inside the window's frame. A
     // window larger than that area shrinks onto it.
     void FitToScreen(QSize available);
-    // The size rule: `design` bounded in each direction by `available` less the frame.
-    static QSize SmallestSize(QSize design, QSize available, QMargins frame);
-    // The grid, the error labels and the chart for a client height. From the design height up
-    // the chart takes all growth; below it the chart gives way down to 200 pixels, then the
-    // grid down to 90, then the chart again.
-    struct LowerLayout {
-        int gridHeight, errorLabelTop, chartTop, chartHeight;
-    };
-    static LowerLayout LayOutLower(int height);
 
     // The chart menu's "Y out (1 krok)": shows the one-step-ahead series (computed now) or
     // takes it away.
     void ShowOneStep(bool shown);
+
+    // Closes the window as its close button does, as soon as no command is in progress: a
+    // dialog or message box that a command waits in is closed as if cancelled, and the run
+    // on stops.
+    void CloseWhenIdle();
 
     // Opens (or raises) the help window; F1 does it too.
     void ShowHelp();
@@ -91,20 +88,20 @@ public:
 
     TFormBase& Workbench() { return *workbench; }
     // A training run is on (from "Naučit" until its end has been shown).
-    bool TrainingRunning() const;
+    bool TrainingRunning() const { return training->Running(); }
     // What "Zastavit" and Esc do: asks the run to stop (it keeps the weights trained so far
     // and ends as a run does) and unticks "Auto učení". Harmless when no run is on.
-    void StopTraining();
+    void StopTraining() { training->Stop(); }
     // The worker's thread is still training (false once a stop has taken effect, before the
     // run's end is shown).
-    bool WorkerRunning() const { return worker.Running(); }
+    bool WorkerRunning() const { return training->WorkerRunning(); }
     // Waits for the run on to end and shows its end; false when it did not within `timeoutMs`.
-    bool WaitForTraining(int timeoutMs);
+    bool WaitForTraining(int timeoutMs) { return training->WaitForEnd(timeoutMs); }
     WorkbenchChart& ChartBuilder() { return chart; }
     // The learning curve, shown instead of the chart on the tab "Průběh učení".
-    LearningCurveView& LearningCurve() { return *learningView; }
+    LearningCurveView& LearningCurve() { return chartArea->LearningCurve(); }
     // The tab "Chyba podle horizontu" and the generalisation controls.
-    HorizonView& Horizon() { return *horizonView; }
+    HorizonView& Horizon() { return chartArea->Horizon(); }
     GeneralisationControls& Generalisation() { return *generalisation; }
 
     // ZarnForm
@@ -150,52 +147,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The widgets, each made at its place by the layout's table; the builders run in this
-    // order from the constructor.
-    struct Widgets {
-        QLabel *label1, *labelSynapse, *label4, *label5, *label6, *label7, *label2, *label9,
-            *label3, *labelCelkem, *label8, *labelChybaNW, *labelChyba, *imageIkona;
-        QLineEdit *editNet, *editFce, *editOd, *editDo, *editPo, *editProcent, *editPocet;
-        QPushButton *buttonBuild, *buttonData, *buttonSoubor, *buttonNaucit, *buttonVypocet,
-            *bitBtnLoad, *bitBtnSave;
-        QCheckBox *checkBoxStart, *checkBoxAuto, *checkBoxSaveErr;
-        QSlider* trackBarProc;
-        QProgressBar* progressBar;
-        DataGridView* grid;
-        WorkbenchChartView* chartView;
-        QTimer* timer;
-    };
-    static Widgets CreateWidgets(BaseWindow* window, WorkbenchChart& chart);
     void SetTabOrder();
     void ConnectEvents();
-    void SaveChartAs();
-    // The tabs above the chart's place: "Graf" and "Průběh učení", one view shown at a time.
-    void CreateLearningCurve();
-    void PlaceChartTabs(int chartTop, int chartHeight);
-    void TranslateChart();
+    // The grid, the error labels and the chart's place for the window's size.
+    void PlaceLower();
+    ChartArea::Commands ChartCommands();
     QSize DesignMinimum();
-    QMargins FrameMargins() const;
     // Runs a button's command; a loaded or saved network file then shows in the title.
     bool RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender));
     void ShowNetworkFile(const std::string& path);
-    // Runs a command as the event loop does: an escaping error is shown and the window goes on.
-    bool Run(const std::function<void()>& command);
+    // Runs a command through the gate as the event loop does: an escaping error is shown and
+    // the window goes on. False when it was refused or an error escaped.
+    bool Run(const std::function<void()>& command,
+             CommandGate::Needs needs = CommandGate::Needs::Network);
     // The key commands of the four boxes that have one.
     using KeyCommand = void (TFormBase::*)(Sender, char&);
     KeyCommand KeyCommandOf(QObject* edit) const;
     void ApplyColumnWidths();
-    // TrainingHost: the run goes to the worker.
-    void StartTraining(Sender sender, TrainingStart start) override;
-    // The worker's hand-overs, on the window's thread (queued from the worker's callbacks).
-    void ShowTrainingProgress();
-    void EndTraining();
+    TrainingController::View TrainingView();
     // Greys out (or enables again) what would touch the network or the table; "Naučit"
     // becomes "Zastavit".
     void SetTrainingControls(bool on);
 
     ProgramState& state;
     WorkbenchChart chart;
-    Widgets w;
+    WindowWidgets w;
 
     QtEdit editNet, editFce, editOd, editDo, editPo, editPocet, editProcent;
     QtLabel labelSynapse, labelCelkem, labelChyba, labelChybaNW;
@@ -208,19 +184,13 @@ private:
     std::unique_ptr<TFormBase> workbench;
     DataTableModel* model = nullptr;
     HelpWindow* help = nullptr;
-    QTabBar* chartTabs = nullptr;
-    LearningCurveView* learningView = nullptr;
-    // Generalisation: the split errors, patience, "Auto save" by, the horizon tab.
+    ChartArea* chartArea = nullptr;
+    // The split errors, patience and "Auto save" by, beside the table's title.
     GeneralisationControls* generalisation = nullptr;
-    HorizonView* horizonView = nullptr;
     QString networkFile; // shown in the title
     std::optional<std::string> exeOverride;
     bool forwardingKey = false;   // a changed key is on its way into its edit box
-    bool showingError = false;    // an escaped error is on screen
     bool applyingWidths = false;  // column widths come from the table, not from the user
-    Sender runSender = nullptr;   // the sender of the run on, for its end
-    bool closing = false;         // the window is closing: a run's end is no longer shown
-    std::atomic<bool> progressPosted{false}; // a progress notice is queued, not yet handled
-    // Last: stopped and joined before anything that its callbacks reach goes away.
-    TrainingWorker<TrainingResult> worker;
+    // Last: its run is stopped and joined before anything that the run reaches goes away.
+    std::unique_ptr<TrainingController> training;
 };

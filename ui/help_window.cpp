@@ -261,7 +261,8 @@ QString HelpWindow::Html() {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(tr("ZarnLab – nápověda"));
+    // The platform adds the program's name after a window's title: "Nápověda — ZarnLab".
+    setWindowTitle(tr("Nápověda"));
     text = new QTextBrowser(this);
     text->setObjectName(QStringLiteral("HelpText"));
     text->setOpenLinks(false);

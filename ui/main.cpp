@@ -8,6 +8,7 @@
 #include "ui/base_window.h"
 #include "ui/language.h"
 #include "ui/qt_controls.h"
+#include "ui/quit_signals.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         BaseWindow window(state);
+        const QuitOnSignals quit([&window] { window.CloseWhenIdle(); });
         window.Create();
         window.ShowCentred();
         status = QApplication::exec();

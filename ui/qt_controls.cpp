@@ -158,7 +158,6 @@ bool QtFileDialog::Execute() {
         const QFileInfo file(QString::fromStdString(*answer));
         answer.reset();
         fileName = file.absoluteFilePath().toStdString();
-        QDir::setCurrent(file.absolutePath());
         return true;
     }
     QFileDialog dialog(parent);

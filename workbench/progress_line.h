@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "workbench/training_worker.h"
+#include "workbench/run_progress.h"
 
 // "run 3/5, 42 %": the run (1-based) of how many, and the whole percent of it done.
 std::string ProgressText(int64_t run, int64_t runs, const RunProgress& progress);

@@ -25,20 +25,7 @@
 #include <utility>
 #include <vector>
 
-// Where a run stands. Counts start at 0 and only grow during a run.
-struct RunProgress {
-    int64_t cycle = 0;    // cycles finished
-    int64_t cycles = 0;   // cycles of the run
-    int64_t pattern = 0;  // patterns finished inside the current cycle
-    int64_t patterns = 0; // patterns of one cycle
-    int64_t steps = 0;    // training steps made by the run so far
-
-    // The finished share of the run, 0 to 1, counting the patterns of the current cycle:
-    // (cycle + pattern / patterns) / cycles. A run of no cycles is 1 (nothing is left to do).
-    double Fraction() const;
-    // The same share in whole percent, rounded down, 0 to 100, in exact integer arithmetic.
-    int Percent() const;
-};
+#include "workbench/run_progress.h"
 
 // What one hand-over passes to the owner.
 struct TrainingSnapshot {
@@ -49,15 +36,15 @@ struct TrainingSnapshot {
 };
 
 // The job's side of the hand-over. Used only by the worker thread, inside the job.
-class RunProgressSink {
+class RunProgressSink : public RunReport {
 public:
     // Records the training error of one finished cycle (the mean of the squared errors of the
     // patterns presented in it). Buffered here; passes over with the next hand-over.
-    void AppendCycleError(double error) { pendingErrors.push_back(error); }
+    void AppendCycleError(double error) override { pendingErrors.push_back(error); }
     // Records the latest progress and hands it over, with the buffered cycle errors, when the
     // hand-over interval has passed since the last one. Costs a clock reading otherwise, so
     // call it after every cycle and every few thousand steps inside a long cycle, not per step.
-    void Report(const RunProgress& progress);
+    void Report(const RunProgress& progress) override;
 
 private:
     friend class TrainingWorkerCore;

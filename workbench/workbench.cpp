@@ -15,7 +15,14 @@ std::string TrainingCountText(const WorkbenchResults& results) {
     return results.trainingCountKnown ? NumberToText(results.trainingCount) : "?";
 }
 
-TFormBase::TFormBase(ZarnForm& form, ProgramState& state) : form(form), state(state) {}
+TFormBase::TFormBase(ZarnForm& form, ProgramState& state) : form(form), state(state) {
+    // Trained here, the bar moves by whole cycles.
+    ownHost.onProgress = [this](const RunProgress& progress) {
+        if (progress.pattern != 0) return;
+        this->form.ProgressBar().SetPosition(static_cast<int>(progress.cycle));
+        this->form.ProgressBar().Repaint();
+    };
+}
 
 int TFormBase::InputWidth() const {
     if (state.network.layerCount >= 1 && state.network.layers[0].neuronCount >= 1)
@@ -83,7 +90,6 @@ void TFormBase::FormCreate(Sender sender) {
 }
 
 void TFormBase::ButtonBuildClick(Sender sender) {
-    if (trainingOn) return; // the run owns the network
     try {
         state.network.Build(form.EditNet().Text());
     } catch (...) {
@@ -102,7 +108,7 @@ void TFormBase::ButtonBuildClick(Sender sender) {
 
 void TFormBase::KeyPress(Sender sender, char& key) {
     if (key == ',') key = '.';
-    if (key == '\r' && !trainingOn) ButtonDataClick(sender);
+    if (key == '\r') ButtonDataClick(sender);
 }
 
 void TFormBase::EditOdKeyPress(Sender sender, char& key) {
@@ -125,7 +131,6 @@ void TFormBase::FormCanResize(Sender, int& newWidth, int& newHeight, bool& resiz
 }
 
 void TFormBase::ButtonSouborClick(Sender sender) {
-    if (trainingOn) return;
     FileDialogControl& dialog = form.OpenDialogData();
     if (!Choose(dialog)) return;
     const std::string name = ExtractFileName(dialog.FileName());
@@ -136,14 +141,12 @@ void TFormBase::ButtonSouborClick(Sender sender) {
 }
 
 void TFormBase::TrackBarProcChange(Sender sender) {
-    if (trainingOn) return;
     form.EditProcent().SetText(std::to_string(form.TrackBarProc().Position()));
     ButtonVypocetClick(sender);
 }
 
 void TFormBase::TimerTimer(Sender sender) {
-    // A tick while a run is on does nothing: at most one tick follows a run.
-    if (!form.CheckBoxAuto().Checked() || trainingOn) return;
+    if (!form.CheckBoxAuto().Checked()) return;
     try {
         automaticRun = true;
         ButtonNaucitClick(sender);
@@ -160,7 +163,6 @@ void TFormBase::TimerTimer(Sender sender) {
 // ---- the data table
 
 void TFormBase::ButtonDataClick(Sender sender) {
-    if (trainingOn) return;
     if (!FillTable()) return;
     NormalizeTable();
     ButtonVypocetClick(sender);
@@ -190,36 +192,16 @@ void TFormBase::NormalizeTable() {
 // ---- training
 
 void TFormBase::ButtonNaucitClick(Sender sender) {
-    if (trainingOn) return; // one run at a time
     TrainingStart start = StartTraining();
     trainingOn = true;
-    if (trainingHost != nullptr) {
-        try {
-            trainingHost->StartTraining(sender, std::move(start));
-        } catch (...) {
-            trainingOn = false;
-            automaticRun = false;
-            throw;
-        }
-        return;
-    }
-    ProgressBarControl& bar = form.ProgressBar();
-    TrainingObserver observer;
-    observer.progress = [&bar](const TrainingProgress& progress) {
-        if (progress.step != 0) return; // the bar moves by whole cycles
-        bar.SetPosition(progress.cycle);
-        bar.Repaint();
-    };
-    observer.cycleError = [this](double error) { state.history.AddCycleErrors({&error, 1}); };
-    start.request.keepCycleErrors = false;
-    TrainingResult result;
+    TrainingHost& host = trainingHost != nullptr ? *trainingHost : ownHost;
     try {
-        result = RunTraining(state.network, start.patterns, start.request, observer, trainingStop);
+        host.StartTraining(sender, std::move(start));
     } catch (...) {
-        AbandonTraining();
+        // A host that could not start the run: it is over before it began.
+        if (trainingOn) AbandonTraining();
         throw;
     }
-    FinishTraining(sender, result);
 }
 
 TrainingStart TFormBase::StartTraining() {
@@ -245,7 +227,27 @@ void TFormBase::AbandonTraining() {
     if (std::exchange(automaticRun, false)) form.CheckBoxAuto().SetChecked(false);
 }
 
-void TFormBase::FinishTraining(Sender sender, const TrainingResult& result) {
+RunOutcome TFormBase::EndTraining(Sender sender, const std::function<TrainingResult()>& take) {
+    TrainingResult result;
+    try {
+        result = take();
+    } catch (...) {
+        AbandonTraining();
+        throw;
+    }
+    return FinishTraining(sender, result);
+}
+
+bool TFormBase::StopTraining() {
+    form.CheckBoxAuto().SetChecked(false);
+    return trainingOn;
+}
+
+bool TFormBase::StopOffered() const {
+    return trainingOn || form.CheckBoxAuto().Checked();
+}
+
+RunOutcome TFormBase::FinishTraining(Sender sender, const TrainingResult& result) {
     trainingOn = false;
     const bool automatic = std::exchange(automaticRun, false);
     if (result.freshStarted) {
@@ -258,9 +260,8 @@ void TFormBase::FinishTraining(Sender sender, const TrainingResult& result) {
     ShowTrainingCount(true, state.network.trainingSteps);
     RunOutcome outcome;
     outcome.stopped = result.stopped;
-    evaluationSaved = false;
     try {
-        ButtonVypocetClick(sender);
+        outcome.saved = Evaluate();
     } catch (...) {
         outcome.saved = false;
         state.history.EndRun(outcome);
@@ -270,19 +271,23 @@ void TFormBase::FinishTraining(Sender sender, const TrainingResult& result) {
     outcome.evaluated = state.results.hasErrors;
     outcome.errorNorm = state.results.meanErrorNorm;
     outcome.error = state.results.meanError;
-    outcome.saved = evaluationSaved;
     outcome.split.learned = {state.results.hasErrorLearned, 0, state.results.errorLearned,
                              state.results.errorLearnedNorm};
     outcome.split.unseen = {state.results.hasErrorUnseen, 0, state.results.errorUnseen,
                             state.results.errorUnseenNorm};
     const int64_t run = state.history.EndRun(outcome);
     WatchPatience(sender, automatic, run); // may end automatic training at its best run
+    return outcome;
 }
 
 // ---- evaluation
 
 void TFormBase::ButtonVypocetClick(Sender) {
-    if (trainingOn) return;
+    Evaluate();
+}
+
+bool TFormBase::Evaluate() {
+    bool saved = false;
     EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
                                             form.TrackBarProc().Position(), spare);
     lastHasMeans = result.hasMeans; // for the record of a save (Record)
@@ -296,12 +301,13 @@ void TFormBase::ButtonVypocetClick(Sender) {
         ShouldAutoSave(form.CheckBoxSaveErr().Checked(), saveError, state.BestError)) {
         AutoSave();
         state.BestError = saveError;
-        evaluationSaved = true;
+        saved = true;
     }
     ShowErrors(result);
     for (int s = 0; s < ChartSeriesCount; ++s) form.Series(s).SetPoints(std::move(result.series[s]));
     form.SetLearnMark(result.learnedEndX);
     ShowOneStep();
+    return saved;
 }
 
 // ---- the network file
@@ -316,7 +322,6 @@ std::string TFormBase::ParameterText() const {
 }
 
 void TFormBase::BitBtnSaveClick(Sender) {
-    if (trainingOn) return;
     FileDialogControl& dialog = form.SaveDialog();
     if (!Choose(dialog)) return;
     dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
@@ -339,7 +344,6 @@ void TFormBase::AutoSave() {
 }
 
 void TFormBase::BitBtnLoadClick(Sender sender) {
-    if (trainingOn) return;
     FileDialogControl& dialog = form.OpenDialog();
     if (!Choose(dialog)) return;
     const std::string fileName = dialog.FileName();

@@ -9,7 +9,6 @@
 // what it did before stays done. The front end runs commands through RunCommand, which shows
 // such an error and goes on. Problems of the data table (an evaluator error, an unreadable data
 // file, a range that cannot be sampled) are shown in the form's MessageBox instead.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,7 +29,8 @@
 #include "workbench/patience.h"
 #include "workbench/normalization.h"
 #include "workbench/sampling.h"
-#include "workbench/training_job.h"
+#include "workbench/training_host.h"
+#include "workbench/training_start.h"
 #include "workbench/training_run.h"
 
 // What the commands last reported in the labels, as values: front ends without a window read
@@ -81,16 +81,6 @@ struct ProgramState {
     TrainingRecord loadedRecord;
 };
 
-// Where a front end trains when the run is not to block the form's thread: the window hands
-// it to its worker. The host calls TFormBase::FinishTraining once the run has ended (possibly
-// before StartTraining returns) and adds the cycle errors to the history as they come
-// (TFormBase::AddCycleErrors); until FinishTraining, nothing but the run touches the network.
-class TrainingHost {
-public:
-    virtual ~TrainingHost() = default;
-    virtual void StartTraining(Sender sender, TrainingStart start) = 0;
-};
-
 class TFormBase {
 public:
     static constexpr int MaxSamples = ::MaxSamples;
@@ -113,29 +103,36 @@ public:
     // Fills the table from the function text or the data file, normalises it and evaluates it.
     void ButtonDataClick(Sender sender);
     // One training run of EditPocet cycles over the learned rows, then ButtonVypocetClick.
-    // A negative cycle count throws (the progress bar refuses the maximum). With a training
-    // host the run goes to the host and the command returns at once: StartTraining, the run,
-    // FinishTraining. Without one the run happens here, then FinishTraining. Does nothing
-    // while a run is on.
+    // A negative cycle count throws (the progress bar refuses the maximum). The run goes to
+    // the training host (SetTrainingHost; by default one that trains here, on the calling
+    // thread): StartTraining, the run, EndTraining, at once or later.
     void ButtonNaucitClick(Sender sender);
     // The start of a run, on the form's thread: reads EditPocet, sets the progress bar to 0 of
     // the cycles (a negative count throws here, before any run), cuts the patterns, and
     // forgets the learning history when the run starts afresh.
     TrainingStart StartTraining();
-    // The end of a run: a fresh start resets BestError and unticks Start, a stopped run
-    // unticks "Auto učení"; then the progress bar, the training count, ButtonVypocetClick, and
-    // the run's outcome into the learning history.
-    void FinishTraining(Sender sender, const TrainingResult& result);
-    // A run that ended with an error instead of a result (no memory): the run is over; an
-    // automatic run unticks "Auto učení" as TimerTimer does for any failed run.
+    // The one end of every run, called by its host on the form's thread: `take` gives the
+    // run's result, or throws the run's error (then AbandonTraining, and the error goes on);
+    // with a result, FinishTraining.
+    RunOutcome EndTraining(Sender sender, const std::function<TrainingResult()>& take);
+    // The end of a run with its result: a fresh start resets BestError and unticks Start, a
+    // stopped run unticks "Auto učení"; then the progress bar, the training count,
+    // ButtonVypocetClick, and the run's outcome into the learning history. Gives that outcome.
+    RunOutcome FinishTraining(Sender sender, const TrainingResult& result);
+    // A run that ended with an error instead of a result (no memory), or whose window went:
+    // the run is over; an automatic run unticks "Auto učení" as TimerTimer does for any
+    // failed run.
     void AbandonTraining();
+    // "Zastavit" and Esc: automatic training ends ("Auto učení" unticked). Gives whether a run
+    // is on, which its host then asks to stop; the stopped run ends as a run does.
+    bool StopTraining();
+    // What the training button offers: "Zastavit" while a run is on or "Auto učení" is ticked
+    // (it would start the next run), "Naučit" otherwise.
+    bool StopOffered() const;
     // Training errors of cycles just finished by the run that is on.
     void AddCycleErrors(std::span<const double> errors);
-    // Trains through `host` from now on (nullptr: on the form's thread).
+    // Trains through `host` from now on (nullptr: on the calling thread).
     void SetTrainingHost(TrainingHost* host) { trainingHost = host; }
-    // For runs on the form's thread: a flag that, once set (from a signal handler, say),
-    // stops the run after its current step, as the window's Stop does.
-    void SetTrainingStop(const std::atomic<bool>* stop) { trainingStop = stop; }
     // A run is on: from StartTraining through the host until FinishTraining.
     bool TrainingOn() const { return trainingOn; }
     // Runs the network over the whole table on its own outputs, writes the output columns,
@@ -158,8 +155,9 @@ public:
     void ButtonSouborClick(Sender sender);
     // EditProcent shows the slider's position; then ButtonVypocetClick.
     void TrackBarProcChange(Sender sender);
-    // ButtonNaucitClick while CheckBoxAuto is ticked and no run is on; a run that fails
-    // unticks it, so that the error is shown once rather than at every tick.
+    // ButtonNaucitClick while CheckBoxAuto is ticked; a run that fails unticks it, so that the
+    // error is shown once rather than at every tick. (The front end's CommandGate lets no tick
+    // through while a run or another command is on.)
     void TimerTimer(Sender sender);
     // key: a Windows-1250 byte, Enter is '\r'. A comma becomes a full stop; Enter runs
     // ButtonDataClick. The key is never swallowed.
@@ -211,17 +209,17 @@ private:
     void ShowTrainingCount(bool known, double count);
     void ShowErrors(const EvaluationResult& result);
     void ShowOneStep();
+    // ButtonVypocetClick's work; gives whether it saved automatically.
+    bool Evaluate();
 
     ZarnForm& form;
     ProgramState& state;
     DataTable table;
     NumberColumns spare;
+    SynchronousTrainingHost ownHost{*this}; // trains when no host was given
     TrainingHost* trainingHost = nullptr;
-    const std::atomic<bool>* trainingStop = nullptr;
     bool trainingOn = false;   // a run is on (its host owns the network)
     bool automaticRun = false; // the run on was started by TimerTimer
-    bool evaluationSaved = false; // the last ButtonVypocetClick saved automatically
-
     // ---- generalisation (generalisation_command.cpp)
     // The error that "Auto save" compares with BestError.
     double AutoSaveError(const EvaluationResult& result) const;

@@ -116,14 +116,14 @@ TEST(WindowSize, IsTheDesignSizeOrTheScreensFreeAreaWhicheverIsSmaller) {
         {{800, 600}, {2, 20, 2, 2}, {719, 578}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BaseWindow::SmallestSize(design, c.available, c.frame), c.smallest)
+        EXPECT_EQ(SmallestSize(design, c.available, c.frame), c.smallest)
             << c.available.width() << "x" << c.available.height();
 }
 
 TEST(WindowSize, TheChartGivesWayFirstThenTheGrid) {
     const struct {
         int height;
-        BaseWindow::LowerLayout lower;
+        LowerLayout lower;
     } cases[] = {
         {1000, {185, 392, 416, 584}},
         {796, {185, 392, 416, 380}},
@@ -135,7 +135,7 @@ TEST(WindowSize, TheChartGivesWayFirstThenTheGrid) {
         {200, {90, 297, 321, 0}},
     };
     for (const auto& c : cases) {
-        const BaseWindow::LowerLayout lower = BaseWindow::LayOutLower(c.height);
+        const LowerLayout lower = LayOutLower(c.height);
         EXPECT_EQ(lower.gridHeight, c.lower.gridHeight) << c.height;
         EXPECT_EQ(lower.errorLabelTop, c.lower.errorLabelTop) << c.height;
         EXPECT_EQ(lower.chartTop, c.lower.chartTop) << c.height;
@@ -337,6 +337,8 @@ TEST_F(DesktopTest, F1OpensTheHelpWithTheWholeLanguage) {
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(help->isModal());
+    // The platform adds " — ZarnLab" after it; the title does not name the program twice.
+    EXPECT_EQ(help->windowTitle(), U("Nápověda"));
     const QString text = help->findChild<QTextBrowser*>(QStringLiteral("HelpText"))->toPlainText();
 
     // Every function name, with the example's result as the evaluator gives it.
@@ -396,8 +398,10 @@ TEST_F(DesktopTest, ADroppedDataFileIsReadAsTheFileButtonReadsIt) {
     std::ofstream((folder + "/body.txt").toStdString(), std::ios::binary) << "1\t2\n3,5\t-4\n5\t6\n";
     ASSERT_TRUE(Drop(folder + "/body.txt"));
     EXPECT_EQ(EditText("EditFce"), QLatin1String("file=body.txt"));
-    // The name is found in the file's folder, as after choosing the file in the dialog.
-    EXPECT_EQ(QDir::currentPath(), folder);
+    // The name is found in the file's folder, as after choosing the file in the dialog; the
+    // process's own current folder stays.
+    EXPECT_EQ(QString::fromStdString(state.currentDir), folder);
+    EXPECT_EQ(QDir::currentPath(), startDir);
     ASSERT_EQ(Model()->rowCount(), 3);
     EXPECT_EQ(Cell("X", 2), QLatin1String("3.5"));
     EXPECT_EQ(Cell("Y", 3), QLatin1String("6"));
@@ -424,7 +428,8 @@ TEST_F(DesktopTest, ADroppedNetworkFileIsLoadedAndNamedInTheTitle) {
     EXPECT_EQ(EditText("EditNet"), QLatin1String("4-7-1"));
     EXPECT_EQ(Find<QLabel>("LabelCelkem")->text(), QLatin1String("?"));
     EXPECT_EQ(window->windowTitle(), U("ZarnLab - síť.ini"));
-    EXPECT_EQ(QDir::currentPath(), elsewhere.path());
+    EXPECT_EQ(QString::fromStdString(state.currentDir), elsewhere.path());
+    EXPECT_EQ(QDir::currentPath(), startDir);
 }
 
 TEST_F(DesktopTest, TheTitleNamesTheNetworkFileSavedThroughTheDialog) {

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/ui/paced_run.h"
 #include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/base_window.h"
@@ -27,6 +28,11 @@ namespace {
 
 class TrainingTest : public ShownWindowTest {
 protected:
+    TrainingPace Pace() override { return pacer.Pace(); }
+    void TearDown() override {
+        pacer.Free();
+        ShownWindowTest::TearDown();
+    }
     bool Auto() const { return Find<QCheckBox>("CheckBoxAuto")->isChecked(); }
 
     // A network whose cycles take a while: 32-128-128-1 over 2000 rows, trained long.
@@ -37,14 +43,17 @@ protected:
         Click("ButtonData");
         Set("EditPocet", cycles);
     }
-    // Starts the run and waits until the worker has handed over some progress.
+    // Starts the run and waits until the worker has handed over some progress (the first
+    // hand-over, whenever it comes), then lets it go on freely.
     void StartAndWaitForProgress() {
+        pacer.Hold();
         Click("ButtonNaucit");
         ASSERT_TRUE(window->TrainingRunning());
-        auto* bar = Find<QProgressBar>("ProgressBar");
-        ASSERT_TRUE(WaitUntil([&] { return bar->value() > 0; }));
+        ASSERT_TRUE(pacer.WaitForHandOver());
+        pacer.Free();
     }
 
+    PacedRun pacer;
 };
 
 TEST_F(TrainingTest, ARunGreysOutWhatWouldTouchTheNetworkAndStopRestoresIt) {
@@ -77,8 +86,11 @@ TEST_F(TrainingTest, AStoppedRunKeepsItsStepsAndEndsAsARunDoes) {
     LongRun();
     Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
     Click("CheckBoxSaveErr");
-    Click("ButtonNaucit");
-    ASSERT_TRUE(WaitUntil([&] { return Find<QProgressBar>("ProgressBar")->value() > 0; }));
+    pacer.Hold();
+    Tick(); // automatic training's first run
+    ASSERT_TRUE(window->TrainingRunning());
+    ASSERT_TRUE(pacer.WaitForHandOver());
+    pacer.Free();
     QTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(window->WaitForTraining(20000));
 
@@ -94,8 +106,9 @@ TEST_F(TrainingTest, AStoppedRunKeepsItsStepsAndEndsAsARunDoes) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Autosave.ini"))));
     ASSERT_FALSE(state.history.Runs().empty());
     EXPECT_TRUE(state.history.Runs().back().outcome.stopped);
-    // No run follows: the timer found the box unticked.
-    QTest::qWait(300);
+    // No run follows: the timer finds the box unticked.
+    Tick();
+    Tick();
     EXPECT_FALSE(window->TrainingRunning());
     EXPECT_EQ(state.network.trainingSteps, steps);
 }
@@ -123,9 +136,15 @@ TEST_F(TrainingTest, UntickingAutoTrainingLetsTheRunFinishAndStartsNoOther) {
     Set("EditDo", "10");
     Click("ButtonData");
     Set("EditPocet", "300");
+    // The run is held at its first hand-over while the box is unticked: it is surely the
+    // first and the only one, however fast the machine trains.
+    pacer.Hold();
     Click("CheckBoxAuto");
-    ASSERT_TRUE(WaitUntil([&] { return window->TrainingRunning(); }));
+    Tick();
+    ASSERT_TRUE(pacer.WaitForHandOver());
+    ASSERT_TRUE(window->TrainingRunning());
     Click("CheckBoxAuto");
+    pacer.Free();
     ASSERT_TRUE(window->WaitForTraining(60000));
     const int64_t steps = state.network.trainingSteps;
     // The whole run: 300 cycles of its patterns.
@@ -134,30 +153,36 @@ TEST_F(TrainingTest, UntickingAutoTrainingLetsTheRunFinishAndStartsNoOther) {
     ASSERT_EQ(state.history.Runs().size(), 1u);
     EXPECT_FALSE(state.history.Runs().back().outcome.stopped);
     EXPECT_EQ(state.history.CycleCount(), 300);
-    QTest::qWait(300);
+    Tick();
     EXPECT_FALSE(window->TrainingRunning());
     EXPECT_EQ(state.network.trainingSteps, steps);
 }
 
 TEST_F(TrainingTest, TheProgressBarMovesInsideALongCycle) {
-    // One cycle of 32-128-128-1 over 20000 rows takes far longer than a tenth of a second.
+    // One cycle of 32-128-128-1 over 20000 rows: the run reports many times inside it. The
+    // worker waits after each hand-over until the window has shown it.
     Set("EditNet", "32-128-128-1");
     Click("ButtonBuild");
     Set("EditDo", "2000");
     Click("ButtonData");
     Set("EditPocet", "1");
     auto* bar = Find<QProgressBar>("ProgressBar");
+    pacer.Hold();
     Click("ButtonNaucit");
     int moves = 0, last = bar->value();
-    ASSERT_TRUE(WaitUntil([&] {
+    while (moves < 3) {
+        ASSERT_TRUE(pacer.WaitForHandOver());
+        ASSERT_TRUE(window->TrainingRunning());
         if (bar->value() != last) {
+            EXPECT_GT(bar->value(), last);
+            EXPECT_LT(bar->value(), bar->maximum()); // inside the one cycle
             last = bar->value();
             ++moves;
         }
-        return moves >= 3 || !window->TrainingRunning();
-    }));
-    EXPECT_GE(moves, 3);
+        pacer.Release();
+    }
     window->StopTraining();
+    pacer.Free();
     ASSERT_TRUE(window->WaitForTraining(20000));
     // At the end the bar shows whole cycles again.
     EXPECT_EQ(bar->maximum(), 1);

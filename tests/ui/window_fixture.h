@@ -26,13 +26,15 @@ class ShownWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<BaseWindow>(state);
+        window = std::make_unique<BaseWindow>(state, nullptr, Pace());
         window->SetExeName((dir.path() + "/zarnlab").toStdString());
         window->Create();
         window->ShowCentred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override { window.reset(); }
+    // How the window's worker hands over progress; a fixture that paces its runs says so.
+    virtual TrainingPace Pace() { return {}; }
 
     template <class T>
     T* Find(const char* name) const {
@@ -43,6 +45,8 @@ protected:
     void Click(const char* name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
     void Set(const char* edit, const char* text) { Find<QLineEdit>(edit)->setText(U(text)); }
     QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
+    // One tick of the window's timer, as the event loop delivers it.
+    void Tick() { ASSERT_TRUE(QMetaObject::invokeMethod(Find<QObject>("Timer"), "timeout")); }
 
     QTemporaryDir dir;
     ProgramState state;

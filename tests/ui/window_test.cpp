@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -193,11 +194,10 @@ TEST_F(WindowTest, IsCentredAtItsLayoutSizeAndNeverSmaller) {
     const QRect slider = Find<QSlider>("TrackBarProc")->geometry();
     // Narrower and taller: the width stays at its minimum, the height is taken.
     window->resize(600, 900);
-    QTest::qWait(20);
-    EXPECT_EQ(window->size(), QSize(719, 900));
+    EXPECT_TRUE(WaitUntil([&] { return window->size() == QSize(719, 900); }, 5000));
     // Wider: the grid widens, the chart grows both ways, the right error label follows.
     window->resize(900, 1000);
-    QTest::qWait(20);
+    EXPECT_TRUE(WaitUntil([&] { return window->size() == QSize(900, 1000); }, 5000));
     EXPECT_EQ(Find<QWidget>("StringGridData")->geometry(), QRect(8, 200, 885, 185));
     EXPECT_EQ(Find<QWidget>("Chart")->geometry(), QRect(0, 416, 900, 584));
     const QRect chyba = Find<QLabel>("LabelChyba")->geometry();
@@ -514,25 +514,37 @@ TEST_F(WindowTest, AutoTrainingRunsFromTheTimerAndContinuesItsTraining) {
     // Two runs at least: the second continues the first instead of starting afresh.
     EXPECT_TRUE(WaitUntil([&] { return LabelText("LabelCelkem").toInt() >= 354; }));
     Click("CheckBoxAuto");
-    QTest::qWait(250);
+    ASSERT_TRUE(window->WaitForTraining(60000));
     const int steps = LabelText("LabelCelkem").toInt();
     EXPECT_EQ(steps % 177, 0) << steps;
-    QTest::qWait(250);
-    EXPECT_EQ(LabelText("LabelCelkem").toInt(), steps);  // unticked: the timer trains no more
+    // Unticked: the timer trains no more.
+    for (int tick = 0; tick < 3; ++tick)
+        ASSERT_TRUE(QMetaObject::invokeMethod(Find<QObject>("Timer"), "timeout"));
+    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_EQ(LabelText("LabelCelkem").toInt(), steps);
 }
 
-TEST_F(WindowTest, AutoTrainingGoesOnWhileADialogIsOpen) {
+TEST_F(WindowTest, AutoTrainingWaitsWhileADialogIsOpen) {
     Retype("EditPocet", QStringLiteral("3"));
     Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
-    bool trainedMeanwhile = false;
+    bool trainedMeanwhile = true;
     OnNextModal([&](QWidget* modal) {
-        trainedMeanwhile = WaitUntil([&] { return LabelText("LabelCelkem") != "0"; });
+        // The timer goes on ticking behind the dialog; its ticks start nothing.
+        int ticks = 0;
+        const auto counting = QObject::connect(Find<QTimer>("Timer"), &QTimer::timeout,
+                                               [&ticks] { ++ticks; });
+        EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }));
+        QObject::disconnect(counting);
+        trainedMeanwhile = window->TrainingRunning() || LabelText("LabelCelkem") != "0";
         qobject_cast<QDialog*>(modal)->reject();
     });
     Click("ButtonSoubor");
-    Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
-    EXPECT_TRUE(trainedMeanwhile);
+    EXPECT_FALSE(trainedMeanwhile);
     EXPECT_EQ(EditText("EditFce"), QLatin1String("y=sin(x)"));  // cancelled: nothing changed
+    // Once the command has ended, automatic training goes on.
+    EXPECT_TRUE(WaitUntil([&] { return LabelText("LabelCelkem") != "0"; }));
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
+    EXPECT_TRUE(window->WaitForTraining(60000));
 }
 
 TEST_F(WindowTest, SavesAndLoadsANetworkThroughTheDialogs) {

@@ -1,6 +1,10 @@
 // Saving and loading network files through the two buttons.
 #include "workbench_fixture.h"
 
+#include <optional>
+
+#include "workbench/command_gate.h"
+
 namespace {
 
 std::string NameLine(const std::string& content) {
@@ -236,22 +240,31 @@ TEST_F(WorkbenchTest, CancellingTheLoadChangesNothing) {
     EXPECT_TRUE(form.checkBoxStart.checked);
 }
 
-TEST_F(WorkbenchTest, TrainingMayRunWhileTheLoadDialogIsOpen) {
+// A tick of the timer that comes while the load dialog is open (its nested event loop) meets
+// the gate of the command in progress: no run starts, and the load acts on the network as it
+// was when the command began.
+TEST_F(WorkbenchTest, ATickWhileTheLoadDialogIsOpenStartsNoRun) {
     Start();
+    CommandGate gate(wb);
     const std::string path = WriteFile(
         "net.ini", NetworkFile("ZarnKit - test environment;y=cos(x);0;3;0.25;50", "2-3-1"));
     form.checkBoxAuto.checked = true;
     form.editPocet.text = "5";
-    form.openDialog.onExecute = [&] {
-        ASSERT_TRUE(RunCommand(form, [&] { wb.TimerTimer(&form); }));
-    };
+    std::optional<bool> tick = true;
+    form.openDialog.onExecute = [&] { tick = gate.Run(form, [&] { wb.TimerTimer(&form); }); };
     form.openDialog.answers.push_back(path);
-    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+    ASSERT_EQ(gate.Run(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }), true);
+    EXPECT_EQ(tick, std::nullopt);
+    EXPECT_EQ(state.network.trainingSteps, 0);
     EXPECT_EQ(form.editNet.text, "2-3-1");
     EXPECT_EQ(state.network.layers[0].neuronCount, 2);
     EXPECT_EQ(form.labelCelkem.caption, "?");
     EXPECT_EQ(DataRows(), 13);
     EXPECT_NE(Cell("Y norm out", 3), "");
+    // Once the command has ended, the next tick trains (the load unticked "Auto učení").
+    form.checkBoxAuto.checked = true;
+    EXPECT_EQ(gate.Run(form, [&] { wb.TimerTimer(&form); }), true);
+    EXPECT_GT(state.network.trainingSteps, 0);
 }
 
 } // namespace

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "text/random.h"
+#include "workbench/command_gate.h"
 #include "workbench/headless_form.h"
 #include "workbench/workbench.h"
 
@@ -100,7 +104,9 @@ TEST(TrainingJob, AStopKeepsExactlyTheStepsMadeAndFinishesAsARun) {
     EXPECT_GT(result.steps, 0);
     EXPECT_EQ(network.trainingSteps - before, result.steps);
 
-    bench.workbench.FinishTraining(nullptr, result);
+    const RunOutcome outcome = bench.workbench.FinishTraining(nullptr, result);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_TRUE(outcome.evaluated);
     EXPECT_FALSE(bench.form.checkBoxAuto.checked); // a stop ends automatic training
     EXPECT_EQ(bench.state.results.trainingCount, double(network.trainingSteps));
     EXPECT_EQ(bench.form.progressBar.position, result.cyclesCompleted);
@@ -109,41 +115,70 @@ TEST(TrainingJob, AStopKeepsExactlyTheStepsMadeAndFinishesAsARun) {
     EXPECT_TRUE(bench.state.history.Runs().back().outcome.evaluated);
 }
 
-// The headless form trains on its own thread; with a host it hands the run over and every
-// command that would touch the network waits for FinishTraining.
-TEST(TrainingJob, WhileAHostRunsTheRunTheCommandsLeaveTheNetworkAlone) {
+// With a host that keeps the run, every command that would touch the network is refused by
+// the gate until the run's end; one that touches nothing may still run.
+TEST(TrainingJob, WhileAHostRunsTheRunTheGateLetsNoCommandTouchTheNetwork) {
     struct Host : TrainingHost {
         void StartTraining(Sender, TrainingStart s) override { start = std::move(s); ++starts; }
         TrainingStart start;
         int starts = 0;
     } host;
     Bench bench;
+    CommandGate gate(bench.workbench);
     bench.workbench.SetTrainingHost(&host);
     bench.form.checkBoxStart.checked = true;
     bench.form.editPocet.text = "7";
-    bench.workbench.ButtonNaucitClick(nullptr);
+    ASSERT_EQ(gate.Run(bench.form, [&] { bench.workbench.ButtonNaucitClick(nullptr); }), true);
     ASSERT_EQ(host.starts, 1);
     EXPECT_TRUE(bench.workbench.TrainingOn());
     EXPECT_EQ(host.start.request.cycles, 7);
     EXPECT_TRUE(host.start.request.freshStart);
     const int gridChanges = bench.form.gridChanges;
     bench.form.checkBoxAuto.checked = true;
-    bench.workbench.TimerTimer(nullptr); // a tick while a run is on does nothing
-    bench.workbench.ButtonNaucitClick(nullptr);
-    bench.workbench.ButtonBuildClick(nullptr);
-    bench.workbench.ButtonDataClick(nullptr);
-    bench.workbench.ButtonVypocetClick(nullptr);
+    const std::function<void()> commands[] = {
+        [&] { bench.workbench.TimerTimer(nullptr); }, // a tick while a run is on
+        [&] { bench.workbench.ButtonNaucitClick(nullptr); },
+        [&] { bench.workbench.ButtonBuildClick(nullptr); },
+        [&] { bench.workbench.ButtonDataClick(nullptr); },
+        [&] { bench.workbench.ButtonVypocetClick(nullptr); },
+    };
+    for (const auto& command : commands) EXPECT_EQ(gate.Run(bench.form, command), std::nullopt);
+    bool ran = false;
+    EXPECT_EQ(gate.Run(bench.form, [&] { ran = true; }, CommandGate::Needs::Nothing), true);
+    EXPECT_TRUE(ran);
     EXPECT_EQ(host.starts, 1);
     EXPECT_EQ(bench.form.gridChanges, gridChanges);
 
-    TrainingResult result =
-        RunTraining(bench.state.network, host.start.patterns, host.start.request);
-    bench.workbench.FinishTraining(nullptr, result);
+    const RunOutcome outcome = bench.workbench.EndTraining(nullptr, [&] {
+        return RunTraining(bench.state.network, host.start.patterns, host.start.request);
+    });
     EXPECT_FALSE(bench.workbench.TrainingOn());
+    EXPECT_TRUE(gate.Open());
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_TRUE(outcome.evaluated);
     EXPECT_FALSE(bench.form.checkBoxStart.checked); // the fresh start happened
     EXPECT_TRUE(bench.form.checkBoxAuto.checked);   // not stopped: automatic training goes on
     EXPECT_EQ(bench.form.progressBar.position, 7);
     EXPECT_GT(bench.form.gridChanges, gridChanges);
+}
+
+// A run's error goes the one way: the run is abandoned and the error reaches the front end.
+TEST(TrainingJob, ARunThatFailsIsAbandonedAndItsErrorGoesOn) {
+    struct Host : TrainingHost {
+        TFormBase* workbench = nullptr;
+        void StartTraining(Sender sender, TrainingStart) override {
+            workbench->EndTraining(sender, []() -> TrainingResult { throw std::bad_alloc(); });
+        }
+    } host;
+    Bench bench;
+    host.workbench = &bench.workbench;
+    bench.workbench.SetTrainingHost(&host);
+    bench.form.checkBoxAuto.checked = true;
+    bench.form.editPocet.text = "3";
+    EXPECT_FALSE(RunCommand(bench.form, [&] { bench.workbench.TimerTimer(nullptr); }));
+    EXPECT_FALSE(bench.workbench.TrainingOn());
+    EXPECT_FALSE(bench.form.checkBoxAuto.checked); // automatic training ends at its error
+    EXPECT_EQ(bench.form.exceptions.size(), 1u);
 }
 
 TEST(TrainingJob, ANegativeCycleCountThrowsBeforeAnyRunStarts) {

@@ -446,6 +446,10 @@
         <translation>too many nested calls of use1..use3</translation>
     </message>
     <message>
+        <source>Nápověda</source>
+        <translation>Help</translation>
+    </message>
+    <message>
         <source>ZarnLab – nápověda</source>
         <translation>ZarnLab – help</translation>
     </message>

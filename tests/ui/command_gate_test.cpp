@@ -1,0 +1,213 @@
+// The window's gate, driven as a user drives it: while a command waits in a modal dialog or a
+// message box, a tick of the timer starts no run ("Auto učení" ticked); a drop during a run
+// does nothing; a click on "Zastavit" while a run's end is being shown starts nothing; with
+// "Auto učení" ticked the button reads "Zastavit", and it and Esc end automatic training
+// between two runs. These tests start runs on the worker and run under ThreadSanitizer too.
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "tests/ui/paced_run.h"
+#include "tests/ui/test_support.h"
+#include "tests/ui/window_fixture.h"
+
+namespace {
+
+class CommandGateTest : public ShownWindowTest {
+protected:
+    void SetUp() override {
+        ShownWindowTest::SetUp();
+        // The timer ticks when the test says so (Tick), never in between.
+        Find<QTimer>("Timer")->stop();
+    }
+    TrainingPace Pace() override {
+        TrainingPace pace = pacer.Pace();
+        pace.afterEnd = [this] {
+            if (afterEnd) afterEnd();
+        };
+        return pace;
+    }
+    void TearDown() override {
+        pacer.Free();
+        ShownWindowTest::TearDown();
+    }
+
+    bool Auto() const { return Find<QCheckBox>("CheckBoxAuto")->isChecked(); }
+    void TickAuto() {
+        Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
+        Set("EditPocet", "3");
+    }
+    // Inside the next modal dialog or box: the timer ticks a few times, and no run starts.
+    void TicksStartNoRunIn(std::function<void(QWidget*)> answer) {
+        OnNextModal([this, answer](QWidget* modal) {
+            for (int tick = 0; tick < 3; ++tick) Tick();
+            ranInside = ranInside || window->TrainingRunning();
+            answer(modal);
+        });
+    }
+    static void Choose(QWidget* modal, const QString& path) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    }
+    static void PressOk(QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    PacedRun pacer;
+    std::function<void()> afterEnd; // on the worker's thread, after a run's end is announced
+    bool ranInside = false;
+};
+
+TEST_F(CommandGateTest, NoRunStartsWhileTheLoadDialogIsOpen) {
+    const QString file = dir.filePath(QStringLiteral("net.ini"));
+    auto& saveDialog = dynamic_cast<QtFileDialog&>(window->SaveDialog());
+    saveDialog.AnswerNext(file.toStdString());
+    Click("BitBtnSave");
+    ASSERT_TRUE(QFile::exists(file));
+    TickAuto();
+    TicksStartNoRunIn([&](QWidget* modal) { Choose(modal, file); });
+    Click("BitBtnLoad");
+    EXPECT_FALSE(ranInside);
+    // The network of the file, untrained behind the dialog; the load unticked "Auto učení".
+    EXPECT_EQ(state.network.trainingSteps, 0);
+    EXPECT_EQ(Label("LabelCelkem"), QLatin1String("?"));
+    EXPECT_FALSE(Auto());
+    EXPECT_FALSE(window->TrainingRunning());
+}
+
+TEST_F(CommandGateTest, NoRunStartsWhileTheSaveDialogIsOpen) {
+    const QString file = dir.filePath(QStringLiteral("saved.ini"));
+    TickAuto();
+    TicksStartNoRunIn([&](QWidget* modal) { Choose(modal, file); });
+    Click("BitBtnSave");
+    EXPECT_FALSE(ranInside);
+    ASSERT_TRUE(QFile::exists(file));
+    // What was saved is the network as it was when the command began: never trained.
+    EXPECT_EQ(state.network.trainingSteps, 0);
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
+}
+
+TEST_F(CommandGateTest, NoRunStartsWhileTheDataFileDialogIsOpen) {
+    {
+        std::ofstream data(dir.filePath(QStringLiteral("small.txt")).toStdString());
+        data << "1\t2\n2\t3\n3\t5\n4\t4\n5\t6\n6\t7\n7\t9\n8\t8\n";
+    }
+    TickAuto();
+    TicksStartNoRunIn([&](QWidget* modal) { Choose(modal, dir.filePath(QStringLiteral("small.txt"))); });
+    Click("ButtonSoubor");
+    EXPECT_FALSE(ranInside);
+    EXPECT_EQ(Find<QLineEdit>("EditFce")->text(), QLatin1String("file=small.txt"));
+    EXPECT_EQ(window->Workbench().StringGridData().RowCount(), 9); // the title row and 8 rows
+    EXPECT_EQ(state.network.trainingSteps, 0);
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
+}
+
+TEST_F(CommandGateTest, NoRunStartsBehindTheMessageBoxOfAFailedFill) {
+    TickAuto();
+    Set("EditFce", "y=sin(");
+    TicksStartNoRunIn(PressOk);
+    Click("ButtonData");
+    EXPECT_FALSE(ranInside);
+    EXPECT_EQ(state.network.trainingSteps, 0);
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
+}
+
+TEST_F(CommandGateTest, ADropDuringARunDoesNothing) {
+    const QString file = dir.filePath(QStringLiteral("net.ini"));
+    auto& saveDialog = dynamic_cast<QtFileDialog&>(window->SaveDialog());
+    saveDialog.AnswerNext(file.toStdString());
+    Click("BitBtnSave");
+    Set("EditPocet", "100000");
+    pacer.Hold();
+    Click("ButtonNaucit");
+    ASSERT_TRUE(pacer.WaitForHandOver());
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->TrainingRunning());
+    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - net.ini")); // from the save
+
+    window->StopTraining();
+    pacer.Free();
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    QCoreApplication::processEvents();
+    // Not loaded after the run either: the count is the run's, not the file's "?".
+    EXPECT_NE(Label("LabelCelkem"), QLatin1String("?"));
+}
+
+TEST_F(CommandGateTest, ASecondClickWhileTheRunsEndIsShownStartsNothing) {
+    auto* button = Find<QPushButton>("ButtonNaucit");
+    // The click arrives while the end of the run is being shown (the evaluation of a large
+    // table keeps the window busy for a moment): posted right after the end's notice.
+    const QPointF at(button->width() / 2.0, button->height() / 2.0);
+    const QPointF global = button->mapToGlobal(at);
+    afterEnd = [button, at, global] {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                button, new QMouseEvent(type, at, global, Qt::LeftButton,
+                                        type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                         : Qt::NoButton,
+                                        Qt::NoModifier));
+    };
+    Set("EditPocet", "5");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(window->WaitForTraining(20000));
+    afterEnd = nullptr;
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_EQ(state.history.Runs().size(), 1u);
+    EXPECT_EQ(button->text(), U("Naučit"));
+}
+
+TEST_F(CommandGateTest, WithAutoTrainingTheButtonAndEscStopItBetweenRuns) {
+    auto* button = Find<QPushButton>("ButtonNaucit");
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Esc" : "click");
+        Set("EditPocet", "2");
+        Click("CheckBoxAuto");
+        EXPECT_EQ(button->text(), U("Zastavit"));
+        Tick();
+        ASSERT_TRUE(window->WaitForTraining(20000)); // a run, and its end: between two runs
+        ASSERT_TRUE(Auto());
+        EXPECT_EQ(button->text(), U("Zastavit"));
+        const size_t runs = state.history.Runs().size();
+        if (byEscape)
+            QTest::keyClick(window.get(), Qt::Key_Escape);
+        else
+            Click("ButtonNaucit");
+        EXPECT_FALSE(Auto());
+        EXPECT_FALSE(window->TrainingRunning()); // the click started no manual run
+        EXPECT_EQ(button->text(), U("Naučit"));
+        Tick();
+        EXPECT_FALSE(window->TrainingRunning());
+        EXPECT_EQ(state.history.Runs().size(), runs);
+    }
+}
+
+} // namespace

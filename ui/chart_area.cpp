@@ -1,0 +1,129 @@
+#include "ui/chart_area.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QShortcut>
+#include <QTabBar>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractSeries>
+#include <QtCharts/QChart>
+
+#include "chart/workbench_chart_view.h"
+#include "ui/chart_export.h"
+#include "ui/horizon_view.h"
+#include "ui/learning_curve_view.h"
+
+// The window's texts keep the window's translation context.
+
+ChartArea::ChartArea(WorkbenchChart& chart, TFormBase& workbench, const LearningHistory& history,
+                     QWidget* window, Commands commands)
+    : QObject(window), chart(chart), window(window), commands(std::move(commands)) {
+    chartView = new WorkbenchChartView(chart, window);
+    chartView->setObjectName(QStringLiteral("Chart"));
+    chartView->setFrameShape(QFrame::NoFrame);
+    chartView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Shows values only: like the progress bar, it keeps its place in the tab order but takes
+    // no focus.
+    chartView->setFocusPolicy(Qt::NoFocus);
+    connect(chartView, &QWidget::customContextMenuRequested, this, &ChartArea::ShowMenu);
+    TranslateTitles();
+
+    learningView = new LearningCurveView(history, window);
+    tabs = new QTabBar(window);
+    tabs->setObjectName(QStringLiteral("ChartTabs"));
+    tabs->setDocumentMode(true);
+    tabs->setExpanding(false);
+    tabs->setDrawBase(false);
+    // The keyboard's Tab keeps to the workbench's own controls in their order; the tabs switch
+    // by the mouse or, as tabs usually do, by Ctrl+PgDown and Ctrl+PgUp.
+    tabs->setFocusPolicy(Qt::NoFocus);
+    for (const auto& [key, name] : {std::pair{Qt::CTRL | Qt::Key_PageDown, "NextChartTab"},
+                                    std::pair{Qt::CTRL | Qt::Key_PageUp, "PreviousChartTab"}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), window);
+        shortcut->setObjectName(QLatin1String(name));
+        const bool next = key == (Qt::CTRL | Qt::Key_PageDown);
+        connect(shortcut, &QShortcut::activated, this, [this, next] {
+            const int count = tabs->count();
+            tabs->setCurrentIndex((tabs->currentIndex() + (next ? 1 : count - 1)) % count);
+        });
+    }
+    AddTab(chartView, QCoreApplication::translate("BaseWindow", "Graf"));
+    AddTab(learningView, QCoreApplication::translate("BaseWindow", "Průběh učení"),
+           QCoreApplication::translate("BaseWindow", "Chyba učení v každém cyklu a průměrné chyby každého učení od posledního "
+              "vytvoření či načtení sítě nebo učení se zaškrtnutým Start"));
+    horizonView = new HorizonView(workbench, window);
+    AddTab(horizonView, QCoreApplication::translate("BaseWindow", "Chyba podle horizontu"),
+           QCoreApplication::translate("BaseWindow", "Průměrná chyba h kroků dopředu, když síť běží na vlastních "
+              "výstupech z každého řádku neučené části"));
+    // The views share the chart's place; the tab shows one of them.
+    connect(tabs, &QTabBar::currentChanged, this, &ChartArea::ShowTab);
+    ShowTab(0);
+}
+
+void ChartArea::AddTab(QWidget* view, const QString& caption, const QString& hint) {
+    const int index = tabs->addTab(caption);
+    if (!hint.isEmpty()) tabs->setTabToolTip(index, hint);
+    views.push_back(view);
+}
+
+void ChartArea::ShowTab(int index) {
+    for (size_t i = 0; i < views.size(); ++i) views[i]->setVisible(static_cast<int>(i) == index);
+}
+
+void ChartArea::Place(int top, int width, int height) {
+    for (QWidget* view : views) view->setGeometry(0, top, width, height);
+    // Centred just above the chart, between the two error labels.
+    const QSize size = tabs->sizeHint();
+    tabs->setGeometry((width - size.width()) / 2, top - size.height(), size.width(),
+                      size.height());
+    tabs->raise();
+}
+
+void ChartArea::Refresh() {
+    learningView->Refresh();
+    horizonView->Refresh();
+}
+
+void ChartArea::SaveImage() {
+    SaveChartImageAs(chartView);
+}
+
+void ChartArea::ShowMenu(const QPoint& at) {
+    QMenu menu(window);
+    const QAction* save = menu.addAction(QCoreApplication::translate("BaseWindow", "Uložit graf..."));
+    menu.addSeparator();
+    QAction* whole = menu.addAction(QCoreApplication::translate("BaseWindow", "Celý rozsah X"));
+    QAction* oneStep = menu.addAction(QCoreApplication::translate("BaseWindow", "Y out (1 krok)"));
+    oneStep->setCheckable(true);
+    oneStep->setChecked(chart.OneStepShown());
+    // The series runs the network, which a training run owns until it ends.
+    oneStep->setEnabled(!commands.trainingOn());
+    menu.addSeparator();
+    QAction* help = menu.addAction(QCoreApplication::translate("BaseWindow", "Nápověda"));
+    help->setShortcut(QKeySequence::HelpContents);
+    const QAction* chosen = menu.exec(chartView->mapToGlobal(at));
+    if (chosen == save) commands.saveImage();
+    if (chosen == whole) chart.ResetView();
+    if (chosen == oneStep) commands.showOneStep(oneStep->isChecked());
+    if (chosen == help) commands.showHelp();
+}
+
+void ChartArea::TranslateTitles() {
+    // The chart keeps the workbench's Czech titles, which the command line also draws into its
+    // image files; the window shows them in the interface's language.
+    static const char* const titles[] = {
+        QT_TRANSLATE_NOOP("BaseWindow", "Y učená"), QT_TRANSLATE_NOOP("BaseWindow", "Y neučená"),
+        QT_TRANSLATE_NOOP("BaseWindow", "Y out"), QT_TRANSLATE_NOOP("BaseWindow", "Chyba"),
+        QT_TRANSLATE_NOOP("BaseWindow", "X"), QT_TRANSLATE_NOOP("BaseWindow", "Y a Y out"),
+        QT_TRANSLATE_NOOP("BaseWindow", "Y out (1 krok)")};
+    auto translated = [](const QString& title) {
+        for (const char* czech : titles)
+            if (title == QString::fromUtf8(czech))
+                return QCoreApplication::translate("BaseWindow", czech);
+        return title;
+    };
+    for (QAbstractSeries* one : chart.Chart()->series()) one->setName(translated(one->name()));
+    for (QAbstractAxis* axis : chart.Chart()->axes())
+        axis->setTitleText(translated(axis->titleText()));
+}

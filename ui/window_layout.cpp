@@ -1,0 +1,248 @@
+#include "ui/window_layout.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include "ui/data_grid.h"
+#include "ui/message_text.h"
+#include "ui/qt_controls.h"
+#include "ui/pictures.h"
+
+namespace {
+
+// Fonts are sized in pixels like the places of the controls, so that the layout holds
+// whatever dots per inch the screen reports: 11 pixels is 8 points at 96 dots per inch.
+constexpr int FontPixels = 11;
+
+// The layout was measured with a narrow 8-point sans serif; the common Linux sans serifs are
+// wider, so a narrow one is preferred where it exists, and captions never get clipped.
+QFont WindowFont() {
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(FontPixels);
+    return font;
+}
+
+// The lower part of the design: the grid, the error labels and the chart.
+constexpr int ChartComfortHeight = 200; // the chart gives way down to this before the grid does
+constexpr int GridLeastHeight = 90;     // the title row and a few rows of data
+constexpr int GridHeight = 185;
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();
+    label->move(x, y);
+    return label;
+}
+
+QLineEdit* NewEdit(QWidget* parent, const char* name, const char* text, QRect place) {
+    auto* edit = new QLineEdit(QString::fromUtf8(text), parent);
+    edit->setObjectName(QLatin1String(name));
+    QFont bold = edit->font();
+    bold.setBold(true);
+    edit->setFont(bold);
+    edit->setGeometry(place);
+    return edit;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& text, QRect place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    return button;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& text, QRect place) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    // Never narrower than its caption: the platform's font is wider than the layout's.
+    place.setWidth(std::max(place.width(), box->sizeHint().width()));
+    box->setGeometry(place);
+    return box;
+}
+
+QPushButton* NewGlyphButton(QWidget* parent, const char* name, const QPixmap& glyph,
+                            const QString& hint, QRect place) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(QIcon(glyph));
+    button->setIconSize(glyph.size());
+    button->setToolTip(hint);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+const char* const NetworkFilter = QT_TRANSLATE_NOOP("BaseWindow", "Soubory INI (*.ini)|*.ini");
+const char* const DataFilter =
+    QT_TRANSLATE_NOOP("BaseWindow", "Datové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
+
+std::string DialogFilter(const char* filter) {
+    return FromQt(QCoreApplication::translate("BaseWindow", filter));
+}
+
+WindowWidgets CreateWindowWidgets(QWidget* window) {
+    window->setObjectName(QStringLiteral("FormBase"));
+    window->setWindowTitle(QStringLiteral("ZarnLab"));
+    window->setWindowIcon(QIcon(IconPicture()));
+    window->setFont(WindowFont());
+    window->resize(WindowClientWidth, WindowClientHeight);
+
+    WindowWidgets w{};
+    w.label1 = NewLabel(window, "Label1",
+                        QCoreApplication::translate("BaseWindow", "Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)"), 8, 8);
+    w.labelSynapse = NewLabel(window, "LabelSynapse", QCoreApplication::translate("BaseWindow", "Synapse 0"), 566, 8);
+    w.editNet = NewEdit(window, "EditNet", "", {8, 24, 609, 21});
+    w.buttonBuild = NewButton(window, "ButtonBuild", QCoreApplication::translate("BaseWindow", "Vytvořit síť"), {624, 24, 89, 21});
+    w.label4 = NewLabel(window, "Label4",
+                        QCoreApplication::translate("BaseWindow", "Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=<cesta k "
+                           "souboru> - X a Y oddělené TAB na jednotlivých řádcích)"),
+                        8, 48);
+    w.editFce = NewEdit(window, "EditFce", "y=sin(x)", {8, 64, 609, 21});
+    w.buttonData = NewButton(window, "ButtonData", QCoreApplication::translate("BaseWindow", "Nová data"), {624, 64, 89, 21});
+    w.label5 = NewLabel(window, "Label5", QCoreApplication::translate("BaseWindow", "X od"), 8, 92);
+    w.editOd = NewEdit(window, "EditOd", "0", {40, 88, 105, 21});
+    w.label6 = NewLabel(window, "Label6", QCoreApplication::translate("BaseWindow", "X do"), 8, 116);
+    w.editDo = NewEdit(window, "EditDo", "12.6", {40, 112, 105, 21});
+    w.label7 = NewLabel(window, "Label7", QCoreApplication::translate("BaseWindow", "X po"), 8, 140);
+    w.editPo = NewEdit(window, "EditPo", "0.1", {40, 136, 105, 21});
+    w.buttonSoubor =
+        NewButton(window, "ButtonSoubor", QCoreApplication::translate("BaseWindow", "Načíst data ze souboru..."), {151, 88, 154, 21});
+
+    w.editProcent = NewEdit(window, "EditProcent", "50", {152, 136, 33, 21});
+    w.editProcent->setReadOnly(true);
+    w.editProcent->setMaxLength(3);
+    w.editProcent->setToolTip(QCoreApplication::translate("BaseWindow", "Učení bude probíhat na X % dat od počátku"));
+    {
+        QPalette face = w.editProcent->palette();
+        face.setColor(QPalette::Base, face.color(QPalette::Button));
+        w.editProcent->setPalette(face);
+    }
+    w.label2 = NewLabel(window, "Label2", QCoreApplication::translate("BaseWindow", "% učení"), 192, 140);
+    w.checkBoxStart = NewCheckBox(window, "CheckBoxStart", QCoreApplication::translate("BaseWindow", "Start"), {264, 140, 45, 17});
+    w.checkBoxStart->setToolTip(
+        QCoreApplication::translate("BaseWindow", "Zaškrtnuté: příští učení začne od nových náhodných vah (síť zapomene, co se "
+           "naučila). Po prvním kroku učení se samo odškrtne; zaškrtne ho „Vytvořit síť“."));
+
+    w.trackBarProc = new QSlider(Qt::Horizontal, window);
+    w.trackBarProc->setObjectName(QStringLiteral("TrackBarProc"));
+    w.trackBarProc->setRange(TrackBarControl::Min, TrackBarControl::Max);
+    w.trackBarProc->setPageStep(5);
+    w.trackBarProc->setSingleStep(1);
+    w.trackBarProc->setTickInterval(1);
+    w.trackBarProc->setTickPosition(QSlider::TicksAbove);
+    w.trackBarProc->setValue(50);
+    w.trackBarProc->setGeometry(4, 161, 713, 25);
+    w.trackBarProc->setToolTip(
+        QCoreApplication::translate("BaseWindow", "Kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál"));
+
+    w.label9 = NewLabel(window, "Label9", QCoreApplication::translate("BaseWindow", "Provést cyklů"), 320, 88);
+    w.editPocet = NewEdit(window, "EditPocet", "1000", {320, 104, 73, 21});
+    w.editPocet->setToolTip(QCoreApplication::translate("BaseWindow", "Kolik cyklů proběhne jedním stiskem „Naučit“; v každém cyklu se "
+                               "síť jednou učí na každém vzoru učené části dat"));
+    w.progressBar = new QProgressBar(window);
+    w.progressBar->setObjectName(QStringLiteral("ProgressBar"));
+    w.progressBar->setTextVisible(false);
+    w.progressBar->setGeometry(320, 124, 73, 6);
+    w.buttonNaucit = NewButton(window, "ButtonNaucit", QCoreApplication::translate("BaseWindow", "Naučit"), {320, 136, 73, 21});
+    w.label3 = NewLabel(window, "Label3", QCoreApplication::translate("BaseWindow", "Celkem vzorů"), 408, 108);
+    w.labelCelkem = NewLabel(window, "LabelCelkem", "0", 480, 108);
+    w.checkBoxAuto = NewCheckBox(window, "CheckBoxAuto", QCoreApplication::translate("BaseWindow", "Auto učení"), {408, 139, 73, 17});
+    w.checkBoxAuto->setToolTip(QCoreApplication::translate("BaseWindow", "Zaškrtnuté: učení („Naučit“) se opakuje znovu a znovu, dokud "
+                                  "políčko neodškrtnete"));
+    w.buttonVypocet = NewButton(window, "ButtonVypocet", QCoreApplication::translate("BaseWindow", "Výpočet"), {496, 136, 73, 21});
+
+    w.imageIkona = new QLabel(window);
+    w.imageIkona->setObjectName(QStringLiteral("ImageIkona"));
+    w.imageIkona->setPixmap(IconPicture());
+    w.imageIkona->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    w.imageIkona->setToolTip(QStringLiteral("Zarn"));
+    w.imageIkona->setGeometry(584, 96, 33, 33);
+    w.bitBtnLoad = NewGlyphButton(window, "BitBtnLoad", LoadGlyph(), QCoreApplication::translate("BaseWindow", "Načíst"), {624, 96, 41, 21});
+    w.bitBtnSave = NewGlyphButton(window, "BitBtnSave", SaveGlyph(), QCoreApplication::translate("BaseWindow", "Uložit"), {672, 96, 41, 21});
+    w.checkBoxSaveErr = NewCheckBox(window, "CheckBoxSaveErr", QCoreApplication::translate("BaseWindow", "Auto save"), {635, 136, 73, 17});
+    w.checkBoxSaveErr->setToolTip(
+        QCoreApplication::translate("BaseWindow", "Zaškrtnuté: po každém výpočtu, jehož průměrná chyba Y je nejmenší od posledního "
+           "startu, se síť uloží do Autosave.ini ve složce programu"));
+
+    w.label8 = NewLabel(window, "Label8", QCoreApplication::translate("BaseWindow", "Data (použitá lineární normalizace)"), 8, 184);
+    w.grid = new DataGridView(window);
+    w.grid->setObjectName(QStringLiteral("StringGridData"));
+    w.grid->setGeometry(GridLeft, GridTop, WindowClientWidth - GridLeft - GridRightMargin, GridHeight);
+    w.labelChybaNW = NewLabel(window, "LabelChybaNW", QCoreApplication::translate("BaseWindow", "Chyba"), 8, ErrorLabelTop);
+    w.labelChyba = NewLabel(window, "LabelChyba", QCoreApplication::translate("BaseWindow", "Chyba"), 681, ErrorLabelTop);
+
+    w.timer = new QTimer(window);
+    w.timer->setObjectName(QStringLiteral("Timer"));
+    w.timer->setInterval(TimerInterval);
+    return w;
+}
+
+QSize SmallestSize(QSize design, QSize available, QMargins frame) {
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    return design.boundedTo(room.expandedTo({1, 1}));
+}
+
+LowerLayout LayOutLower(int height) {
+    LowerLayout lower{GridHeight, ErrorLabelTop, ChartTop, height - ChartTop};
+    // Below the design height the chart gives way first, then the grid down to a few rows,
+    // then the chart again.
+    if (lower.chartHeight < ChartComfortHeight) {
+        const int cut = std::min(ChartComfortHeight - lower.chartHeight, GridHeight - GridLeastHeight);
+        lower.gridHeight -= cut;
+        lower.errorLabelTop -= cut;
+        lower.chartTop -= cut;
+        lower.chartHeight += cut;
+    }
+    lower.chartHeight = std::max(lower.chartHeight, 0);
+    return lower;
+}
+
+
+QMargins FrameMargins(const QWidget* window) {
+    const QRect frame = window->frameGeometry(), inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+void FitWindowToScreen(QWidget* window, QSize design, QSize available) {
+    const QSize smallest = SmallestSize(design, available, FrameMargins(window));
+    window->setMinimumSize(smallest);
+    // A window taller or wider than the screen's free area shrinks onto it.
+    const QSize size = window->size();
+    const QSize fitted =
+        size.boundedTo(SmallestSize(size, available, FrameMargins(window))).expandedTo(smallest);
+    if (fitted != size) window->resize(fitted);
+}
+
+void CentreOnScreen(QWidget* window, QSize design, QRect available) {
+    // The frame is known (where the window manager tells it) only once the window is shown:
+    // the window fits onto the screen again with it, then it is centred with its frame;
+    // move() places the frame's corner.
+    FitWindowToScreen(window, design, available.size());
+    const QRect frame = window->frameGeometry();
+    QPoint corner = available.center() - frame.center() + frame.topLeft();
+    // Never with its title bar above the free area.
+    corner.setY(std::max(corner.y(), available.top()));
+    corner.setX(std::max(corner.x(), available.left()));
+    window->move(corner);
+}
+
+void FollowScreen(QWidget* window, QSize design, QRect available) {
+    const QSize smallest = SmallestSize(design, available.size(), FrameMargins(window));
+    if (smallest != window->minimumSize()) window->setMinimumSize(smallest);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Where TFormBase's runs happen. A host trains the start that ButtonNaucitClick cut and ends
+// the run with TFormBase::EndTraining, on the form's thread, at once or later; until then
+// nothing but the run touches the network. The window's host trains on a worker thread
+// (ui/training_controller.h); SynchronousTrainingHost trains on the calling thread and serves
+// zarnlab-cli, the tests and a TFormBase that was given no host.
+#include <atomic>
+#include <functional>
+
+#include "workbench/run_progress.h"
+#include "workbench/training_start.h"
+
+class TFormBase;
+using Sender = const void*;
+
+class TrainingHost {
+public:
+    virtual ~TrainingHost() = default;
+    virtual void StartTraining(Sender sender, TrainingStart start) = 0;
+};
+
+class SynchronousTrainingHost : public TrainingHost, private RunReport {
+public:
+    explicit SynchronousTrainingHost(TFormBase& workbench) : workbench(workbench) {}
+
+    // Every report of the run, on the calling thread.
+    std::function<void(const RunProgress&)> onProgress;
+    // After the run, before its end is shown (not after a run that failed).
+    std::function<void()> onRunEnd;
+    // Once set (from a signal handler, say), the run stops after its current step.
+    const std::atomic<bool>* stop = nullptr;
+
+    void StartTraining(Sender sender, TrainingStart start) override;
+
+private:
+    void Report(const RunProgress& progress) override;
+    void AppendCycleError(double error) override;
+
+    TFormBase& workbench;
+};
