@@ -179,7 +179,8 @@ TEST(LearningHistory, StreamedCsvGrowsBesideItsTargetAndReplacesItAtTheEnd) {
     EXPECT_GT(streamed, 300000u * 8); // written during the run, not held in memory
     EXPECT_EQ(ReadAll(file), "old");
     const std::string expected = h.Csv();
-    EXPECT_TRUE(expected.ends_with("\n2,600000,3.33333333333333E-6,,\n"));
+    // The run still on: its means and its parts' means are empty.
+    EXPECT_TRUE(expected.ends_with("\n2,600000,3.33333333333333E-6,,,,,,\n"));
     EXPECT_EQ(h.WriteCsv(file.string()), 0);
     EXPECT_EQ(ReadAll(file), expected);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
