@@ -137,11 +137,15 @@ inline void LoadColumns(const double* w, size_t p, V (&r)[LanesOf<V>]) {
 // remains: 16 shuffles for eight rows of eight instead of 24, which makes the forward pass of the
 // wide layers measurably faster. With four lanes the same gave nothing measurable.
 #if defined(__x86_64__)
-__attribute__((target("avx512f"))) inline V8 HalvesAt(const double* low, const double* high) {
+// The result goes out through memory, not as a return value: this function is compiled for
+// AVX-512 and its callers (templates) for the build's baseline, and where it is not inlined
+// (an unoptimised build) the two pass a vector of eight doubles by value in different places.
+__attribute__((target("avx512f"))) inline void HalvesAt(const double* low, const double* high,
+                                                        V8& out) {
     // The masked insertion with every lane taken: the plain one leaves its pass-through
     // undefined, of which GCC 12 warns.
     const __m512d lower = _mm512_castpd256_pd512(_mm256_loadu_pd(low));
-    return V8(_mm512_mask_insertf64x4(lower, 0xFF, lower, _mm256_loadu_pd(high), 1));
+    out = V8(_mm512_mask_insertf64x4(lower, 0xFF, lower, _mm256_loadu_pd(high), 1));
 }
 
 // Columns of four rows, v[c] holding four inputs of row c and of row c + 4.
@@ -159,8 +163,8 @@ inline void LoadColumns<V8>(const double* w, size_t p, V8 (&r)[8]) {
     V8 low[4], high[4];
 #pragma GCC unroll 4
     for (int c = 0; c < 4; ++c) {
-        low[c] = HalvesAt(w + c * p, w + (c + 4) * p);
-        high[c] = HalvesAt(w + c * p + 4, w + (c + 4) * p + 4);
+        HalvesAt(w + c * p, w + (c + 4) * p, low[c]);
+        HalvesAt(w + c * p + 4, w + (c + 4) * p + 4, high[c]);
     }
     TransposeHalves(low, r);
     TransposeHalves(high, r + 4);
