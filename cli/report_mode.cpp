@@ -99,7 +99,7 @@ std::string Table(const std::vector<SweepGroup>& groups, const std::string& erro
     return text;
 }
 
-bool DrawChart(const std::vector<SweepGroup>& groups, const ReportOptions& o) {
+bool DrawChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] const ReportOptions& o) {
 #ifdef ZARN_HAVE_CHART
     const std::vector<std::string> keys = SweepReport::VaryingKeys(groups);
     std::vector<SweepChartColumn> columns;

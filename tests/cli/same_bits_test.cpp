@@ -13,8 +13,9 @@
 
 namespace {
 
-// The emulator's path, or empty when it is not installed.
-std::string Emulator() {
+// The emulator's path, or empty when it is not installed (unused where sanitizers leave the
+// emulated run out).
+[[maybe_unused]] std::string Emulator() {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path ? path : "/usr/bin");
     for (std::string folder; std::getline(folders, folder, ':');) {

@@ -229,7 +229,9 @@ TEST(LearningHistory, TrainingCurveIsExactWhileTheCyclesFitAndKeepsEverySpikeBey
                 for (size_t i = 0; i < all.size(); ++i) {
                     ASSERT_EQ(curve[i].x, all[i].x);
                     ASSERT_EQ(std::isnan(curve[i].y), std::isnan(all[i].y));
-                    if (!std::isnan(all[i].y)) ASSERT_EQ(curve[i].y, all[i].y);
+                    if (!std::isnan(all[i].y)) {
+                        ASSERT_EQ(curve[i].y, all[i].y);
+                    }
                 }
                 continue;
             }
@@ -238,8 +240,12 @@ TEST(LearningHistory, TrainingCurveIsExactWhileTheCyclesFitAndKeepsEverySpikeBey
             for (size_t i = 0; i < curve.size(); ++i) {
                 const size_t index = size_t(curve[i].x) - 1;
                 ASSERT_LT(index, count);
-                if (!std::isnan(values[index])) ASSERT_EQ(curve[i].y, values[index]);
-                if (i > 0) ASSERT_LT(curve[i - 1].x, curve[i].x);
+                if (!std::isnan(values[index])) {
+                    ASSERT_EQ(curve[i].y, values[index]);
+                }
+                if (i > 0) {
+                    ASSERT_LT(curve[i - 1].x, curve[i].x);
+                }
             }
             auto has = [&](size_t cycle) {
                 for (const CurvePoint& p : curve)
