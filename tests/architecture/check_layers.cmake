@@ -1,7 +1,8 @@
 # Keeps the map of ARCHITECTURE.md true by itself: run by CTest as
 #   cmake -DSOURCE_DIR=<root> -P check_layers.cmake
 # It fails when a layer includes a layer above it (the arrows go only downward: text/ at the
-# bottom, then engine/ and calc/, workbench/, chart/, and ui/ and cli/ side by side), and when
+# bottom, then engine/ and calc/, workbench/, sweep/ and chart/, and ui/ and cli/ side by side
+# (the window needs no sweep)), and when
 # code changes the process's current folder (the workbench keeps the dialogs' folder in
 # ProgramState::currentDir instead).
 cmake_minimum_required(VERSION 3.20)
@@ -9,10 +10,11 @@ set(allowed_text text)
 set(allowed_engine text engine)
 set(allowed_calc text calc)
 set(allowed_workbench text engine calc workbench)
+set(allowed_sweep text engine calc workbench sweep)
 set(allowed_chart text engine calc workbench chart)
 set(allowed_ui text engine calc workbench chart ui)
-set(allowed_cli text engine calc workbench chart cli)
-set(layers text engine calc workbench chart ui cli)
+set(allowed_cli text engine calc workbench sweep chart cli)
+set(layers text engine calc workbench sweep chart ui cli)
 
 set(failures "")
 foreach(layer IN LISTS layers)
