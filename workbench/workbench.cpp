@@ -271,10 +271,7 @@ RunOutcome TFormBase::FinishTraining(Sender sender, const TrainingResult& result
     outcome.evaluated = state.results.hasErrors;
     outcome.errorNorm = state.results.meanErrorNorm;
     outcome.error = state.results.meanError;
-    outcome.split.learned = {state.results.hasErrorLearned, 0, state.results.errorLearned,
-                             state.results.errorLearnedNorm};
-    outcome.split.unseen = {state.results.hasErrorUnseen, 0, state.results.errorUnseen,
-                            state.results.errorUnseenNorm};
+    outcome.split = lastSplit; // the evaluation's own, rows included
     const int64_t run = state.history.EndRun(outcome);
     WatchPatience(sender, automatic, run); // may end automatic training at its best run
     return outcome;
