@@ -37,6 +37,8 @@
 #include <QtCharts/QValueAxis>
 
 #include "chart/workbench_chart.h"
+#include "chart/workbench_chart_view.h"
+#include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "ui/learning_curve_view.h"
 #include "workbench/headless_form.h"
@@ -82,7 +84,8 @@ struct Times {
 void MeasureLatency(const std::string& exe) {
     ProgramState state;
     BaseWindow window(state);
-    window.SetExeName(exe);
+    WindowProbe probe(window);
+    probe.SetExeName(exe);
     window.Create();
     window.show();
     Type(window, "EditNet", "32-128-128-1");
@@ -93,7 +96,7 @@ void MeasureLatency(const std::string& exe) {
     Type(window, "EditPocet", "2000");
     Press(window, "ButtonNaucit");
     std::vector<double> waits;
-    for (int i = 0; i < 100 && window.TrainingRunning(); ++i) {
+    for (int i = 0; i < 100 && probe.Running(); ++i) {
         const auto posted = std::chrono::steady_clock::now();
         bool handled = false;
         double wait = 0;
@@ -111,10 +114,10 @@ void MeasureLatency(const std::string& exe) {
     }
     std::sort(waits.begin(), waits.end());
     const double stopTime = Seconds([&] {
-        window.StopTraining();
-        while (window.WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        Press(window, "ButtonNaucit"); // "Zastavit"
+        while (probe.WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     });
-    window.WaitForTraining(60000);
+    probe.WaitForRunEnd(60000);
     if (!waits.empty()) {
         std::printf("event latency while 32-128-128-1 trains: median %.2f ms, worst %.2f ms\n",
                     waits[waits.size() / 2], waits.back());
@@ -130,7 +133,7 @@ double WindowStartup(ProgramState& state, const std::string& exe,
                      std::unique_ptr<BaseWindow>& window) {
     return Seconds([&] {
         window = std::make_unique<BaseWindow>(state);
-        window->SetExeName(exe);
+        WindowProbe(*window).SetExeName(exe);
         window->Create();
         window->ShowCentred();
         Settle(*window);
@@ -159,8 +162,9 @@ double CoreStartup(ProgramState& state, const std::string& exe, std::unique_ptr<
 // The chart's questions on the window's table (a million rows): gives evaluation time with the
 // one-step-ahead series over the time without it.
 double MeasureChartQuestions(BaseWindow& window) {
-    WorkbenchChart& chart = window.ChartBuilder();
-    auto* view = window.findChild<QChartView*>(QStringLiteral("Chart"));
+    auto* view = window.findChild<WorkbenchChartView*>(QStringLiteral("Chart"));
+    WorkbenchChart& chart = view->Builder();
+    WindowProbe probe(window);
     auto evaluate = [&] {
         return Seconds([&] {
             Press(window, "ButtonVypocet");
@@ -170,7 +174,7 @@ double MeasureChartQuestions(BaseWindow& window) {
     double plain = 1e9, withOneStep = 1e9;
     for (int i = 0; i < 2; ++i) plain = std::min(plain, evaluate());
     const double switchOn = Seconds([&] {
-        window.ShowOneStep(true);
+        probe.ShowOneStep(true);
         Settle(window);
     });
     for (int i = 0; i < 2; ++i) withOneStep = std::min(withOneStep, evaluate());
@@ -202,7 +206,7 @@ double MeasureChartQuestions(BaseWindow& window) {
                 plain, withOneStep, switchOn, chart.Points(SeriesOneStep).size(),
                 static_cast<long long>(chart.Series(SeriesOneStep)->count()), zoom * 1e3,
                 pan * 1e3 / Pans, reset * 1e3, look * 1e6 / Looks, said);
-    window.ShowOneStep(false);
+    probe.ShowOneStep(false);
     return withOneStep / plain;
 }
 
@@ -210,7 +214,8 @@ double MeasureChartQuestions(BaseWindow& window) {
 double MeasureLargeGrid(const std::string& exe) {
     ProgramState state;
     BaseWindow window(state);
-    window.SetExeName(exe);
+    WindowProbe probe(window);
+    probe.SetExeName(exe);
     window.Create();
     window.ShowCentred();
     Settle(window);
@@ -232,13 +237,13 @@ double MeasureLargeGrid(const std::string& exe) {
     auto* chart = window.findChild<QChartView*>(QStringLiteral("Chart"));
     const double chartPaint = Seconds([&] { chart->viewport()->repaint(); });
     const double reset = Seconds([&] {
-        window.GridChanged();
+        probe.Form().GridChanged();
         grid->viewport()->repaint();
     });
     std::printf("grid 1000000 rows: fill+evaluate+show %.2f s, reset+paint %.1f ms, "
                 "scroll+paint %.2f ms per step, chart repaint %.0f ms (%zu points per line)\n",
                 fill, reset * 1e3, scroll * 1e3 / Steps, chartPaint * 1e3,
-                window.Series(1).Points().size());
+                probe.Form().Series(1).Points().size());
     return MeasureChartQuestions(window);
 }
 
@@ -253,7 +258,8 @@ void ShowLearningCurve(BaseWindow& window) {
 void MeasureLearningCurve(const std::string& exe) {
     ProgramState state;
     BaseWindow window(state);
-    window.SetExeName(exe);
+    WindowProbe probe(window);
+    probe.SetExeName(exe);
     window.Create();
     window.ShowCentred();
     ShowLearningCurve(window);
@@ -264,7 +270,7 @@ void MeasureLearningCurve(const std::string& exe) {
         state.history.AddCycleErrors(errors);
         state.history.EndRun({true, 0.5 / (1 + run), 0.25 / (1 + run), run % 10 == 0, false});
     }
-    LearningCurveView& view = window.LearningCurve();
+    LearningCurveView& view = *window.findChild<LearningCurveView*>(QStringLiteral("LearningChart"));
     constexpr int Rounds = 20;
     const double redraw = Seconds([&] {
         for (int i = 0; i < Rounds; ++i) {
@@ -333,7 +339,7 @@ int main(int argc, char** argv) {
         const double windowTime = Seconds([&] {
             // The run goes to the worker: the time is until its end has been shown.
             Press(*shown, "ButtonNaucit");
-            shown->WaitForTraining(3600 * 1000);
+            WindowProbe(*shown).WaitForRunEnd(3600 * 1000);
             Settle(*shown);
         });
         const double coreTime = Seconds([&] { headless->ButtonNaucitClick(nullptr); });

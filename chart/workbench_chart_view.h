@@ -12,6 +12,9 @@ class WorkbenchChartView : public QChartView {
 public:
     WorkbenchChartView(WorkbenchChart& chart, QWidget* parent = nullptr);
 
+    // The chart shown.
+    WorkbenchChart& Builder() const { return chart; }
+
     // The text of the tooltip shown last (empty when none is up).
     QString LastTooltip() const { return lastTooltip; }
     // The x value under a point of the view, and whether that point lies on the plot.

@@ -91,6 +91,29 @@ DataGridView::DataGridView(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setFixedHeight(DataTable::DefaultRowHeight);
 }
 
+void DataGridView::ShowTable(DataTable& shown) {
+    table = &shown;
+    tableModel = new DataTableModel(shown, this);
+    setModel(tableModel);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newSize) {
+                if (!applyingWidths) table->SetColWidth(column, newSize);
+            });
+    ApplyColumnWidths();
+}
+
+void DataGridView::TableChanged() {
+    tableModel->Reset();
+    ApplyColumnWidths();
+}
+
+void DataGridView::ApplyColumnWidths() {
+    applyingWidths = true;
+    for (int col = 0; col < table->ColCount(); ++col)
+        horizontalHeader()->resizeSection(col, table->ColWidth(col));
+    applyingWidths = false;
+}
+
 QString DataGridView::SelectedText() const {
     const QItemSelectionModel* selection = selectionModel();
     if (selection == nullptr || model() == nullptr) return QString();

@@ -40,6 +40,11 @@ class DataGridView : public QTableView {
     Q_OBJECT
 public:
     explicit DataGridView(QWidget* parent = nullptr);
+    // Shows `table`, which outlives the grid's use of it: the columns take the table's widths,
+    // and a width the user drags goes into the table (until the next fill resets it).
+    void ShowTable(DataTable& table);
+    // The table changed (cells, rows, columns or widths): everything is read anew.
+    void TableChanged();
     // The selected cells as text: cells separated by TAB, rows by "\n", the bounding rectangle
     // of the selection (cells inside it that are not selected are empty).
     QString SelectedText() const;
@@ -49,4 +54,11 @@ protected:
     // Tab walks the cells; from the last cell it goes on to the next control (and Shift+Tab
     // from the first cell to the previous one) instead of starting over.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void ApplyColumnWidths();
+
+    DataTable* table = nullptr;
+    DataTableModel* tableModel = nullptr;
+    bool applyingWidths = false; // column widths come from the table, not from the user
 };

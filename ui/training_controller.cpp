@@ -1,7 +1,6 @@
 #include "ui/training_controller.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include "workbench/training_job.h"
 
@@ -107,17 +106,6 @@ void TrainingController::ShowEnd() {
     });
     ending = false;
     view.showButton(workbench.StopOffered());
-}
-
-bool TrainingController::WaitForEnd(int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (Running()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        worker.WaitFor(std::chrono::milliseconds(5));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 void TrainingController::Close() {

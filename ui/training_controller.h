@@ -82,8 +82,6 @@ public:
     // The worker's thread is still training (false once a stop has taken effect, before the
     // run's end is shown).
     bool WorkerRunning() const { return worker.Running(); }
-    // Waits for the run on to end and shows its end; false when it did not within `timeoutMs`.
-    bool WaitForEnd(int timeoutMs);
 
 private slots:
     // The worker's hand-overs and its end, queued onto the window's thread.

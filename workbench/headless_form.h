@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "workbench/form.h"
+#include "workbench/form_controls.h"
 
 class TFormBase;
 
@@ -86,29 +86,11 @@ public:
     int updates = 0;
 };
 
-class HeadlessForm : public ZarnForm {
+// The controls are the public members below, reached through FormControls' accessors.
+class HeadlessForm : public FormControls<HeadlessForm> {
 public:
     HeadlessForm();
 
-    EditControl& EditNet() override { return editNet; }
-    EditControl& EditFce() override { return editFce; }
-    EditControl& EditOd() override { return editOd; }
-    EditControl& EditDo() override { return editDo; }
-    EditControl& EditPo() override { return editPo; }
-    EditControl& EditPocet() override { return editPocet; }
-    EditControl& EditProcent() override { return editProcent; }
-    LabelControl& LabelSynapse() override { return labelSynapse; }
-    LabelControl& LabelCelkem() override { return labelCelkem; }
-    LabelControl& LabelChyba() override { return labelChyba; }
-    LabelControl& LabelChybaNW() override { return labelChybaNW; }
-    CheckBoxControl& CheckBoxStart() override { return checkBoxStart; }
-    CheckBoxControl& CheckBoxAuto() override { return checkBoxAuto; }
-    CheckBoxControl& CheckBoxSaveErr() override { return checkBoxSaveErr; }
-    TrackBarControl& TrackBarProc() override { return trackBarProc; }
-    ProgressBarControl& ProgressBar() override { return progressBar; }
-    FileDialogControl& OpenDialog() override { return openDialog; }
-    FileDialogControl& SaveDialog() override { return saveDialog; }
-    FileDialogControl& OpenDialogData() override { return openDialogData; }
     ChartSeriesControl& Series(int index) override {
         return index >= 0 && index < ChartSeriesCount ? series[index] : unshownSeries;
     }

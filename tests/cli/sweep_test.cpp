@@ -70,6 +70,28 @@ std::map<std::string, json> Records(const std::string& text) {
     return records;
 }
 
+// The most processor time, in clock ticks, that one thread of `pid` other than its main
+// thread has used so far (0 when none can be read).
+long BusiestOtherThreadTicks(pid_t pid) {
+    long most = 0;
+    std::error_code ec;
+    const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (fs::directory_iterator task(tasks, ec), end; !ec && task != end; task.increment(ec)) {
+        if (task->path().filename() == std::to_string(pid)) continue;
+        const std::string stat = ReadAll(task->path() / "stat");
+        // After the command's name in brackets: the state (field 3) ... utime (14), stime (15).
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos) continue;
+        std::istringstream fields(stat.substr(name + 1));
+        std::string field;
+        long ticks = 0;
+        for (int number = 3; number <= 15 && fields >> field; ++number)
+            if (number >= 14) ticks += std::stol(field);
+        most = std::max(most, ticks);
+    }
+    return most;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -193,10 +215,16 @@ TEST_F(SweepTest, ASignalStopsTheRunsInProgressWhichTheResumedSweepRunsAgain) {
     const pid_t pid = zarn_test::Start(Cli, {"sweep", "slow.txt", "--jobs", "2", "--out", "r.jsonl"},
                                        dir, dir);
     ASSERT_GT(pid, 0);
-    // The progress line is written once the runs have started.
-    for (int i = 0; i < 60000 && ReadAll(dir / ".stderr").find("sweep 0/4") == std::string::npos; ++i)
+    // A run is in progress once one of the sweep's threads has trained for a tenth of a
+    // second of processor time (reading its options and filling its table take far less): a
+    // busy machine only makes that take longer. The wait ends at the process's end too, which
+    // fails below; only a process that hangs meets the generous limit.
+    const long busy = sysconf(_SC_CLK_TCK) / 10;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (BusiestOtherThreadTicks(pid) < busy && std::chrono::steady_clock::now() < limit &&
+           waitpid(pid, nullptr, WNOHANG) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_GE(BusiestOtherThreadTicks(pid), busy) << "no run was seen in progress";
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -42,10 +42,11 @@ protected:
         Chart().FitAxes();
         QCoreApplication::processEvents();
     }
-    WorkbenchChart& Chart() { return window->ChartBuilder(); }
-    DataTable& Table() { return window->Workbench().StringGridData(); }
-    std::string Cell(const char* title, int row) {
-        return std::string(Table().Cell(Table().ColumnIndex(title), row));
+    WorkbenchChart& Chart() { return view->Builder(); }
+    QAbstractItemModel* Grid() const { return Find<DataGridView>("StringGridData")->model(); }
+    // A cell as the grid shows it, by its column title and table row (row 1 the first data row).
+    std::string Cell(const char* title, int row) const {
+        return GridCell(Grid(), title, row).toStdString();
     }
     // The point of the view over (x, y) of the left axis.
     QPoint At(double x, double y = 0) {
@@ -198,7 +199,7 @@ TEST_F(ChartQuestionTest, TheOneStepSeriesIsTheNetworkOnTheTrueRowsBefore) {
     EXPECT_TRUE(Chart().Series(SeriesOneStep)->isVisible());
     const std::vector<ChartPoint>& shown = Chart().Points(SeriesOneStep);
     const int width = state.network.layers[0].neuronCount;
-    const int rows = Table().RowCount();
+    const int rows = Grid()->rowCount() + 1; // with the title row
     double yMin = DataTable::RangeStart, yMax = -DataTable::RangeStart;
     for (int r = 1; r < rows; ++r) {
         yMin = std::min(yMin, ParseNumber(Cell("Y", r)));

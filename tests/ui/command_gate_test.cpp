@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -54,17 +55,9 @@ protected:
     void TicksStartNoRunIn(std::function<void(QWidget*)> answer) {
         OnNextModal([this, answer](QWidget* modal) {
             for (int tick = 0; tick < 3; ++tick) Tick();
-            ranInside = ranInside || window->TrainingRunning();
+            ranInside = ranInside || Probe().Running();
             answer(modal);
         });
-    }
-    static void Choose(QWidget* modal, const QString& path) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-            name->setText(path);
-        static_cast<QDialog*>(dialog)->accept();
     }
     static void PressOk(QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -79,25 +72,23 @@ protected:
 
 TEST_F(CommandGateTest, NoRunStartsWhileTheLoadDialogIsOpen) {
     const QString file = dir.filePath(QStringLiteral("net.ini"));
-    auto& saveDialog = dynamic_cast<QtFileDialog&>(window->SaveDialog());
-    saveDialog.AnswerNext(file.toStdString());
-    Click("BitBtnSave");
+    SaveNetworkAs(file);
     ASSERT_TRUE(QFile::exists(file));
     TickAuto();
-    TicksStartNoRunIn([&](QWidget* modal) { Choose(modal, file); });
+    TicksStartNoRunIn([&](QWidget* modal) { ChooseInDialog(modal, file); });
     Click("BitBtnLoad");
     EXPECT_FALSE(ranInside);
     // The network of the file, untrained behind the dialog; the load unticked "Auto učení".
     EXPECT_EQ(state.network.trainingSteps, 0);
     EXPECT_EQ(Label("LabelCelkem"), QLatin1String("?"));
     EXPECT_FALSE(Auto());
-    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_FALSE(Probe().Running());
 }
 
 TEST_F(CommandGateTest, NoRunStartsWhileTheSaveDialogIsOpen) {
     const QString file = dir.filePath(QStringLiteral("saved.ini"));
     TickAuto();
-    TicksStartNoRunIn([&](QWidget* modal) { Choose(modal, file); });
+    TicksStartNoRunIn([&](QWidget* modal) { ChooseInDialog(modal, file); });
     Click("BitBtnSave");
     EXPECT_FALSE(ranInside);
     ASSERT_TRUE(QFile::exists(file));
@@ -112,11 +103,11 @@ TEST_F(CommandGateTest, NoRunStartsWhileTheDataFileDialogIsOpen) {
         data << "1\t2\n2\t3\n3\t5\n4\t4\n5\t6\n6\t7\n7\t9\n8\t8\n";
     }
     TickAuto();
-    TicksStartNoRunIn([&](QWidget* modal) { Choose(modal, dir.filePath(QStringLiteral("small.txt"))); });
+    TicksStartNoRunIn([&](QWidget* modal) { ChooseInDialog(modal, dir.filePath(QStringLiteral("small.txt"))); });
     Click("ButtonSoubor");
     EXPECT_FALSE(ranInside);
     EXPECT_EQ(Find<QLineEdit>("EditFce")->text(), QLatin1String("file=small.txt"));
-    EXPECT_EQ(window->Workbench().StringGridData().RowCount(), 9); // the title row and 8 rows
+    EXPECT_EQ(Find<QAbstractItemView>("StringGridData")->model()->rowCount(), 8);
     EXPECT_EQ(state.network.trainingSteps, 0);
     Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
 }
@@ -133,9 +124,8 @@ TEST_F(CommandGateTest, NoRunStartsBehindTheMessageBoxOfAFailedFill) {
 
 TEST_F(CommandGateTest, ADropDuringARunDoesNothing) {
     const QString file = dir.filePath(QStringLiteral("net.ini"));
-    auto& saveDialog = dynamic_cast<QtFileDialog&>(window->SaveDialog());
-    saveDialog.AnswerNext(file.toStdString());
-    Click("BitBtnSave");
+    SaveNetworkAs(file);
+    ASSERT_TRUE(QFile::exists(file));
     Set("EditPocet", "100000");
     pacer.Hold();
     Click("ButtonNaucit");
@@ -149,14 +139,14 @@ TEST_F(CommandGateTest, ADropDuringARunDoesNothing) {
     EXPECT_FALSE(enter.isAccepted());
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window.get(), &drop);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(window->TrainingRunning());
+    HandlePendingEvents();
+    EXPECT_TRUE(Probe().Running());
     EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - net.ini")); // from the save
 
-    window->StopTraining();
+    Stop();
     pacer.Free();
-    ASSERT_TRUE(window->WaitForTraining(20000));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
+    HandlePendingEvents();
     // Not loaded after the run either: the count is the run's, not the file's "?".
     EXPECT_NE(Label("LabelCelkem"), QLatin1String("?"));
 }
@@ -177,10 +167,10 @@ TEST_F(CommandGateTest, ASecondClickWhileTheRunsEndIsShownStartsNothing) {
     };
     Set("EditPocet", "5");
     Click("ButtonNaucit");
-    ASSERT_TRUE(window->WaitForTraining(20000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
     afterEnd = nullptr;
-    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-    EXPECT_FALSE(window->TrainingRunning());
+    HandlePendingEvents();
+    EXPECT_FALSE(Probe().Running());
     EXPECT_EQ(state.history.Runs().size(), 1u);
     EXPECT_EQ(button->text(), U("Naučit"));
 }
@@ -193,7 +183,7 @@ TEST_F(CommandGateTest, WithAutoTrainingTheButtonAndEscStopItBetweenRuns) {
         Click("CheckBoxAuto");
         EXPECT_EQ(button->text(), U("Zastavit"));
         Tick();
-        ASSERT_TRUE(window->WaitForTraining(20000)); // a run, and its end: between two runs
+        ASSERT_TRUE(Probe().WaitForRunEnd(20000)); // a run, and its end: between two runs
         ASSERT_TRUE(Auto());
         EXPECT_EQ(button->text(), U("Zastavit"));
         const size_t runs = state.history.Runs().size();
@@ -202,10 +192,10 @@ TEST_F(CommandGateTest, WithAutoTrainingTheButtonAndEscStopItBetweenRuns) {
         else
             Click("ButtonNaucit");
         EXPECT_FALSE(Auto());
-        EXPECT_FALSE(window->TrainingRunning()); // the click started no manual run
+        EXPECT_FALSE(Probe().Running()); // the click started no manual run
         EXPECT_EQ(button->text(), U("Naučit"));
         Tick();
-        EXPECT_FALSE(window->TrainingRunning());
+        EXPECT_FALSE(Probe().Running());
         EXPECT_EQ(state.history.Runs().size(), runs);
     }
 }

@@ -13,13 +13,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTranslator>
-#include <QUrl>
 #include <QXmlStreamReader>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,11 +28,14 @@
 
 #include "calc/calc.h"
 #include "tests/ui/test_support.h"
+#include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "ui/data_grid.h"
 #include "ui/help_window.h"
 #include "ui/language.h"
 #include "ui/qt_controls.h"
+#include "ui/window_layout.h"
+#include "ui/window_wiring.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -61,7 +62,7 @@ protected:
             ASSERT_TRUE(InstallTranslations(*QCoreApplication::instance(), language));
         }
         window = std::make_unique<BaseWindow>(state);
-        window->SetExeName((dir.path() + "/zarnlab").toStdString());
+        Probe().SetExeName((dir.path() + "/zarnlab").toStdString());
         window->Create();
         window->ShowCentred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -77,20 +78,17 @@ protected:
     QAbstractItemModel* Model() const { return Find<DataGridView>("StringGridData")->model(); }
     QString Cell(const char* title, int row) const { return GridCell(Model(), title, row); }
 
-    // Drags a file over the window and drops it as a file manager does; gives whether the
-    // window accepted the drag.
-    bool Drop(const QString& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at = window->rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &enter);
-        if (!enter.isAccepted()) return false;
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window.get(), &drop);
-        QTest::qWait(20);
-        return drop.isAccepted();
+    WindowProbe Probe() const { return WindowProbe(*window); }
+    bool Drop(const QString& path) { return DropOnto(window.get(), path); }
+    // The window fitted onto a screen whose free area is `available`, as on start-up: the
+    // design size that the workbench holds, bounded by the area less the frame; the window's
+    // own size follows once the window system has applied it.
+    void FitOnto(QSize available, QSize expected) {
+        FitWindowToScreen(window.get(), {state.MinWidth, state.MinHeight}, available);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == expected; }, 20000))
+            << window->width() << "x" << window->height();
     }
+    int Frame() const { return window->frameGeometry().height() - window->height(); }
 
     QString startDir;
     QTemporaryDir dir;
@@ -145,10 +143,9 @@ TEST(WindowSize, TheChartGivesWayFirstThenTheGrid) {
 
 TEST_F(DesktopTest, OnALaptopScreenTheWholeWindowFitsWithItsChart) {
     Open();
-    window->FitToScreen({1366, 768});
-    QTest::qWait(20);
     // The frame (title bar and borders) takes its part of the screen's height.
-    const int frame = window->frameGeometry().height() - window->height();
+    const int frame = Frame();
+    FitOnto({1366, 768}, QSize(719, 768 - frame));
     EXPECT_EQ(window->minimumSize(), QSize(719, 768 - frame));
     EXPECT_EQ(window->size(), QSize(719, 768 - frame));
     // The workbench still holds the design size as the size at start-up.
@@ -164,8 +161,7 @@ TEST_F(DesktopTest, OnALaptopScreenTheWholeWindowFitsWithItsChart) {
     EXPECT_EQ(Find<QWidget>("StringGridData")->height(), 185);
 
     // Smaller still: the grid gives way too, and the error labels stay between grid and chart.
-    window->FitToScreen({1024, 560});
-    QTest::qWait(20);
+    FitOnto({1024, 560}, QSize(719, 560 - frame));
     EXPECT_EQ(window->size(), QSize(719, 560 - frame));
     const QRect grid = Find<QWidget>("StringGridData")->geometry();
     const QRect label = Find<QLabel>("LabelChybaNW")->geometry();
@@ -177,14 +173,14 @@ TEST_F(DesktopTest, OnALaptopScreenTheWholeWindowFitsWithItsChart) {
 
     // The user may make it larger again, up to the design and beyond.
     window->resize(900, 1000);
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(900, 1000); }, 20000));
     EXPECT_EQ(Find<QWidget>("Chart")->geometry(), QRect(0, 416, 900, 584));
     EXPECT_EQ(Find<QWidget>("StringGridData")->geometry(), QRect(8, 200, 885, 185));
 }
 
 TEST_F(DesktopTest, OnALargeScreenTheSizeIsTheDesignSize) {
     Open();
-    window->FitToScreen({1920, 1080});
+    FitOnto({1920, 1080}, QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
     EXPECT_EQ(window->minimumSize(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
     EXPECT_EQ(window->size(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
 }
@@ -192,8 +188,8 @@ TEST_F(DesktopTest, OnALargeScreenTheSizeIsTheDesignSize) {
 TEST_F(DesktopTest, TheErrorLabelsShowTheirWholeValue) {
     Open();
     const std::string long1250 = "Chyba Y out 1.23456789012345E-300 a ještě mnohem delší text";
-    window->LabelChyba().SetCaption(FromQt(U(long1250.c_str())));
-    window->LabelChybaNW().SetCaption(FromQt(U(long1250.c_str())));
+    Probe().Form().LabelChyba().SetCaption(FromQt(U(long1250.c_str())));
+    Probe().Form().LabelChybaNW().SetCaption(FromQt(U(long1250.c_str())));
     for (const char* name : {"LabelChyba", "LabelChybaNW"}) {
         auto* label = Find<QLabel>(name);
         EXPECT_EQ(label->text(), U(long1250.c_str()));
@@ -418,7 +414,7 @@ TEST_F(DesktopTest, ADroppedNetworkFileIsLoadedAndNamedInTheTitle) {
     QTemporaryDir elsewhere;
     const QString saved = elsewhere.filePath(U("síť.ini"));
     Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=cos(x)"));
-    state.network.SaveToFile(saved.toStdString(), window->Workbench().ParameterText(), "");
+    state.network.SaveToFile(saved.toStdString(), Probe().Workbench().ParameterText(), "");
 
     Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=x"));
     Find<QLineEdit>("EditNet")->setText(QStringLiteral("2-2-1"));
@@ -465,7 +461,7 @@ TEST_F(DesktopTest, TheTitleNamesTheNetworkFileSavedThroughTheDialog) {
     saveAs("second", true);
     ASSERT_TRUE(WaitUntil([&] { return failed; }, 5000));
     EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - first.ini"));
-    EXPECT_EQ(BaseWindow::WindowTitle(QString()), QLatin1String("ZarnLab"));
+    EXPECT_EQ(WindowTitle(QString()), QLatin1String("ZarnLab"));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The window's generalisation controls, driven as a user drives them: the split line after a
 // run, the unseen curve with its best-run mark on the learning tab, patience ending automatic
 // training at its best run, and the horizon tab.
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLabel>
 #include <QSlider>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/learning_chart.h"
+#include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/generalisation_controls.h"
 #include "ui/horizon_view.h"
@@ -25,7 +28,7 @@ protected:
     void Train(const char* cycles) {
         Set("EditPocet", cycles);
         Click("ButtonNaucit");
-        ASSERT_TRUE(window->WaitForTraining(60000));
+        ASSERT_TRUE(Probe().WaitForRunEnd(60000));
     }
     // Waits for the horizon's result (computed on its own thread) to be drawn.
     static bool WaitForHorizon(const HorizonView& view) {
@@ -47,7 +50,7 @@ TEST_F(GeneralisationWindowTest, SplitLineAndUnseenCurveFollowEveryRun) {
         QString::fromStdString(FormatNumber(r.errorUnseen))));
 
     ShowTab(1);
-    LearningChart& chart = window->LearningCurve().Builder();
+    LearningChart& chart = Find<LearningCurveView>("LearningChart")->Builder();
     ASSERT_EQ(chart.RunUnseenErrorsNorm()->count(), 3);
     EXPECT_EQ(chart.RunUnseenErrorsNorm()->at(2).y(), r.errorUnseenNorm);
     const int64_t best = state.history.BestUnseenRun();
@@ -65,12 +68,12 @@ TEST_F(GeneralisationWindowTest, SplitLineAndUnseenCurveFollowEveryRun) {
 TEST_F(GeneralisationWindowTest, PatienceEndsAutomaticTrainingAtItsBestRun) {
     Set("EditPocet", "20");
     Find<QSpinBox>("SpinPatience")->setValue(2);
-    EXPECT_EQ(window->Workbench().Patience(), 2);
+    EXPECT_EQ(Probe().Workbench().Patience(), 2);
     Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
     // Waits for the event itself: the box unticks when patience ends the training.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QCheckBox>("CheckBoxAuto")->isChecked(); },
                                 300000));
-    ASSERT_TRUE(window->WaitForTraining(60000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
     const int64_t best = state.results.bestRun;
     ASSERT_GT(best, 0);
     EXPECT_EQ(best, state.history.BestUnseenRun());
@@ -81,15 +84,15 @@ TEST_F(GeneralisationWindowTest, PatienceEndsAutomaticTrainingAtItsBestRun) {
 
 TEST_F(GeneralisationWindowTest, AutoSaveChoiceReachesTheWorkbench) {
     auto* by = Find<QComboBox>("ComboAutoSaveBy");
-    EXPECT_EQ(window->Workbench().AutoSaveFollows(), AutoSaveBy::Whole);
+    EXPECT_EQ(Probe().Workbench().AutoSaveFollows(), AutoSaveBy::Whole);
     by->setCurrentIndex(1);
-    EXPECT_EQ(window->Workbench().AutoSaveFollows(), AutoSaveBy::Unseen);
+    EXPECT_EQ(Probe().Workbench().AutoSaveFollows(), AutoSaveBy::Unseen);
 }
 
 TEST_F(GeneralisationWindowTest, HorizonTabDrawsTheMeanErrorPerStep) {
     Train("50");
     ShowTab(2);
-    HorizonView& view = window->Horizon();
+    HorizonView& view = *Find<HorizonView>("HorizonChart");
     ASSERT_TRUE(view.isVisible());
     ASSERT_TRUE(WaitForHorizon(view));
     const HorizonResult& last = view.Last();
@@ -97,22 +100,23 @@ TEST_F(GeneralisationWindowTest, HorizonTabDrawsTheMeanErrorPerStep) {
     ASSERT_EQ(view.Errors()->count(), 64);
     EXPECT_EQ(view.Errors()->at(0).y(), last.meanError[0]);
     // Computed on the runner's thread, from a copy: the same bits as on the window's.
-    const HorizonResult direct = window->Workbench().HorizonErrors(0);
+    const HorizonResult direct = Probe().Workbench().HorizonErrors(0);
     EXPECT_EQ(last.meanError, direct.meanError);
     EXPECT_EQ(last.meanErrorNorm, direct.meanErrorNorm);
     // The box sets H; nothing else changes.
-    const std::string before(window->Workbench().StringGridData().Cell(5, 100));
+    QAbstractItemModel* grid = Find<QAbstractItemView>("StringGridData")->model();
+    const QString before = GridCell(grid, "Y out", 100);
     view.StepsBox()->setValue(10);
     EXPECT_TRUE(view.Computing());
     ASSERT_TRUE(WaitForHorizon(view));
     EXPECT_EQ(view.Errors()->count(), 10);
-    EXPECT_EQ(std::string(window->Workbench().StringGridData().Cell(5, 100)), before);
+    EXPECT_EQ(GridCell(grid, "Y out", 100), before);
 }
 
 TEST_F(GeneralisationWindowTest, HorizonAsksAgainOnlyWhenWhatItReadsChanged) {
     Train("20");
     ShowTab(2);
-    HorizonView& view = window->Horizon();
+    HorizonView& view = *Find<HorizonView>("HorizonChart");
     ASSERT_TRUE(WaitForHorizon(view));
     // A command that changes nothing it reads, and a plain refresh: no new computation.
     Click("ButtonVypocet");
@@ -128,7 +132,7 @@ TEST_F(GeneralisationWindowTest, HorizonAsksAgainOnlyWhenWhatItReadsChanged) {
     // Training changes the network: asked again after the run.
     Train("20");
     ASSERT_TRUE(WaitForHorizon(view));
-    EXPECT_EQ(view.Last().meanError, window->Workbench().HorizonErrors(7).meanError);
+    EXPECT_EQ(view.Last().meanError, Probe().Workbench().HorizonErrors(7).meanError);
     // Hidden, it asks nothing; shown again with the same inputs, nothing either.
     ShowTab(0);
     Click("ButtonVypocet");
@@ -144,12 +148,14 @@ namespace {
 TEST_F(GeneralisationWindowTest, ALoadedFilesRecordExplainsTheUnknownTrainingCount) {
     Set("EditPocet", "20");
     Click("ButtonNaucit");
-    ASSERT_TRUE(window->WaitForTraining(60000));
-    const std::string path = (dir.path() + "/net.ini").toStdString();
-    // Saved as the save button saves, then loaded as the load button loads.
-    const TrainingRecord record = window->Workbench().Record();
-    SaveNetwork(state.network, path, {"y=sin(x)", "0", "12.6", "0.1", "50"}, &record);
-    EXPECT_TRUE(window->DropFile(QString::fromStdString(path)));
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
+    const QString path = dir.filePath(QStringLiteral("net.ini"));
+    // Saved by the save button, then dropped onto the window, which loads it as the load
+    // button does.
+    const TrainingRecord record = Probe().Workbench().Record();
+    SaveNetworkAs(path);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(DropOnto(window.get(), path));
     EXPECT_EQ(Label("LabelCelkem"), QStringLiteral("?"));
     const QString hint = Find<QLabel>("LabelCelkem")->toolTip();
     EXPECT_EQ(hint, GeneralisationControls::RecordText(state.loadedRecord));
@@ -157,7 +163,7 @@ TEST_F(GeneralisationWindowTest, ALoadedFilesRecordExplainsTheUnknownTrainingCou
     EXPECT_TRUE(hint.contains(QString::fromStdString(record.errorUnseen))) << hint.toStdString();
     // Once trained again the count is known and the hint goes.
     Click("ButtonNaucit");
-    ASSERT_TRUE(window->WaitForTraining(60000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
     EXPECT_TRUE(Find<QLabel>("LabelCelkem")->toolTip().isEmpty());
 }
 

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/learning_chart.h"
+#include "tests/ui/paced_run.h"
 #include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/base_window.h"
@@ -37,13 +38,19 @@ double LabelValue(const QString& caption) {
 
 class LearningCurveTest : public ShownWindowTest {
 protected:
-    LearningChart& Curve() { return window->LearningCurve().Builder(); }
+    TrainingPace Pace() override { return pacer.Pace(); }
+    void TearDown() override {
+        pacer.Free();
+        ShownWindowTest::TearDown();
+    }
+    LearningCurveView* CurveView() const { return Find<LearningCurveView>("LearningChart"); }
+    LearningChart& Curve() const { return CurveView()->Builder(); }
 
     // One press of "Naučit" with `cycles` cycles, waited for to its end.
     void Train(const char* cycles) {
         Set("EditPocet", cycles);
         Click("ButtonNaucit");
-        ASSERT_TRUE(window->WaitForTraining(60000));
+        ASSERT_TRUE(Probe().WaitForRunEnd(60000));
     }
     void ShowLearningTab() {
         auto* tabs = Find<QTabBar>("ChartTabs");
@@ -68,6 +75,7 @@ protected:
         EXPECT_TRUE(found) << caption;
     }
 
+    PacedRun pacer; // free unless a test holds it
 };
 
 TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
@@ -90,7 +98,7 @@ TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
     EXPECT_EQ(curve->geometry(), QRect(0, 416, 719, 380));
     // Both follow the window's size, whichever is shown.
     window->resize(900, 1000);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(900, 1000); }, 20000));
     EXPECT_EQ(curve->geometry(), QRect(0, 416, 900, 584));
     EXPECT_EQ(chart->geometry(), QRect(0, 416, 900, 584));
     EXPECT_EQ(tabs->geometry().bottom() + 1, 416);
@@ -159,12 +167,19 @@ TEST_F(LearningCurveTest, TheCurveGrowsDuringARun) {
     Click("ButtonData");
     ShowLearningTab();
     Set("EditPocet", "100000");
+    // The worker waits at every hand-over until the window has shown it: the curve grows
+    // while the run is surely on, however fast the machine trains.
+    pacer.Hold();
     Click("ButtonNaucit");
-    ASSERT_TRUE(window->TrainingRunning());
-    EXPECT_TRUE(WaitUntil([&] { return Curve().TrainingErrors()->count() > 0; }));
-    EXPECT_TRUE(window->TrainingRunning());
-    window->StopTraining();
-    ASSERT_TRUE(window->WaitForTraining(20000));
+    ASSERT_TRUE(Probe().Running());
+    while (Curve().TrainingErrors()->count() == 0) {
+        ASSERT_TRUE(pacer.WaitForHandOver());
+        ASSERT_TRUE(Probe().Running());
+        pacer.Release();
+    }
+    Stop();
+    pacer.Free();
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
     EXPECT_EQ(Curve().TrainingErrors()->count(), state.history.CycleCount());
     EXPECT_EQ(Curve().RunErrors()->count(), 1);
 }
@@ -198,7 +213,7 @@ TEST_F(LearningCurveTest, TheMenuSwitchesTheErrorAxisBetweenLogarithmicAndLinear
     // A zero cannot stand on a logarithmic axis: it is left out there, drawn on a linear one.
     const double errors[] = {0.5, 0.0, 0.25};
     state.history.AddCycleErrors(errors);
-    window->LearningCurve().Refresh();
+    CurveView()->Refresh();
     ASSERT_NE(qobject_cast<QLogValueAxis*>(Curve().AxisError()), nullptr);
     EXPECT_TRUE(Curve().Logarithmic());
     EXPECT_EQ(Curve().TrainingErrors()->count(), 2);

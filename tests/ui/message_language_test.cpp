@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/test_support.h"
+#include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "ui/language.h"
 #include "workbench/workbench.h"
@@ -44,7 +45,7 @@ TEST_P(MessageLanguageTest, EvaluatorErrorAndRefusedLoad) {
     QTemporaryDir dir;
     ProgramState state;
     auto window = std::make_unique<BaseWindow>(state);
-    window->SetExeName((dir.path() + "/zarnlab").toStdString());
+    WindowProbe(*window).SetExeName((dir.path() + "/zarnlab").toStdString());
     window->Create();
     window->ShowCentred();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -60,7 +61,7 @@ TEST_P(MessageLanguageTest, EvaluatorErrorAndRefusedLoad) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("[OTHER]\r\nKey=1\r\n");
     file.close();
-    const QString load = NextBoxText([&] { window->DropFile(path); });
+    const QString load = NextBoxText([&] { DropOnto(window.get(), path); });
     EXPECT_EQ(load, QString::fromUtf8(c.refusedLoad).arg(path));
 
     window.reset();

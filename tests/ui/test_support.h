@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for driving the window: waiting for a condition, answering the next modal box or
-// dialog, reading widgets by their object names.
+// dialog, dropping a file, reading widgets by their object names.
 #include <chrono>
 #include <functional>
 #include <string>
@@ -15,8 +15,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 #include <QWidget>
 
 // Processes events until `done` holds; false when it did not within `limitMs` (generous: a
@@ -52,6 +57,39 @@ inline void OnNextModal(std::function<void(QWidget*)> handle) {
         }
     });
     poll->start();
+}
+
+// Handles every event already waiting (the window system's, and calls and events posted
+// before), and what they post in turn, a few rounds deep: what a click or a drop queued has
+// happened once this returns.
+inline void HandlePendingEvents() {
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
+// Confirms `path` in the file dialog `modal` as a user does who types it into the name box
+// (selectFile alone leaves the box as it is once the box has the focus).
+inline void ChooseInDialog(QWidget* modal, const QString& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
+    dialog->selectFile(path);
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+// Drags a file over `window` and drops it there as a file manager does; the command that the
+// drop starts (queued behind it) has run, message boxes and all, when this returns. False
+// when the window refused the drag.
+inline bool DropOnto(QWidget* window, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    HandlePendingEvents();
+    return drop.isAccepted();
 }
 
 // Every caption fits its control: a push button's text its width, a label's or check box's

@@ -48,7 +48,7 @@ protected:
     void StartAndWaitForProgress() {
         pacer.Hold();
         Click("ButtonNaucit");
-        ASSERT_TRUE(window->TrainingRunning());
+        ASSERT_TRUE(Probe().Running());
         ASSERT_TRUE(pacer.WaitForHandOver());
         pacer.Free();
     }
@@ -74,10 +74,10 @@ TEST_F(TrainingTest, ARunGreysOutWhatWouldTouchTheNetworkAndStopRestoresIt) {
     bool fired = false;
     QTimer::singleShot(0, window.get(), [&] { fired = true; });
     EXPECT_TRUE(WaitUntil([&] { return fired; }, 5000));
-    EXPECT_TRUE(window->TrainingRunning());
+    EXPECT_TRUE(Probe().Running());
 
     Click("ButtonNaucit"); // "Zastavit"
-    ASSERT_TRUE(window->WaitForTraining(20000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
     for (const char* name : greyed) EXPECT_TRUE(Find<QWidget>(name)->isEnabled()) << name;
     EXPECT_EQ(naucit->text(), U("Naučit"));
 }
@@ -88,11 +88,11 @@ TEST_F(TrainingTest, AStoppedRunKeepsItsStepsAndEndsAsARunDoes) {
     Click("CheckBoxSaveErr");
     pacer.Hold();
     Tick(); // automatic training's first run
-    ASSERT_TRUE(window->TrainingRunning());
+    ASSERT_TRUE(Probe().Running());
     ASSERT_TRUE(pacer.WaitForHandOver());
     pacer.Free();
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    ASSERT_TRUE(window->WaitForTraining(20000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
 
     // The steps made, exactly: the count shows the network's own, fewer than the run asked.
     const int64_t steps = state.network.trainingSteps;
@@ -109,7 +109,7 @@ TEST_F(TrainingTest, AStoppedRunKeepsItsStepsAndEndsAsARunDoes) {
     // No run follows: the timer finds the box unticked.
     Tick();
     Tick();
-    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_FALSE(Probe().Running());
     EXPECT_EQ(state.network.trainingSteps, steps);
 }
 
@@ -121,10 +121,15 @@ TEST_F(TrainingTest, ClicksDuringARunAreNotReplayedAfterIt) {
     Click("ButtonData");
     Click("ButtonVypocet");
     QTest::keyClick(Find<QLineEdit>("EditFce"), Qt::Key_Return);
-    window->StopTraining();
-    ASSERT_TRUE(window->WaitForTraining(20000));
+    Stop();
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
     const QString count = Label("LabelCelkem");
-    QTest::qWait(200);
+    // Whatever the clicks might have left waiting has its turn now: the events and calls
+    // queued meanwhile, and the timer's next tick.
+    HandlePendingEvents();
+    Tick();
+    HandlePendingEvents();
+    EXPECT_FALSE(Probe().Running());
     EXPECT_NE(count, QLatin1String("0"));
     EXPECT_EQ(Label("LabelCelkem"), count);
     EXPECT_EQ(state.network.trainingSteps, count.toLongLong());
@@ -142,10 +147,10 @@ TEST_F(TrainingTest, UntickingAutoTrainingLetsTheRunFinishAndStartsNoOther) {
     Click("CheckBoxAuto");
     Tick();
     ASSERT_TRUE(pacer.WaitForHandOver());
-    ASSERT_TRUE(window->TrainingRunning());
+    ASSERT_TRUE(Probe().Running());
     Click("CheckBoxAuto");
     pacer.Free();
-    ASSERT_TRUE(window->WaitForTraining(60000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
     const int64_t steps = state.network.trainingSteps;
     // The whole run: 300 cycles of its patterns.
     EXPECT_GT(steps, 0);
@@ -154,7 +159,7 @@ TEST_F(TrainingTest, UntickingAutoTrainingLetsTheRunFinishAndStartsNoOther) {
     EXPECT_FALSE(state.history.Runs().back().outcome.stopped);
     EXPECT_EQ(state.history.CycleCount(), 300);
     Tick();
-    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_FALSE(Probe().Running());
     EXPECT_EQ(state.network.trainingSteps, steps);
 }
 
@@ -172,7 +177,7 @@ TEST_F(TrainingTest, TheProgressBarMovesInsideALongCycle) {
     int moves = 0, last = bar->value();
     while (moves < 3) {
         ASSERT_TRUE(pacer.WaitForHandOver());
-        ASSERT_TRUE(window->TrainingRunning());
+        ASSERT_TRUE(Probe().Running());
         if (bar->value() != last) {
             EXPECT_GT(bar->value(), last);
             EXPECT_LT(bar->value(), bar->maximum()); // inside the one cycle
@@ -181,9 +186,9 @@ TEST_F(TrainingTest, TheProgressBarMovesInsideALongCycle) {
         }
         pacer.Release();
     }
-    window->StopTraining();
+    Stop();
     pacer.Free();
-    ASSERT_TRUE(window->WaitForTraining(20000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
     // At the end the bar shows whole cycles again.
     EXPECT_EQ(bar->maximum(), 1);
 }
@@ -193,7 +198,7 @@ TEST_F(TrainingTest, ClosingTheWindowStopsTheRun) {
     Click("CheckBoxSaveErr");
     StartAndWaitForProgress();
     window->close();
-    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_FALSE(Probe().Running());
     window.reset();
     // Nothing half-written is left: no temporary file beside the program.
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -208,20 +213,15 @@ TEST_F(TrainingTest, TheWindowsRunGivesTheBitsOfTheCoresRun) {
     const QString byCore = dir.filePath(QStringLiteral("core.ini"));
     Set("EditPocet", "5");
     Click("ButtonNaucit");
-    ASSERT_TRUE(window->WaitForTraining(20000));
-    auto& saveDialog = dynamic_cast<QtFileDialog&>(window->SaveDialog());
-    auto& openDialog = dynamic_cast<QtFileDialog&>(window->OpenDialog());
-    saveDialog.AnswerNext(start.toStdString());
-    Click("BitBtnSave");
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
+    SaveNetworkAs(start);
     ASSERT_TRUE(QFile::exists(start));
 
-    openDialog.AnswerNext(start.toStdString());
-    Click("BitBtnLoad");
+    LoadNetwork(start);
     Set("EditPocet", "30");
     Click("ButtonNaucit");
-    ASSERT_TRUE(window->WaitForTraining(20000));
-    saveDialog.AnswerNext(byWindow.toStdString());
-    Click("BitBtnSave");
+    ASSERT_TRUE(Probe().WaitForRunEnd(20000));
+    SaveNetworkAs(byWindow);
 
     ProgramState coreState;
     HeadlessForm form;

@@ -1,6 +1,7 @@
 #pragma once
 // A shown window of its own for each test, in a temporary program folder, with the small
-// helpers that read and drive its widgets by their object names.
+// helpers that read and drive its widgets by their object names, and the probe for what a
+// user cannot see.
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "workbench/workbench.h"
 
@@ -27,12 +29,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         window = std::make_unique<BaseWindow>(state, nullptr, Pace());
-        window->SetExeName((dir.path() + "/zarnlab").toStdString());
+        WindowProbe(*window).SetExeName((dir.path() + "/zarnlab").toStdString());
         window->Create();
         window->ShowCentred();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override { window.reset(); }
+    WindowProbe Probe() const { return WindowProbe(*window); }
     // How the window's worker hands over progress; a fixture that paces its runs says so.
     virtual TrainingPace Pace() { return {}; }
 
@@ -47,6 +50,18 @@ protected:
     QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
     // One tick of the window's timer, as the event loop delivers it.
     void Tick() { ASSERT_TRUE(QMetaObject::invokeMethod(Find<QObject>("Timer"), "timeout")); }
+    // "Zastavit" (a click on the training button while a run is on).
+    void Stop() { Click("ButtonNaucit"); }
+    // Saves the network as the save button does, the file chosen in its dialog.
+    void SaveNetworkAs(const QString& path) {
+        OnNextModal([path](QWidget* modal) { ChooseInDialog(modal, path); });
+        Click("BitBtnSave");
+    }
+    // Loads a network as the load button does, the file chosen in its dialog.
+    void LoadNetwork(const QString& path) {
+        OnNextModal([path](QWidget* modal) { ChooseInDialog(modal, path); });
+        Click("BitBtnLoad");
+    }
 
     QTemporaryDir dir;
     ProgramState state;

@@ -31,9 +31,11 @@
 #include <QtCharts/QValueAxis>
 #include <gtest/gtest.h>
 
+#include "chart/workbench_chart_view.h"
 #include "text/cp1250.h"
 #include "text/error.h"
 #include "tests/ui/test_support.h"
+#include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "ui/data_grid.h"
 #include "workbench/workbench.h"
@@ -42,14 +44,6 @@ namespace {
 
 QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-// Confirms `path` in a file dialog as a user does who types it into the name box (selectFile
-// alone leaves the box as it is once the box has the focus).
-void ChooseFile(QFileDialog* dialog, const QString& path) {
-    dialog->selectFile(path);
-    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
-    static_cast<QDialog*>(dialog)->accept();
 }
 
 // What a modal message box showed before the test closed it with its OK button.
@@ -78,7 +72,7 @@ protected:
 
     static std::unique_ptr<BaseWindow> Open(ProgramState& programState, const std::string& exe) {
         auto opened = std::make_unique<BaseWindow>(programState);
-        opened->SetExeName(exe);
+        WindowProbe(*opened).SetExeName(exe);
         opened->Create();
         opened->ShowCentred();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(opened.get()));
@@ -101,15 +95,16 @@ protected:
     // A cell of the grid by its column title and table row (row 1 is the first data row).
     QString Cell(const char* title, int row) const { return GridCell(Model(), title, row); }
 
-    int SeriesCount(int index) const {
-        return static_cast<int>(window->ChartBuilder().Series(index)->count());
-    }
+    WindowProbe Probe() const { return WindowProbe(*window); }
+    // The chart as the view "Chart" shows it.
+    WorkbenchChart& Chart() const { return Find<WorkbenchChartView>("Chart")->Builder(); }
+    int SeriesCount(int index) const { return static_cast<int>(Chart().Series(index)->count()); }
 
     void Click(const char* name) { QTest::mouseClick(Find<QWidget>(name), Qt::LeftButton); }
     // "Naučit", and the run on the worker to its end.
     void Train() {
         Click("ButtonNaucit");
-        EXPECT_TRUE(window->WaitForTraining(60000));
+        EXPECT_TRUE(Probe().WaitForRunEnd(60000));
     }
 
     void Retype(const char* name, const QString& text) {
@@ -177,7 +172,7 @@ TEST_F(WindowTest, StartsWithTheDefaultsAFilledTableAndAChart) {
     const int expected[] = {63, 65, 123, 123};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(SeriesCount(i), expected[i]) << i;
-        EXPECT_EQ(window->Series(i).Points().size(), static_cast<size_t>(expected[i]));
+        EXPECT_EQ(Chart().Points(i).size(), static_cast<size_t>(expected[i]));
     }
 }
 
@@ -370,8 +365,8 @@ TEST_F(WindowTest, CzechCharactersReachTheFunctionBoxAsWindows1250) {
         QTest::sendKeyEvent(QTest::Click, fce, Qt::Key_unknown, U(ch), Qt::NoModifier);
     EXPECT_EQ(fce->text(), U("y=ř¤ž中"));
     // Windows-1250 has no "中": the workbench reads it as "?".
-    EXPECT_EQ(window->EditFce().Text(), Win1250("y=ř¤ž") + "?");
-    EXPECT_EQ(window->EditFce().Text()[3], '\xA4');
+    EXPECT_EQ(Probe().Form().EditFce().Text(), Win1250("y=ř¤ž") + "?");
+    EXPECT_EQ(Probe().Form().EditFce().Text()[3], '\xA4');
 }
 
 TEST_F(WindowTest, EnterInARangeOrFunctionBoxFillsTheTableAnew) {
@@ -467,13 +462,13 @@ TEST_F(WindowTest, TheSliderEvaluatesWhenTheUserOrACommandMovesIt) {
     EXPECT_EQ(SeriesCount(1), 58);
 
     // Set by the workbench: clamped, and only a change runs the change event.
-    window->TrackBarProc().SetPosition(150);
+    Probe().Form().TrackBarProc().SetPosition(150);
     EXPECT_EQ(slider->value(), 100);
     EXPECT_EQ(EditText("EditProcent"), QLatin1String("100"));
-    window->EditProcent().SetText("x");
-    window->TrackBarProc().SetPosition(100);
+    Probe().Form().EditProcent().SetText("x");
+    Probe().Form().TrackBarProc().SetPosition(100);
     EXPECT_EQ(EditText("EditProcent"), QLatin1String("x"));
-    window->TrackBarProc().SetPosition(-3);
+    Probe().Form().TrackBarProc().SetPosition(-3);
     EXPECT_EQ(slider->value(), 0);
     EXPECT_EQ(EditText("EditProcent"), QLatin1String("0"));
     EXPECT_EQ(SeriesCount(0), 0);
@@ -486,7 +481,7 @@ TEST_F(WindowTest, ASliderErrorEndsTheCommandThatMovedItOrIsShownForTheUser) {
     window = Open(otherState, (dir.path() + "/missing/zarnlab").toStdString());
     Click("CheckBoxSaveErr");
 
-    EXPECT_THROW(window->TrackBarProc().SetPosition(70), ZarnError);
+    EXPECT_THROW(Probe().Form().TrackBarProc().SetPosition(70), ZarnError);
     EXPECT_EQ(Find<QSlider>("TrackBarProc")->value(), 70);
 
     SeenBox box;
@@ -514,13 +509,13 @@ TEST_F(WindowTest, AutoTrainingRunsFromTheTimerAndContinuesItsTraining) {
     // Two runs at least: the second continues the first instead of starting afresh.
     EXPECT_TRUE(WaitUntil([&] { return LabelText("LabelCelkem").toInt() >= 354; }));
     Click("CheckBoxAuto");
-    ASSERT_TRUE(window->WaitForTraining(60000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
     const int steps = LabelText("LabelCelkem").toInt();
     EXPECT_EQ(steps % 177, 0) << steps;
     // Unticked: the timer trains no more.
     for (int tick = 0; tick < 3; ++tick)
         ASSERT_TRUE(QMetaObject::invokeMethod(Find<QObject>("Timer"), "timeout"));
-    EXPECT_FALSE(window->TrainingRunning());
+    EXPECT_FALSE(Probe().Running());
     EXPECT_EQ(LabelText("LabelCelkem").toInt(), steps);
 }
 
@@ -535,7 +530,7 @@ TEST_F(WindowTest, AutoTrainingWaitsWhileADialogIsOpen) {
                                                [&ticks] { ++ticks; });
         EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }));
         QObject::disconnect(counting);
-        trainedMeanwhile = window->TrainingRunning() || LabelText("LabelCelkem") != "0";
+        trainedMeanwhile = Probe().Running() || LabelText("LabelCelkem") != "0";
         qobject_cast<QDialog*>(modal)->reject();
     });
     Click("ButtonSoubor");
@@ -544,7 +539,7 @@ TEST_F(WindowTest, AutoTrainingWaitsWhileADialogIsOpen) {
     // Once the command has ended, automatic training goes on.
     EXPECT_TRUE(WaitUntil([&] { return LabelText("LabelCelkem") != "0"; }));
     Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
-    EXPECT_TRUE(window->WaitForTraining(60000));
+    EXPECT_TRUE(Probe().WaitForRunEnd(60000));
 }
 
 TEST_F(WindowTest, SavesAndLoadsANetworkThroughTheDialogs) {
@@ -562,7 +557,7 @@ TEST_F(WindowTest, SavesAndLoadsANetworkThroughTheDialogs) {
         saveName = dialog->objectName();
         saveDir = dialog->directory().absolutePath();
         saveFilters = dialog->nameFilters();
-        ChooseFile(dialog, elsewhere.filePath(QStringLiteral("net")));
+        ChooseInDialog(dialog, elsewhere.filePath(QStringLiteral("net")));
     });
     Click("BitBtnSave");
     EXPECT_EQ(saveName, QLatin1String("SaveDialog"));
@@ -590,7 +585,7 @@ TEST_F(WindowTest, SavesAndLoadsANetworkThroughTheDialogs) {
         ASSERT_NE(dialog, nullptr);
         openName = dialog->objectName();
         openFilters = dialog->nameFilters();
-        ChooseFile(dialog, saved);
+        ChooseInDialog(dialog, saved);
     });
     Click("BitBtnLoad");
     EXPECT_EQ(openName, QLatin1String("OpenDialog"));
@@ -634,7 +629,7 @@ TEST_F(WindowTest, ChoosesADataFileAndReadsItFromItsFolder) {
         QTest::keyClick(types, Qt::Key_Down);
         WaitUntil([&] { return listed() == 2; }, 5000);
         listedAll = listed();
-        ChooseFile(dialog, folder + "/data.txt");
+        ChooseInDialog(dialog, folder + "/data.txt");
     });
     Click("ButtonSoubor");
     EXPECT_EQ(filters,
@@ -677,7 +672,7 @@ TEST_F(WindowTest, TheColumnWidthsAreTheTablesAndADraggedWidthStaysUntilTheNextF
     QHeaderView* header = Find<DataGridView>("StringGridData")->horizontalHeader();
     for (int col = 0; col < 7; ++col) EXPECT_EQ(header->sectionSize(col), 96);
     header->resizeSection(2, 150);  // as a drag does
-    EXPECT_EQ(window->Workbench().StringGridData().ColWidth(2), 150);
+    EXPECT_EQ(Probe().Workbench().StringGridData().ColWidth(2), 150);
     Click("ButtonVypocet");
     EXPECT_EQ(header->sectionSize(2), 150);
     Click("ButtonData");
@@ -685,7 +680,8 @@ TEST_F(WindowTest, TheColumnWidthsAreTheTablesAndADraggedWidthStaysUntilTheNextF
 }
 
 TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
-    QChart* chart = window->ChartBuilder().Chart();
+    WorkbenchChart& builder = Chart();
+    QChart* chart = builder.Chart();
     EXPECT_TRUE(chart->title().isEmpty());
     EXPECT_TRUE(chart->legend()->alignment() == Qt::AlignBottom);
     const struct {
@@ -694,15 +690,15 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         int width;
         QValueAxis* axis;
     } looks[] = {
-        {"Y učená", QColor(255, 255, 0), 6, window->ChartBuilder().AxisLeft()},
-        {"Y neučená", QColor(6, 255, 6), 6, window->ChartBuilder().AxisLeft()},
-        {"Y out", QColor(0, 128, 255), 2, window->ChartBuilder().AxisLeft()},
-        {"Chyba", QColor(255, 0, 0), 1, window->ChartBuilder().AxisRight()},
-        {"Y out (1 krok)", QColor(160, 0, 200), 2, window->ChartBuilder().AxisLeft()},
+        {"Y učená", QColor(255, 255, 0), 6, builder.AxisLeft()},
+        {"Y neučená", QColor(6, 255, 6), 6, builder.AxisLeft()},
+        {"Y out", QColor(0, 128, 255), 2, builder.AxisLeft()},
+        {"Chyba", QColor(255, 0, 0), 1, builder.AxisRight()},
+        {"Y out (1 krok)", QColor(160, 0, 200), 2, builder.AxisLeft()},
     };
     // The four, the one-step-ahead series (hidden until asked for) and the learn mark.
     ASSERT_EQ(chart->series().size(), 6);
-    EXPECT_EQ(chart->series()[5], window->ChartBuilder().LearnMarkLine());
+    EXPECT_EQ(chart->series()[5], builder.LearnMarkLine());
     EXPECT_FALSE(chart->series()[4]->isVisible());
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
@@ -712,16 +708,16 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         EXPECT_EQ(series->pen().color(), looks[i].colour);
         EXPECT_EQ(series->pen().width(), looks[i].width);
         EXPECT_TRUE(series->attachedAxes().contains(looks[i].axis));
-        EXPECT_TRUE(series->attachedAxes().contains(window->ChartBuilder().AxisX()));
+        EXPECT_TRUE(series->attachedAxes().contains(builder.AxisX()));
     }
-    EXPECT_EQ(window->ChartBuilder().AxisX()->titleText(), QLatin1String("X"));
-    EXPECT_EQ(window->ChartBuilder().AxisLeft()->titleText(), QLatin1String("Y a Y out"));
-    EXPECT_EQ(window->ChartBuilder().AxisRight()->titleText(), QLatin1String("Chyba"));
+    EXPECT_EQ(builder.AxisX()->titleText(), QLatin1String("X"));
+    EXPECT_EQ(builder.AxisLeft()->titleText(), QLatin1String("Y a Y out"));
+    EXPECT_EQ(builder.AxisRight()->titleText(), QLatin1String("Chyba"));
     // The axes cover the data: X from 0 to 12.6, sin(x) within the left axis.
-    EXPECT_LE(window->ChartBuilder().AxisX()->min(), 0.0);
-    EXPECT_GE(window->ChartBuilder().AxisX()->max(), 12.6);
-    EXPECT_LE(window->ChartBuilder().AxisLeft()->min(), -0.99);
-    EXPECT_GE(window->ChartBuilder().AxisLeft()->max(), 0.99);
+    EXPECT_LE(builder.AxisX()->min(), 0.0);
+    EXPECT_GE(builder.AxisX()->max(), 12.6);
+    EXPECT_LE(builder.AxisLeft()->min(), -0.99);
+    EXPECT_GE(builder.AxisLeft()->max(), 0.99);
 }
 
 TEST_F(WindowTest, TheChartsMenuSavesItAsSvg) {
@@ -731,7 +727,7 @@ TEST_F(WindowTest, TheChartsMenuSavesItAsSvg) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectNameFilter(U("Obrázek SVG (*.svg)"));
-        ChooseFile(dialog, target);
+        ChooseInDialog(dialog, target);
     });
     QTimer::singleShot(50, [] {
         QWidget* menu = QApplication::activePopupWidget();

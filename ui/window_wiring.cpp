@@ -1,0 +1,226 @@
+#include "ui/window_wiring.h"
+
+#include <utility>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+
+#include "chart/workbench_chart_view.h"
+#include "text/cp1250.h"
+#include "ui/chart_area.h"
+#include "ui/help_window.h"
+#include "ui/training_controller.h"
+#include "ui/window_form.h"
+#include "ui/window_layout.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+using KeyCommand = void (TFormBase::*)(Sender, char&);
+
+// The key commands of the four boxes that have one.
+KeyCommand KeyCommandOf(const WindowWidgets& w, const QObject* edit) {
+    if (edit == w.editOd) return &TFormBase::EditOdKeyPress;
+    if (edit == w.editDo) return &TFormBase::EditDoKeyPress;
+    if (edit == w.editPo) return &TFormBase::EditPoKeyPress;
+    if (edit == w.editFce) return &TFormBase::EditFceKeyPress;
+    return nullptr;
+}
+
+// The one local file that a drag carries, if it carries exactly one.
+QString DraggedFile(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+}
+
+} // namespace
+
+WindowWiring::WindowWiring(QWidget* window, const WindowWidgets& w, WindowForm& form,
+                           TFormBase& workbench, TrainingController& training,
+                           WorkbenchChart& chart, ChartArea& chartArea)
+    : window(window),
+      w(w),
+      form(form),
+      workbench(workbench),
+      training(training),
+      chart(chart),
+      chartArea(chartArea) {
+    ConnectEvents();
+}
+
+void WindowWiring::ConnectEvents() {
+    using Command = void (TFormBase::*)(Sender);
+    const std::pair<QPushButton*, Command> clicks[] = {
+        {w.buttonBuild, &TFormBase::ButtonBuildClick},   {w.buttonData, &TFormBase::ButtonDataClick},
+        {w.buttonSoubor, &TFormBase::ButtonSouborClick}, {w.buttonVypocet, &TFormBase::ButtonVypocetClick},
+        {w.bitBtnSave, &TFormBase::BitBtnSaveClick},     {w.bitBtnLoad, &TFormBase::BitBtnLoadClick},
+    };
+    for (const auto& [button, command] : clicks)
+        connect(button, &QPushButton::clicked, this,
+                [this, button, command] { RunFileCommand(button, command); });
+    // "Naučit" or "Zastavit": the training's.
+    connect(w.buttonNaucit, &QPushButton::clicked, this,
+            [this] { training.ButtonClick(w.buttonNaucit); });
+    connect(w.checkBoxAuto, &QCheckBox::toggled, this, [this] { training.AutoChanged(); });
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setObjectName(QStringLiteral("StopShortcut"));
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { training.Stop(); });
+
+    // The user moved the slider: an event of its own.
+    connect(w.trackBarProc, &QSlider::valueChanged, this,
+            [this] { Run([this] { workbench.TrackBarProcChange(w.trackBarProc); }); });
+    // A command set the position: part of that command, errors included.
+    form.trackBarProc.onChange = [this] { workbench.TrackBarProcChange(w.trackBarProc); };
+
+    // A tick while a command is in progress (an error box of a failed run among them) or a
+    // run is on does nothing: the gate's rule.
+    connect(w.timer, &QTimer::timeout, this, [this] { training.Tick(w.timer); });
+
+    for (QLineEdit* edit : {w.editOd, w.editDo, w.editPo, w.editFce}) edit->installEventFilter(this);
+    window->installEventFilter(this);
+
+    auto* helpKey = new QShortcut(QKeySequence::HelpContents, window);
+    helpKey->setObjectName(QStringLiteral("HelpShortcut"));
+    connect(helpKey, &QShortcut::activated, this, &WindowWiring::ShowHelp);
+}
+
+bool WindowWiring::Run(const std::function<void()>& command, CommandGate::Needs needs) {
+    return training.Run(command, needs).value_or(false);
+}
+
+void WindowWiring::ShowOneStep(bool shown) {
+    Run([this, shown] {
+        chart.SetOneStepShown(shown);
+        workbench.MenuOneStepClick(chartArea.ChartView());
+    });
+}
+
+void WindowWiring::SaveChartImage() {
+    Run([this] { chartArea.SaveImage(); }, CommandGate::Needs::Nothing);
+}
+
+void WindowWiring::ShowHelp() {
+    if (help == nullptr) help = new HelpWindow(window);
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+// ---- files and the title
+
+bool WindowWiring::RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender)) {
+    const std::string before = form.saveDialog.FileName();
+    const bool done = Run([&] { (workbench.*command)(button); });
+    // Loading names the file once the network is in (a later failure of the data does not
+    // undo that); saving once the file is written.
+    const std::string after = form.saveDialog.FileName();
+    if ((button == w.bitBtnLoad && (done || after != before)) || (button == w.bitBtnSave && done))
+        ShowNetworkFile(after);
+    return done;
+}
+
+void WindowWiring::ShowNetworkFile(const std::string& path) {
+    if (path.empty()) return;
+    window->setWindowTitle(WindowTitle(QFileInfo(QString::fromStdString(path)).fileName()));
+}
+
+QString WindowTitle(const QString& networkFile) {
+    const QString program = QStringLiteral("ZarnLab");
+    return networkFile.isEmpty() ? program : program + QLatin1String(" - ") + networkFile;
+}
+
+bool WindowWiring::DropFile(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.isFile() || !training.MayBegin()) return false;
+    const std::string name = file.absoluteFilePath().toStdString();
+    // The same commands as the buttons, with the dropped file as the dialog's answer: the
+    // workbench's folder moves to the file's folder, where the function box's "file=" name
+    // is then found.
+    if (file.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0) {
+        form.openDialog.AnswerNext(name);
+        RunFileCommand(w.bitBtnLoad, &TFormBase::BitBtnLoadClick);
+    } else {
+        form.openDialogData.AnswerNext(name);
+        RunFileCommand(w.buttonSoubor, &TFormBase::ButtonSouborClick);
+    }
+    return true;
+}
+
+bool WindowWiring::DragEnter(QEvent* event) {
+    auto* drag = static_cast<QDragEnterEvent*>(event);
+    if (!training.MayBegin()) return true;
+    const QString path = DraggedFile(drag->mimeData());
+    if (!path.isEmpty() && QFileInfo(path).isFile()) drag->acceptProposedAction();
+    return true;
+}
+
+bool WindowWiring::Drop(QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = DraggedFile(drop->mimeData());
+    if (path.isEmpty()) return true;
+    drop->acceptProposedAction();
+    // After the drop has ended, as a call queued behind it: the commands may open message
+    // boxes.
+    QMetaObject::invokeMethod(this, [this, path] { DropFile(path); }, Qt::QueuedConnection);
+    return true;
+}
+
+// ---- keys
+
+bool WindowWiring::KeyPress(QObject* edit, QEvent* event) {
+    const KeyCommand command = KeyCommandOf(w, edit);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString typed = key->text();
+    if (command == nullptr || typed.isEmpty()) return false;
+
+    // The command sees each typed character as a Windows-1250 byte (Enter as '\r') and may
+    // change it; the box then receives the character that the command left.
+    QString received;
+    bool changed = false;
+    for (const char32_t ch : typed.toUcs4()) {
+        const QString original = QString::fromUcs4(&ch, 1);
+        std::string byte;
+        const char typedByte =
+            Utf8ToCp1250(original.toStdString(), byte) && byte.size() == 1 ? byte[0] : '?';
+        char c = typedByte;
+        Run([&] { (workbench.*command)(edit, c); });
+        if (c == typedByte) {
+            received += original;
+        } else {
+            changed = true;
+            if (c != '\0') received += ToQt(std::string_view(&c, 1));
+        }
+    }
+    if (!changed) return false;
+    if (!received.isEmpty()) {
+        QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, key->modifiers(), received,
+                           key->isAutoRepeat(), static_cast<ushort>(key->count()));
+        forwardingKey = true;
+        QCoreApplication::sendEvent(edit, &replaced);
+        forwardingKey = false;
+    }
+    return true;
+}
+
+bool WindowWiring::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window) {
+        if (event->type() == QEvent::DragEnter) return DragEnter(event);
+        if (event->type() == QEvent::Drop) return Drop(event);
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && !forwardingKey) return KeyPress(watched, event);
+    return false;
+}

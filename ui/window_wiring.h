@@ -1,0 +1,73 @@
+#pragma once
+// The window's events wired to the workbench's commands, every one through the gate
+// (TrainingController::Run): the buttons' clicks, the timer's ticks, the slider, the keys (Esc,
+// F1, and the key commands of the four boxes that have one), files dropped onto the window,
+// the chart's menu, and the title, which names the network file last loaded or saved.
+#include <functional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "workbench/command_gate.h"
+#include "workbench/form.h"
+
+class ChartArea;
+class HelpWindow;
+class QPushButton;
+class QWidget;
+class TFormBase;
+class TrainingController;
+class WindowForm;
+class WorkbenchChart;
+struct WindowWidgets;
+
+class WindowWiring : public QObject {
+    Q_OBJECT
+public:
+    // Connects the events of `window` and its widgets `w`; `form` is the workbench's form over
+    // them. Made once the window's other rooms exist, and gone before them.
+    WindowWiring(QWidget* window, const WindowWidgets& w, WindowForm& form, TFormBase& workbench,
+                 TrainingController& training, WorkbenchChart& chart, ChartArea& chartArea);
+
+    // The chart menu's commands: "Y out (1 krok)" (the one-step-ahead series computed now, or
+    // taken away), "Uložit graf..." and "Nápověda" (or F1: opens or raises the help window).
+    void ShowOneStep(bool shown);
+    void SaveChartImage();
+    void ShowHelp();
+
+protected:
+    // Drags and drops onto the window, and the keys typed into the four boxes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectEvents();
+    // Runs a command through the gate as the event loop does: an escaping error is shown and
+    // the window goes on. False when it was refused or an error escaped.
+    bool Run(const std::function<void()>& command,
+             CommandGate::Needs needs = CommandGate::Needs::Network);
+    // Runs a button's command; a loaded or saved network file then shows in the title.
+    bool RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender));
+    void ShowNetworkFile(const std::string& path);
+    // What dropping a file does: a network file (".ini") is loaded as the load button loads
+    // it, any other file is read as data as "Načíst data ze souboru..." reads it. False,
+    // doing nothing, when the path names no file or a command may not begin.
+    bool DropFile(const QString& path);
+    bool DragEnter(QEvent* event);
+    bool Drop(QEvent* event);
+    // A key typed into a box with a key command: the command sees each character.
+    bool KeyPress(QObject* edit, QEvent* event);
+
+    QWidget* const window;
+    const WindowWidgets& w;
+    WindowForm& form;
+    TFormBase& workbench;
+    TrainingController& training;
+    WorkbenchChart& chart;
+    ChartArea& chartArea;
+    HelpWindow* help = nullptr;
+    bool forwardingKey = false; // a changed key is on its way into its edit box
+};
+
+// The window's title: "ZarnLab", and the name of the network file last loaded or saved.
+QString WindowTitle(const QString& networkFile);
