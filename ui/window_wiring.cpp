@@ -23,6 +23,7 @@
 #include "ui/training_controller.h"
 #include "ui/window_form.h"
 #include "ui/window_layout.h"
+#include "workbench/dropped_file.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -122,19 +123,11 @@ void WindowWiring::ShowHelp() {
 // ---- files and the title
 
 bool WindowWiring::RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender)) {
-    const std::string before = form.saveDialog.FileName();
     const bool done = Run([&] { (workbench.*command)(button); });
-    // Loading names the file once the network is in (a later failure of the data does not
-    // undo that); saving once the file is written.
-    const std::string after = form.saveDialog.FileName();
-    if ((button == w.bitBtnLoad && (done || after != before)) || (button == w.bitBtnSave && done))
-        ShowNetworkFile(after);
+    const std::string& networkFile = workbench.State().networkFile;
+    if (!networkFile.empty())
+        window->setWindowTitle(WindowTitle(QFileInfo(QString::fromStdString(networkFile)).fileName()));
     return done;
-}
-
-void WindowWiring::ShowNetworkFile(const std::string& path) {
-    if (path.empty()) return;
-    window->setWindowTitle(WindowTitle(QFileInfo(QString::fromStdString(path)).fileName()));
 }
 
 QString WindowTitle(const QString& networkFile) {
@@ -149,7 +142,7 @@ bool WindowWiring::DropFile(const QString& path) {
     // The same commands as the buttons, with the dropped file as the dialog's answer: the
     // workbench's folder moves to the file's folder, where the function box's "file=" name
     // is then found.
-    if (file.suffix().compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0) {
+    if (DroppedFileCommandOf(name) == DroppedFileCommand::LoadNetwork) {
         form.openDialog.AnswerNext(name);
         RunFileCommand(w.bitBtnLoad, &TFormBase::BitBtnLoadClick);
     } else {

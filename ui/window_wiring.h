@@ -46,9 +46,8 @@ private:
     // the window goes on. False when it was refused or an error escaped.
     bool Run(const std::function<void()>& command,
              CommandGate::Needs needs = CommandGate::Needs::Network);
-    // Runs a button's command; a loaded or saved network file then shows in the title.
+    // Runs a button's command; the title then names the network file last loaded or saved.
     bool RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender));
-    void ShowNetworkFile(const std::string& path);
     // What dropping a file does: a network file (".ini") is loaded as the load button loads
     // it, any other file is read as data as "Načíst data ze souboru..." reads it. False,
     // doing nothing, when the path names no file or a command may not begin.

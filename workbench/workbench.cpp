@@ -324,6 +324,7 @@ void TFormBase::BitBtnSaveClick(Sender) {
     dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
     const TrainingRecord record = Record();
     SaveNetwork(state.network, dialog.FileName(), Parameters(), &record);
+    state.networkFile = dialog.FileName();
     // The next load offers the file last saved through the dialog.
     form.OpenDialog().SetFileName(form.SaveDialog().FileName());
 }
@@ -345,6 +346,7 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     if (!Choose(dialog)) return;
     const std::string fileName = dialog.FileName();
     const LoadedNetwork loaded = LoadNetwork(state.network, fileName);
+    state.networkFile = fileName;
     state.history.Clear();
     state.loadedRecord = loaded.record;
     const NetworkParameters& p = loaded.parameters;

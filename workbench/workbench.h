@@ -79,6 +79,10 @@ struct ProgramState {
     std::optional<uint64_t> seed;
     // The record of the network file last loaded (empty for a file without one).
     TrainingRecord loadedRecord;
+    // The network file last loaded or saved through the dialogs (file-system path; empty
+    // before the first): the window's title names it. A load sets it once the network is in,
+    // so a later failure of the file's data does not undo it; a save once the file is written.
+    std::string networkFile;
 };
 
 class TFormBase {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "workbench/command_gate.h"
+#include "workbench/dropped_file.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ TEST_F(WorkbenchTest, LoadingRestoresTheWorkbenchAndRegeneratesTheTable) {
     const std::string file = (dir / "saved.ini").string();
     form.saveDialog.answers.push_back(file);
     ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnSaveClick(&form.saveDialog); }));
+    EXPECT_EQ(state.networkFile, file); // the title's name
     const double bias = state.network.layers[2].neurons[0].bias;
 
     // Change everything the file restores, then load it.
@@ -113,8 +115,10 @@ TEST_F(WorkbenchTest, LoadingRestoresTheWorkbenchAndRegeneratesTheTable) {
     form.trackBarProc.SetPosition(80);
     form.checkBoxAuto.checked = true;
     form.saveDialog.fileName = "";
+    state.networkFile = "other.ini";
     form.openDialog.answers.push_back(file);
     ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+    EXPECT_EQ(state.networkFile, file);
 
     EXPECT_EQ(form.editFce.text, "a=2;y=a*sin(x)");
     EXPECT_EQ(form.editOd.text, "0");
@@ -227,7 +231,42 @@ TEST_F(WorkbenchTest, ARefusedLoadLeavesNetworkFormAndTableAsTheyWere) {
         EXPECT_EQ(DataRows(), 127);
         EXPECT_EQ(Cell("Y norm out", 10), table);
         EXPECT_EQ(form.gridChanges, grid);
+        EXPECT_EQ(state.networkFile, ""); // the title names no file it could not load
     }
+}
+
+// A load names its file once the network is in: a data file it then cannot read does not undo
+// that, since the network stays loaded.
+TEST_F(WorkbenchTest, ALoadWhoseDataFailsStillNamesItsNetworkFile) {
+    Start();
+    const std::string path = WriteFile(
+        "net.ini", NetworkFile("ZarnKit - test environment;file=missing.txt;0;1;0.5;30", "2-1"));
+    form.openDialog.answers.push_back(path);
+    RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); });
+    EXPECT_EQ(form.messages.size() + form.exceptions.size(), 1u); // the data file's failure
+    EXPECT_EQ(form.editNet.text, "2-1");
+    EXPECT_EQ(state.networkFile, path);
+}
+
+TEST(DroppedFile, AnIniFileIsLoadedAndAnyOtherFileReadAsData) {
+    struct Case {
+        const char* path;
+        DroppedFileCommand command;
+    };
+    const Case cases[] = {
+        {"/home/u/net.ini", DroppedFileCommand::LoadNetwork},
+        {"/home/u/NET.INI", DroppedFileCommand::LoadNetwork},
+        {"Net.Ini", DroppedFileCommand::LoadNetwork},
+        {"/home/u/.ini", DroppedFileCommand::LoadNetwork},
+        {"/home/u/data.txt", DroppedFileCommand::ReadData},
+        {"/home/u/ini", DroppedFileCommand::ReadData},
+        {"/home/u/net.ini.txt", DroppedFileCommand::ReadData},
+        {"/home/u/a.ini/data", DroppedFileCommand::ReadData},
+        {"/home/u/net.in", DroppedFileCommand::ReadData},
+        {"", DroppedFileCommand::ReadData},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DroppedFileCommandOf(c.path), c.command) << c.path;
 }
 
 TEST_F(WorkbenchTest, CancellingTheLoadChangesNothing) {
