@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "workbench/form.h"
+#include "workbench/start_values.h"
 
 class QCheckBox;
 class QLabel;
@@ -102,7 +103,7 @@ private:
     void Show();
     QProgressBar* bar;
     int position = 0;
-    int maximum = 100;
+    int maximum = FormStart.progressMaximum;
 };
 
 // "desc|pattern|desc|pattern" (patterns separated by ";") as Qt's name filters

@@ -29,6 +29,7 @@
 #include "workbench/patience.h"
 #include "workbench/normalization.h"
 #include "workbench/sampling.h"
+#include "workbench/start_values.h"
 #include "workbench/training_host.h"
 #include "workbench/training_start.h"
 #include "workbench/training_run.h"
@@ -66,7 +67,7 @@ struct ProgramState {
     int32_t MinWidth = 0, MinHeight = 0;
     double BestError = FreshBestError; // mean Y error of the last automatic save
     // The shape that start-up builds.
-    std::string startShape = "4-7-1";
+    std::string startShape = FormStart.shape;
     // The folder of the file last confirmed in a file dialog: relative "file=" names are found
     // there. Empty until then (the process's own current folder). Nothing changes the
     // process's current folder.

@@ -2,6 +2,7 @@
 // boxes and the file dialogs (answered by the test), offscreen.
 #include <array>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,8 @@
 #include "tests/ui/test_support.h"
 #include "ui/base_window.h"
 #include "ui/data_grid.h"
+#include "workbench/headless_form.h"
+#include "workbench/start_values.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -179,6 +182,53 @@ TEST_F(WindowTest, StartsWithTheDefaultsAFilledTableAndAChart) {
         EXPECT_EQ(SeriesCount(i), expected[i]) << i;
         EXPECT_EQ(window->Series(i).Points().size(), static_cast<size_t>(expected[i]));
     }
+}
+
+// The window's layout and the headless form open with the same control values, the form's
+// start values; start-up then builds the shape into EditNet.
+TEST(FormStartValues, TheWindowAndTheHeadlessFormOpenWithThem) {
+    using Read = std::function<std::string(ZarnForm&)>;
+    auto flag = [](bool on) { return std::string(on ? "ticked" : "clear"); };
+    const struct {
+        const char* control;
+        Read read;
+        std::string start;
+    } controls[] = {
+        {"EditNet", [](ZarnForm& f) { return f.EditNet().Text(); }, ""},
+        {"EditFce", [](ZarnForm& f) { return f.EditFce().Text(); }, FormStart.function},
+        {"EditOd", [](ZarnForm& f) { return f.EditOd().Text(); }, FormStart.from},
+        {"EditDo", [](ZarnForm& f) { return f.EditDo().Text(); }, FormStart.to},
+        {"EditPo", [](ZarnForm& f) { return f.EditPo().Text(); }, FormStart.step},
+        {"EditPocet", [](ZarnForm& f) { return f.EditPocet().Text(); }, FormStart.cycles},
+        {"EditProcent", [](ZarnForm& f) { return f.EditProcent().Text(); },
+         std::to_string(FormStart.percent)},
+        {"TrackBarProc", [](ZarnForm& f) { return std::to_string(f.TrackBarProc().Position()); },
+         std::to_string(FormStart.percent)},
+        {"ProgressBar",
+         [](ZarnForm& f) {
+             return std::to_string(f.ProgressBar().Position()) + "/" +
+                    std::to_string(f.ProgressBar().Maximum());
+         },
+         "0/" + std::to_string(FormStart.progressMaximum)},
+        {"LabelSynapse", [](ZarnForm& f) { return f.LabelSynapse().Caption(); },
+         FormStart.synapseCaption},
+        {"LabelCelkem", [](ZarnForm& f) { return f.LabelCelkem().Caption(); },
+         FormStart.trainedCaption},
+        {"LabelChyba", [](ZarnForm& f) { return f.LabelChyba().Caption(); }, FormStart.errorCaption},
+        {"LabelChybaNW", [](ZarnForm& f) { return f.LabelChybaNW().Caption(); },
+         FormStart.errorCaption},
+        {"CheckBoxStart", [&](ZarnForm& f) { return flag(f.CheckBoxStart().Checked()); }, "clear"},
+        {"CheckBoxAuto", [&](ZarnForm& f) { return flag(f.CheckBoxAuto().Checked()); }, "clear"},
+        {"CheckBoxSaveErr", [&](ZarnForm& f) { return flag(f.CheckBoxSaveErr().Checked()); }, "clear"},
+    };
+    ProgramState state;
+    BaseWindow window(state); // before its start-up: the layout
+    HeadlessForm headless;
+    for (const auto& c : controls) {
+        EXPECT_EQ(c.read(window), c.start) << c.control;
+        EXPECT_EQ(c.read(headless), c.start) << c.control;
+    }
+    EXPECT_EQ(state.startShape, FormStart.shape);
 }
 
 TEST_F(WindowTest, IsCentredAtItsLayoutSizeAndNeverSmaller) {
