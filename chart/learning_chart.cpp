@@ -4,7 +4,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QList>
@@ -21,10 +20,6 @@
 #include "chart/workbench_chart.h"
 
 namespace {
-
-QString Text(const char* czech) {
-    return QCoreApplication::translate("LearningChart", czech);
-}
 
 QLineSeries* NewSeries(QChart* chart, const QString& name, const QPen& pen, qreal marker) {
     auto* series = new QLineSeries;
@@ -63,18 +58,18 @@ LearningChart::LearningChart() : chart_(new QChart) {
     StyleChart(chart_);
 
     axisCycle_ = new QValueAxis;
-    StyleChartAxis(axisCycle_, Text(QT_TRANSLATE_NOOP("LearningChart", "Cyklus")));
+    StyleChartAxis(axisCycle_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Cyklus")));
     axisCycle_->setLabelFormat(QStringLiteral("%.0f"));
     axisCycle_->setRange(0, 1);
     axisLog_ = new QLogValueAxis;
-    StyleChartAxis(axisLog_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    StyleChartAxis(axisLog_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba")));
     axisLog_->setBase(10);
     axisLog_->setLabelFormat(QStringLiteral("%g"));
     axisLog_->setMinorTickCount(-1);
     axisLog_->setMinorGridLinePen(QPen(QColor(225, 225, 225), 1, Qt::DotLine));
     axisLog_->setRange(0.001, 1);
     axisLinear_ = new QValueAxis;
-    StyleChartAxis(axisLinear_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    StyleChartAxis(axisLinear_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba")));
     axisLinear_->setLabelFormat(QStringLiteral("%g"));
     axisLinear_->setRange(0, 1);
     axisLinear_->setParent(chart_); // kept aside for the switch, gone with the chart
@@ -82,15 +77,15 @@ LearningChart::LearningChart() : chart_(new QChart) {
     chart_->addAxis(axisLog_, Qt::AlignLeft);
 
     trainingErrors_ = NewSeries(
-        chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba učení v cyklu")),
+        chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba učení v cyklu")),
         QPen(QBrush(QColor(0, 128, 255)), 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin), 0);
-    runErrorsNorm_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y norm out (běh)")),
+    runErrorsNorm_ = NewSeries(chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba Y norm out (běh)")),
                                QPen(QBrush(QColor(255, 140, 0)), 1), 5);
-    runErrors_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y out (běh)")),
+    runErrors_ = NewSeries(chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba Y out (běh)")),
                            QPen(QBrush(QColor(255, 0, 0)), 1), 5);
     savedRunMark_ = NewSeries(chart_, QString(), QPen(QBrush(QColor(0, 150, 0)), 1, Qt::DashLine), 0);
     runUnseenNorm_ = NewSeries(
-        chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Neučená část (běh)")),
+        chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Neučená část (běh)")),
         QPen(QBrush(QColor(128, 0, 160)), 1.5), 5);
     bestUnseenMark_ = new QScatterSeries;
     bestUnseenMark_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -177,7 +172,7 @@ void LearningChart::Draw() {
     if (bestUnseenRun_ > 0 && Drawable(bestUnseen_, logarithmic_)) {
         bestUnseenMark_->replace(QList<QPointF>{{bestUnseen_.x, bestUnseen_.y}});
         bestUnseenMark_->setName(
-            Text(QT_TRANSLATE_NOOP("LearningChart", "Nejlepší neučená: běh %1"))
+            ChartTitle(QT_TRANSLATE_NOOP("Chart", "Nejlepší neučená: běh %1"))
                 .arg(bestUnseenRun_));
     } else {
         bestUnseenMark_->clear();
@@ -212,7 +207,7 @@ void LearningChart::Draw() {
 
     // The saved run's mark spans the error axis at its run's last cycle.
     if (savedRun_ > 0) {
-        savedRunMark_->setName(Text(QT_TRANSLATE_NOOP("LearningChart", "Uloženo: běh %1")).arg(savedRun_));
+        savedRunMark_->setName(ChartTitle(QT_TRANSLATE_NOOP("Chart", "Uloženo: běh %1")).arg(savedRun_));
         savedRunMark_->replace(QList<QPointF>{{savedX_, lo}, {savedX_, hi}});
     } else {
         savedRunMark_->clear();

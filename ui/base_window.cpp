@@ -57,8 +57,7 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent, TrainingPace pace)
       openDialog(this, "OpenDialog", QFileDialog::AcceptOpen, DialogFilter(NetworkFilter)),
       saveDialog(this, "SaveDialog", QFileDialog::AcceptSave, DialogFilter(NetworkFilter)),
       openDialogData(this, "OpenDialogData", QFileDialog::AcceptOpen, DialogFilter(DataFilter)),
-      series{QtChartSeries(chart, 0), QtChartSeries(chart, 1), QtChartSeries(chart, 2),
-             QtChartSeries(chart, 3), QtChartSeries(chart, 4)},
+      series(ChartSeriesControls(chart)),
       workbench(std::make_unique<TFormBase>(*this, state)),
       training(std::make_unique<TrainingController>(*workbench, *this, state, TrainingView(),
                                                     std::move(pace), nullptr)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The form interface's controls over Qt widgets. Texts cross here between the workbench's
 // Windows-1250 and Qt's Unicode; file names are file-system paths (UTF-8) on both sides.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -144,3 +145,5 @@ private:
     WorkbenchChart& chart;
     int index;
 };
+// One control for every series of ChartSeriesList, by index.
+std::array<QtChartSeries, ChartSeriesCount> ChartSeriesControls(WorkbenchChart& chart);

@@ -112,9 +112,7 @@ public:
     FileDialogControl& OpenDialog() override { return openDialog; }
     FileDialogControl& SaveDialog() override { return saveDialog; }
     FileDialogControl& OpenDialogData() override { return openDialogData; }
-    ChartSeriesControl& Series(int index) override {
-        return index >= 0 && index < ChartSeriesCount ? series[index] : unshownSeries;
-    }
+    ChartSeriesControl& Series(int index) override { return series.at(index); }
 
     // Appends to `messages`, then calls onMessage when set.
     void MessageBox(const std::string& text) override;
@@ -136,9 +134,9 @@ public:
     HeadlessTrackBar trackBarProc;
     HeadlessProgressBar progressBar;
     HeadlessFileDialog openDialog, saveDialog, openDialogData;
-    HeadlessSeries series[ChartSeriesCount];
-    // The one-step-ahead series, which this form never shows (OneStepShown is false).
-    HeadlessSeries unshownSeries;
+    // Every series by index; those on demand stay empty, as this form never shows them
+    // (OneStepShown is false).
+    std::array<HeadlessSeries, ChartSeriesCount> series;
 
     std::vector<std::string> messages;   // MessageBox texts, Windows-1250
     std::vector<std::string> exceptions; // ShowException texts, Windows-1250

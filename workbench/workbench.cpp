@@ -301,7 +301,8 @@ bool TFormBase::Evaluate() {
         saved = true;
     }
     ShowErrors(result);
-    for (int s = 0; s < ChartSeriesCount; ++s) form.Series(s).SetPoints(std::move(result.series[s]));
+    for (const ChartSeriesInfo& series : ChartSeriesList)
+        if (!series.onDemand) form.Series(series.index).SetPoints(std::move(result.series[series.index]));
     form.SetLearnMark(result.learnedEndX);
     ShowOneStep();
     return saved;

@@ -750,7 +750,9 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         {"Chyba", QColor(255, 0, 0), 1, window->ChartBuilder().AxisRight()},
         {"Y out (1 krok)", QColor(160, 0, 200), 2, window->ChartBuilder().AxisLeft()},
     };
-    // The four, the one-step-ahead series (hidden until asked for) and the learn mark.
+    // Every series of the list (the one-step-ahead series hidden until asked for), then the
+    // learn mark.
+    ASSERT_EQ(std::size(looks), size_t(ChartSeriesCount));
     ASSERT_EQ(chart->series().size(), 6);
     EXPECT_EQ(chart->series()[5], window->ChartBuilder().LearnMarkLine());
     EXPECT_FALSE(chart->series()[4]->isVisible());

@@ -132,26 +132,6 @@
         <translation>Help</translation>
     </message>
     <message>
-        <source>Y učená</source>
-        <translation>Y trained</translation>
-    </message>
-    <message>
-        <source>Y neučená</source>
-        <translation>Y not trained</translation>
-    </message>
-    <message>
-        <source>Y out</source>
-        <translation>Y out</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y a Y out</source>
-        <translation>Y and Y out</translation>
-    </message>
-    <message>
         <source>Obrázek PNG (*.png)</source>
         <translation>PNG image (*.png)</translation>
     </message>
@@ -170,10 +150,6 @@
     <message>
         <source>Celý rozsah X</source>
         <translation>Whole X range</translation>
-    </message>
-    <message>
-        <source>Y out (1 krok)</source>
-        <translation>Y out (1 step)</translation>
     </message>
     <message>
         <source>Graf</source>
@@ -762,7 +738,31 @@
     </message>
 </context>
 <context>
-    <name>LearningChart</name>
+    <name>Chart</name>
+    <message>
+        <source>Y učená</source>
+        <translation>Y trained</translation>
+    </message>
+    <message>
+        <source>Y neučená</source>
+        <translation>Y not trained</translation>
+    </message>
+    <message>
+        <source>Y out</source>
+        <translation>Y out</translation>
+    </message>
+    <message>
+        <source>Y out (1 krok)</source>
+        <translation>Y out (1 step)</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y a Y out</source>
+        <translation>Y and Y out</translation>
+    </message>
     <message>
         <source>Cyklus</source>
         <translation>Cycle</translation>
