@@ -256,7 +256,9 @@ RunOutcome TFormBase::FinishTraining(Sender sender, const TrainingResult& result
     }
     // A stopped run ends automatic training too: the user wanted it to stop.
     if (result.stopped) form.CheckBoxAuto().SetChecked(false);
-    form.ProgressBar().SetPosition(result.cyclesCompleted);
+    // Ended, whether it ran all its cycles or was stopped: the bar is full either way, so that
+    // a stopped run does not look like one still going or one cut short by a fault.
+    form.ProgressBar().SetPosition(form.ProgressBar().Maximum());
     ShowTrainingCount(true, state.network.trainingSteps);
     RunOutcome outcome;
     outcome.stopped = result.stopped;

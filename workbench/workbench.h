@@ -117,8 +117,9 @@ public:
     // with a result, FinishTraining.
     RunOutcome EndTraining(Sender sender, const std::function<TrainingResult()>& take);
     // The end of a run with its result: a fresh start resets BestError and unticks Start, a
-    // stopped run unticks "Auto učení"; then the progress bar, the training count,
-    // ButtonVypocetClick, and the run's outcome into the learning history. Gives that outcome.
+    // stopped run unticks "Auto učení"; then the progress bar full (a stopped run's too), the
+    // training count, ButtonVypocetClick, and the run's outcome into the learning history.
+    // Gives that outcome.
     RunOutcome FinishTraining(Sender sender, const TrainingResult& result);
     // A run that ended with an error instead of a result (no memory), or whose window went:
     // the run is over; an automatic run unticks "Auto učení" as TimerTimer does for any
