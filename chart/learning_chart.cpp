@@ -17,6 +17,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart/axis_range.h"
 #include "chart/workbench_chart.h"
 
 namespace {
@@ -31,21 +32,6 @@ QLineSeries* NewSeries(QChart* chart, const QString& name, const QPen& pen, qrea
     }
     chart->addSeries(series);
     return series;
-}
-
-
-// A linear axis from lo to hi widened to round labels.
-void SetLinearRange(QValueAxis* axis, double lo, double hi) {
-    constexpr int Ticks = 5;
-    if (!(lo < hi)) {
-        if (lo == hi && std::isfinite(lo)) {
-            hi = lo + 1;
-        } else {
-            lo = 0;
-            hi = 1;
-        }
-    }
-    SetRoundAxisRange(axis, lo, hi, Ticks);
 }
 
 bool Drawable(const CurvePoint& p, bool logarithmic) {
@@ -184,23 +170,15 @@ void LearningChart::Draw() {
     for (const auto* points : {&runsNorm_, &runs_, &runsUnseenNorm_})
         for (const CurvePoint& p : *points)
             if (std::isfinite(p.x)) xHi = std::max(xHi, p.x);
-    SetLinearRange(axisCycle_, 0, xHi);
+    SetRoundAxisRange(axisCycle_, 0, xHi);
 
     if (logarithmic_) {
-        if (!any) {
-            lo = 0.001;
-            hi = 1;
-        }
-        lo = std::pow(10.0, std::floor(std::log10(lo)));
-        hi = std::pow(10.0, std::ceil(std::log10(hi)));
-        if (!(hi > lo)) hi = lo * 10;
-        // A hair beyond the powers of ten, so that rounding in the axis's logarithms never
-        // drops the label at either end.
-        lo *= 1 - 1e-9;
-        hi *= 1 + 1e-9;
+        const AxisRange range = RoundLogAxisRange(lo, hi); // 0..0 without points
+        lo = range.lo;
+        hi = range.hi;
         if (axisLog_->min() != lo || axisLog_->max() != hi) axisLog_->setRange(lo, hi);
     } else {
-        SetLinearRange(axisLinear_, any ? std::min(lo, 0.0) : 0, any ? hi : 1);
+        SetErrorAxisRange(axisLinear_, hi);
         lo = axisLinear_->min();
         hi = axisLinear_->max();
     }

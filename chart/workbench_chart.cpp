@@ -29,6 +29,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart/axis_range.h"
 #include "text/cp1250.h"
 #include "text/text.h"
 
@@ -56,21 +57,6 @@ QValueAxis* NewAxis(const char* title) {
     StyleChartAxis(axis, ChartTitle(title));
     axis->setRange(0, 1);
     return axis;
-}
-
-// Fits the axis to lo..hi with round labels. Every change of an axis makes the chart lay out
-// every series again, so an axis that already shows this range is left alone: evaluations of
-// the same table then cost only the lines that they replace.
-void SetAxisRange(QValueAxis* axis, double lo, double hi) {
-    constexpr int Ticks = 5;
-    if (lo > hi) {
-        lo = 0;
-        hi = 1;
-    } else if (lo == hi) {
-        lo -= 1;
-        hi += 1;
-    }
-    SetRoundAxisRange(axis, lo, hi, Ticks);
 }
 
 } // namespace
@@ -271,10 +257,10 @@ void WorkbenchChart::Rescale() {
     }
     if (!zoomed_) {
         axisX_->setTickType(QValueAxis::TicksFixed);
-        SetAxisRange(axisX_, xLo, xHi);
+        SetRoundAxisRange(axisX_, xLo, xHi);
     }
-    SetAxisRange(axisLeft_, leftLo, leftHi);
-    SetAxisRange(axisRight_, rightLo, rightHi);
+    SetRoundAxisRange(axisLeft_, leftLo, leftHi);
+    SetRoundAxisRange(axisRight_, rightLo, rightHi);
     PlaceLearnMark();
 }
 
@@ -331,10 +317,11 @@ void WorkbenchChart::ShowView(double lo, double hi) {
     zoomed_ = true;
     viewLo_ = lo;
     viewHi_ = hi;
+    // Labels at the round steps that the whole axis would have over this range.
     axisX_->setTickType(QValueAxis::TicksDynamic);
-    const double step = RoundStep((hi - lo) / 4);
-    axisX_->setTickAnchor(std::floor(lo / step) * step);
-    axisX_->setTickInterval(step);
+    const AxisRange round = RoundAxisRange(lo, hi);
+    axisX_->setTickAnchor(round.lo);
+    axisX_->setTickInterval(round.step);
     axisX_->setRange(lo, hi);
     for (int i = 0; i < SeriesCount; ++i) Redraw(i);
 }
@@ -478,26 +465,4 @@ void StyleChartAxis(QAbstractAxis* axis, const QString& title) {
     axis->setTitleFont(ChartFont(true));
     axis->setLabelsFont(ChartFont(false));
     axis->setTitleBrush(QBrush(Qt::black));
-}
-
-double RoundStep(double x) {
-    const double power = std::pow(10.0, std::floor(std::log10(x)));
-    const double q = x / power;
-    return (q < 1.5 ? 1 : q < 3 ? 2 : q < 7 ? 5 : 10) * power;
-}
-
-void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks) {
-    const double step = RoundStep((hi - lo) / (ticks - 1));
-    if (std::isfinite(step) && step > 0) {
-        const double first = std::floor(lo / step), last = std::ceil(hi / step);
-        if (last - first < 1000) {
-            ticks = static_cast<int>(last - first) + 1;
-            lo = first * step;
-            hi = last * step;
-        }
-    }
-    // Every change of an axis makes the chart lay out every series again: an axis that already
-    // shows this range is left alone.
-    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
-    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
 }

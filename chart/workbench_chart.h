@@ -124,7 +124,3 @@ QString ChartTitle(const char* czech);
 void StyleChart(QChart* chart);
 // An axis in the charts' looks: its title in bold, its labels in the chart font, black.
 void StyleChartAxis(QAbstractAxis* axis, const QString& title);
-// A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
-double RoundStep(double x);
-// Sets the axis to lo..hi (lo < hi) widened outwards to round labels, about `ticks` of them.
-void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks);
