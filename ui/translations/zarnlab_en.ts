@@ -736,6 +736,26 @@
         <source>Nelze zapsat soubor &apos;%1&apos;.%2</source>
         <translation>Cannot write the file &apos;%1&apos;.%2</translation>
     </message>
+    <message>
+        <source>Síť %1 je příliš velká: není dost paměti.</source>
+        <translation>The network %1 is too large: there is not enough memory.</translation>
+    </message>
+    <message>
+        <source>Síť %1 je příliš velká: %2 neuronů, nejvýše %3.</source>
+        <translation>The network %1 is too large: %2 neurons, at most %3.</translation>
+    </message>
+    <message>
+        <source>Síť %1 je příliš velká: %2 vah, nejvýše %3.</source>
+        <translation>The network %1 is too large: %2 weights, at most %3.</translation>
+    </message>
+    <message>
+        <source> (konec řádku v hodnotě klíče %1)</source>
+        <translation> (a line end in the value of the key %1)</translation>
+    </message>
+    <message>
+        <source> (neplatný název sekce nebo klíče %1)</source>
+        <translation> (an invalid name of a section or a key %1)</translation>
+    </message>
 </context>
 <context>
     <name>Chart</name>
