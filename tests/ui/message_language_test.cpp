@@ -31,7 +31,37 @@ struct Case {
     std::vector<const char*> notShown;   // the same messages in the other language
 };
 
-class MessageLanguageTest : public testing::TestWithParam<Case> {};
+// A shown window in the case's language, its program folder a temporary one.
+class MessageLanguageTest : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InstallTranslations(*QCoreApplication::instance(), GetParam().language) ||
+                    GetParam().language == UiLanguage::Czech);
+        window = std::make_unique<BaseWindow>(state);
+        window->SetExeName((dir.path() + "/zarnlab").toStdString());
+        window->Create();
+        window->ShowCentred();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        window.reset();
+        RemoveTranslations(*QCoreApplication::instance());
+    }
+    // Types `text` into the box `edit`, clicks `button` and gives the message box's text.
+    QString BoxAfter(const char* edit, const char* text, const char* button);
+    // A file of the program folder with `content`; gives its path.
+    QString FileWith(const char* name, const char* content) {
+        const QString path = dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    ProgramState state;
+    std::unique_ptr<BaseWindow> window;
+};
 
 QString NextBoxText(const std::function<void()>& action) {
     QString text;
@@ -45,61 +75,27 @@ QString NextBoxText(const std::function<void()>& action) {
     return text;
 }
 
+QString MessageLanguageTest::BoxAfter(const char* edit, const char* text, const char* button) {
+    window->findChild<QLineEdit*>(QLatin1String(edit))->setText(QLatin1String(text));
+    return NextBoxText([&] { window->findChild<QPushButton*>(QLatin1String(button))->click(); });
+}
+
 TEST_P(MessageLanguageTest, EvaluatorErrorAndRefusedLoad) {
     const Case& c = GetParam();
-    ASSERT_TRUE(InstallTranslations(*QCoreApplication::instance(), c.language) ||
-                c.language == UiLanguage::Czech);
-    QTemporaryDir dir;
-    ProgramState state;
-    auto window = std::make_unique<BaseWindow>(state);
-    window->SetExeName((dir.path() + "/zarnlab").toStdString());
-    window->Create();
-    window->ShowCentred();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(BoxAfter("EditFce", "y=foo(x)", "ButtonData"), QString::fromUtf8(c.evaluatorError));
 
-    window->findChild<QLineEdit*>(QStringLiteral("EditFce"))->setText(QStringLiteral("y=foo(x)"));
-    const QString calc = NextBoxText([&] {
-        window->findChild<QPushButton*>(QStringLiteral("ButtonData"))->click();
-    });
-    EXPECT_EQ(calc, QString::fromUtf8(c.evaluatorError));
-
-    const QString path = dir.filePath(QStringLiteral("empty.ini"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[OTHER]\r\nKey=1\r\n");
-    file.close();
+    const QString path = FileWith("empty.ini", "[OTHER]\r\nKey=1\r\n");
     const QString load = NextBoxText([&] { window->DropFile(path); });
     EXPECT_EQ(load, QString::fromUtf8(c.refusedLoad).arg(path));
-
-    window.reset();
-    RemoveTranslations(*QCoreApplication::instance());
 }
 
 // The engine's refusal of a network too large, alone and inside the refusal of a load, and the
 // help's table of the evaluator's messages, in the window's language.
 TEST_P(MessageLanguageTest, TheEnginesRefusalAndTheHelpsErrorTable) {
     const Case& c = GetParam();
-    ASSERT_TRUE(InstallTranslations(*QCoreApplication::instance(), c.language) ||
-                c.language == UiLanguage::Czech);
-    QTemporaryDir dir;
-    ProgramState state;
-    auto window = std::make_unique<BaseWindow>(state);
-    window->SetExeName((dir.path() + "/zarnlab").toStdString());
-    window->Create();
-    window->ShowCentred();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(BoxAfter("EditNet", "100000-100000-1", "ButtonBuild"), QString::fromUtf8(c.tooBigNetwork));
 
-    window->findChild<QLineEdit*>(QStringLiteral("EditNet"))->setText(QStringLiteral("100000-100000-1"));
-    const QString built = NextBoxText([&] {
-        window->findChild<QPushButton*>(QStringLiteral("ButtonBuild"))->click();
-    });
-    EXPECT_EQ(built, QString::fromUtf8(c.tooBigNetwork));
-
-    const QString path = dir.filePath(QStringLiteral("huge.ini"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[NEURON NETWORK]\r\nNetwork=100000-100000-1\r\n");
-    file.close();
+    const QString path = FileWith("huge.ini", "[NEURON NETWORK]\r\nNetwork=100000-100000-1\r\n");
     QString loaded;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -128,9 +124,6 @@ TEST_P(MessageLanguageTest, TheEnginesRefusalAndTheHelpsErrorTable) {
     const QString text = help->toPlainText();
     for (const char* shown : c.errorTable) EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown;
     for (const char* other : c.notShown) EXPECT_FALSE(text.contains(QString::fromUtf8(other))) << other;
-
-    window.reset();
-    RemoveTranslations(*QCoreApplication::instance());
 }
 
 INSTANTIATE_TEST_SUITE_P(
