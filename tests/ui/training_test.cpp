@@ -196,9 +196,11 @@ TEST_F(TrainingTest, ARunEndsWithAFullBarWhetherItFinishedOrWasStopped) {
     } cases[] = {{"30", false}, {"100000", true}};
     auto* bar = Find<QProgressBar>("ProgressBar");
     auto* button = Find<QPushButton>("ButtonNaucit");
+    // The start-up's small network: the worker waits at its first hand-over, and the stop is
+    // asked for before it goes on, so neither case depends on how fast it trains.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cycles);
-        LongRun(c.cycles);
+        Set("EditPocet", c.cycles);
         pacer.Hold();
         Click("ButtonNaucit");
         ASSERT_TRUE(pacer.WaitForHandOver());
