@@ -6,8 +6,8 @@
 #include "chart/window_size.h"
 #include "workbench/chart_series.h"
 
-// Draws the four series (0 "Y učená", 1 "Y neučená", 2 "Y out", 3 "Chyba", each in ascending
-// order of x) as the window's chart does, width x height pixels, into the file `path` (a
+// Draws the series by index (workbench/chart_series.h, each in ascending order of x; those on
+// demand stay hidden) with their Czech titles as the window's chart does, width x height pixels, into the file `path` (a
 // file-system path): SVG when the name ends in ".svg" (any letter case), PNG otherwise.
 // Starts an offscreen Qt application when the process has none. Returns false when the file
 // cannot be written, with the reason for the user in `error` (Windows-1250); a failed save

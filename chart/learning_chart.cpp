@@ -4,7 +4,6 @@
 #include <cmath>
 #include <initializer_list>
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QList>
@@ -18,13 +17,10 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart/axis_range.h"
 #include "chart/workbench_chart.h"
 
 namespace {
-
-QString Text(const char* czech) {
-    return QCoreApplication::translate("LearningChart", czech);
-}
 
 QLineSeries* NewSeries(QChart* chart, const QString& name, const QPen& pen, qreal marker) {
     auto* series = new QLineSeries;
@@ -38,21 +34,6 @@ QLineSeries* NewSeries(QChart* chart, const QString& name, const QPen& pen, qrea
     return series;
 }
 
-
-// A linear axis from lo to hi widened to round labels.
-void SetLinearRange(QValueAxis* axis, double lo, double hi) {
-    constexpr int Ticks = 5;
-    if (!(lo < hi)) {
-        if (lo == hi && std::isfinite(lo)) {
-            hi = lo + 1;
-        } else {
-            lo = 0;
-            hi = 1;
-        }
-    }
-    SetRoundAxisRange(axis, lo, hi, Ticks);
-}
-
 bool Drawable(const CurvePoint& p, bool logarithmic) {
     return std::isfinite(p.x) && std::isfinite(p.y) && (!logarithmic || p.y > 0);
 }
@@ -63,18 +44,18 @@ LearningChart::LearningChart() : chart_(new QChart) {
     StyleChart(chart_);
 
     axisCycle_ = new QValueAxis;
-    StyleChartAxis(axisCycle_, Text(QT_TRANSLATE_NOOP("LearningChart", "Cyklus")));
+    StyleChartAxis(axisCycle_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Cyklus")));
     axisCycle_->setLabelFormat(QStringLiteral("%.0f"));
     axisCycle_->setRange(0, 1);
     axisLog_ = new QLogValueAxis;
-    StyleChartAxis(axisLog_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    StyleChartAxis(axisLog_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba")));
     axisLog_->setBase(10);
     axisLog_->setLabelFormat(QStringLiteral("%g"));
     axisLog_->setMinorTickCount(-1);
     axisLog_->setMinorGridLinePen(QPen(QColor(225, 225, 225), 1, Qt::DotLine));
     axisLog_->setRange(0.001, 1);
     axisLinear_ = new QValueAxis;
-    StyleChartAxis(axisLinear_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba")));
+    StyleChartAxis(axisLinear_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba")));
     axisLinear_->setLabelFormat(QStringLiteral("%g"));
     axisLinear_->setRange(0, 1);
     axisLinear_->setParent(chart_); // kept aside for the switch, gone with the chart
@@ -82,15 +63,15 @@ LearningChart::LearningChart() : chart_(new QChart) {
     chart_->addAxis(axisLog_, Qt::AlignLeft);
 
     trainingErrors_ = NewSeries(
-        chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba učení v cyklu")),
+        chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba učení v cyklu")),
         QPen(QBrush(QColor(0, 128, 255)), 1, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin), 0);
-    runErrorsNorm_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y norm out (běh)")),
+    runErrorsNorm_ = NewSeries(chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba Y norm out (běh)")),
                                QPen(QBrush(QColor(255, 140, 0)), 1), 5);
-    runErrors_ = NewSeries(chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Chyba Y out (běh)")),
+    runErrors_ = NewSeries(chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Chyba Y out (běh)")),
                            QPen(QBrush(QColor(255, 0, 0)), 1), 5);
     savedRunMark_ = NewSeries(chart_, QString(), QPen(QBrush(QColor(0, 150, 0)), 1, Qt::DashLine), 0);
     runUnseenNorm_ = NewSeries(
-        chart_, Text(QT_TRANSLATE_NOOP("LearningChart", "Neučená část (běh)")),
+        chart_, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Neučená část (běh)")),
         QPen(QBrush(QColor(128, 0, 160)), 1.5), 5);
     bestUnseenMark_ = new QScatterSeries;
     bestUnseenMark_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -177,7 +158,7 @@ void LearningChart::Draw() {
     if (bestUnseenRun_ > 0 && Drawable(bestUnseen_, logarithmic_)) {
         bestUnseenMark_->replace(QList<QPointF>{{bestUnseen_.x, bestUnseen_.y}});
         bestUnseenMark_->setName(
-            Text(QT_TRANSLATE_NOOP("LearningChart", "Nejlepší neučená: běh %1"))
+            ChartTitle(QT_TRANSLATE_NOOP("Chart", "Nejlepší neučená: běh %1"))
                 .arg(bestUnseenRun_));
     } else {
         bestUnseenMark_->clear();
@@ -189,30 +170,22 @@ void LearningChart::Draw() {
     for (const auto* points : {&runsNorm_, &runs_, &runsUnseenNorm_})
         for (const CurvePoint& p : *points)
             if (std::isfinite(p.x)) xHi = std::max(xHi, p.x);
-    SetLinearRange(axisCycle_, 0, xHi);
+    SetRoundAxisRange(axisCycle_, 0, xHi);
 
     if (logarithmic_) {
-        if (!any) {
-            lo = 0.001;
-            hi = 1;
-        }
-        lo = std::pow(10.0, std::floor(std::log10(lo)));
-        hi = std::pow(10.0, std::ceil(std::log10(hi)));
-        if (!(hi > lo)) hi = lo * 10;
-        // A hair beyond the powers of ten, so that rounding in the axis's logarithms never
-        // drops the label at either end.
-        lo *= 1 - 1e-9;
-        hi *= 1 + 1e-9;
+        const AxisRange range = RoundLogAxisRange(lo, hi); // 0..0 without points
+        lo = range.lo;
+        hi = range.hi;
         if (axisLog_->min() != lo || axisLog_->max() != hi) axisLog_->setRange(lo, hi);
     } else {
-        SetLinearRange(axisLinear_, any ? std::min(lo, 0.0) : 0, any ? hi : 1);
+        SetErrorAxisRange(axisLinear_, hi);
         lo = axisLinear_->min();
         hi = axisLinear_->max();
     }
 
     // The saved run's mark spans the error axis at its run's last cycle.
     if (savedRun_ > 0) {
-        savedRunMark_->setName(Text(QT_TRANSLATE_NOOP("LearningChart", "Uloženo: běh %1")).arg(savedRun_));
+        savedRunMark_->setName(ChartTitle(QT_TRANSLATE_NOOP("Chart", "Uloženo: běh %1")).arg(savedRun_));
         savedRunMark_->replace(QList<QPointF>{{savedX_, lo}, {savedX_, hi}});
     } else {
         savedRunMark_->clear();

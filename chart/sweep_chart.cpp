@@ -10,6 +10,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart/axis_range.h"
 #include "chart/chart_render.h"
 #include "chart/workbench_chart.h"
 #include "text/cp1250.h"
@@ -71,7 +72,7 @@ bool RenderSweepChart(const std::vector<SweepChartColumn>& columns, const std::s
     axisX->setLabelsAngle(columns.size() > 4 ? -60 : 0);
     auto* axisY = new QValueAxis;
     StyleChartAxis(axisY, Utf8(errorTitle));
-    if (!(lo < hi)) lo -= 0.5, hi += 0.5;
+    // A margin of 5 % keeps the points off the plot's edges.
     SetRoundAxisRange(axisY, lo - (hi - lo) * 0.05, hi + (hi - lo) * 0.05, 6);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <span>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QGraphicsLayout>
@@ -28,27 +29,12 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart/axis_range.h"
 #include "text/cp1250.h"
 #include "text/text.h"
 
 
 namespace {
-
-struct SeriesLook {
-    const char* title; // UTF-8
-    QColor colour;
-    int width;
-    bool rightAxis;
-};
-
-// The series in the order in which the evaluation addresses them by index.
-const std::array<SeriesLook, WorkbenchChart::SeriesCount> seriesLooks{{
-    {"Y učená", QColor(255, 255, 0), 6, false},
-    {"Y neučená", QColor(6, 255, 6), 6, false},
-    {"Y out", QColor(0, 128, 255), 2, false},
-    {"Chyba", QColor(255, 0, 0), 1, true},
-    {"Y out (1 krok)", QColor(160, 0, 200), 2, false},
-}};
 
 const QColor learnMarkColour(64, 64, 64);
 
@@ -68,24 +54,9 @@ QFont ChartFont(bool bold) {
 
 QValueAxis* NewAxis(const char* title) {
     auto* axis = new QValueAxis;
-    StyleChartAxis(axis, QString::fromUtf8(title));
+    StyleChartAxis(axis, ChartTitle(title));
     axis->setRange(0, 1);
     return axis;
-}
-
-// Fits the axis to lo..hi with round labels. Every change of an axis makes the chart lay out
-// every series again, so an axis that already shows this range is left alone: evaluations of
-// the same table then cost only the lines that they replace.
-void SetAxisRange(QValueAxis* axis, double lo, double hi) {
-    constexpr int Ticks = 5;
-    if (lo > hi) {
-        lo = 0;
-        hi = 1;
-    } else if (lo == hi) {
-        lo -= 1;
-        hi += 1;
-    }
-    SetRoundAxisRange(axis, lo, hi, Ticks);
 }
 
 } // namespace
@@ -94,21 +65,21 @@ WorkbenchChart::WorkbenchChart()
     : chart_(new QChart), learnMark_(std::numeric_limits<double>::quiet_NaN()) {
     StyleChart(chart_);
 
-    axisX_ = NewAxis("X");
-    axisLeft_ = NewAxis("Y a Y out");
-    axisRight_ = NewAxis("Chyba");
+    axisX_ = NewAxis(QT_TRANSLATE_NOOP("Chart", "X"));
+    axisLeft_ = NewAxis(QT_TRANSLATE_NOOP("Chart", "Y a Y out"));
+    axisRight_ = NewAxis(QT_TRANSLATE_NOOP("Chart", "Chyba"));
     axisRight_->setGridLinePen(QPen(rightGridColour, 1, Qt::DashDotDotLine));
     axisRight_->setMinorGridLinePen(QPen(rightGridColour, 1, Qt::DotLine));
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisLeft_, Qt::AlignLeft);
     chart_->addAxis(axisRight_, Qt::AlignRight);
 
-    for (int i = 0; i < SeriesCount; ++i) {
-        const SeriesLook& look = seriesLooks[i];
+    for (const ChartSeriesInfo& look : ChartSeriesList) {
+        const int i = look.index;
         auto* series = new QLineSeries;
-        series->setName(QString::fromUtf8(look.title));
-        series->setPen(QPen(QBrush(look.colour), look.width, Qt::SolidLine, Qt::FlatCap,
-                            Qt::BevelJoin));
+        series->setName(ChartTitle(look.title));
+        series->setPen(QPen(QBrush(QColor::fromRgb(look.colour)), look.width, Qt::SolidLine,
+                            Qt::FlatCap, Qt::BevelJoin));
         series->setPointsVisible(false);
         chart_->addSeries(series);
         series->attachAxis(axisX_);
@@ -118,9 +89,11 @@ WorkbenchChart::WorkbenchChart()
         if (marker != nullptr)
             QObject::connect(marker, &QLegendMarker::clicked, &fitContext_,
                              [this, i] { ToggleSeries(i); });
+        // A series on demand is off until the user asks for it: hidden, and so out of the
+        // legend too.
+        shown_[i] = !look.onDemand;
+        series->setVisible(shown_[i]);
     }
-    // Off until the user asks for it: hidden, and so out of the legend too.
-    series_[SeriesOneStep]->setVisible(false);
 
     learnLine_ = new QLineSeries;
     learnLine_->setPen(QPen(QBrush(learnMarkColour), 1, Qt::DashLine));
@@ -251,7 +224,7 @@ void WorkbenchChart::FitAxes() {
 }
 
 bool WorkbenchChart::Visible(int index) const {
-    return index != SeriesOneStep || oneStepShown_;
+    return shown_[index];
 }
 
 void WorkbenchChart::Rescale() {
@@ -269,7 +242,7 @@ void WorkbenchChart::Rescale() {
         const Extent& e = extents_[i];
         if (e.empty || !Visible(i)) continue;
         widen(xLo, xHi, e.minX, e.maxX);
-        if (seriesLooks[i].rightAxis)
+        if (ChartSeriesList[i].rightAxis)
             widen(rightLo, rightHi, e.minY, e.maxY);
         else
             widen(leftLo, leftHi, e.minY, e.maxY);
@@ -284,16 +257,16 @@ void WorkbenchChart::Rescale() {
     }
     if (!zoomed_) {
         axisX_->setTickType(QValueAxis::TicksFixed);
-        SetAxisRange(axisX_, xLo, xHi);
+        SetRoundAxisRange(axisX_, xLo, xHi);
     }
-    SetAxisRange(axisLeft_, leftLo, leftHi);
-    SetAxisRange(axisRight_, rightLo, rightHi);
+    SetRoundAxisRange(axisLeft_, leftLo, leftHi);
+    SetRoundAxisRange(axisRight_, rightLo, rightHi);
     PlaceLearnMark();
 }
 
 void WorkbenchChart::SetOneStepShown(bool shown) {
-    if (oneStepShown_ == shown) return;
-    oneStepShown_ = shown;
+    if (shown_[SeriesOneStep] == shown) return;
+    shown_[SeriesOneStep] = shown;
     hidden_[SeriesOneStep] = false;
     series_[SeriesOneStep]->setVisible(shown);
     if (!shown) SetPoints(SeriesOneStep, {});
@@ -344,10 +317,11 @@ void WorkbenchChart::ShowView(double lo, double hi) {
     zoomed_ = true;
     viewLo_ = lo;
     viewHi_ = hi;
+    // Labels at the round steps that the whole axis would have over this range.
     axisX_->setTickType(QValueAxis::TicksDynamic);
-    const double step = RoundStep((hi - lo) / 4);
-    axisX_->setTickAnchor(std::floor(lo / step) * step);
-    axisX_->setTickInterval(step);
+    const AxisRange round = RoundAxisRange(lo, hi);
+    axisX_->setTickAnchor(round.lo);
+    axisX_->setTickInterval(round.step);
     axisX_->setRange(lo, hi);
     for (int i = 0; i < SeriesCount; ++i) Redraw(i);
 }
@@ -413,9 +387,9 @@ QString WorkbenchChart::DescribeNearest(double x) const {
     QStringList lines;
     lines << axisX_->titleText() + QStringLiteral(": ") + NumberText(row->x);
     lines << QStringLiteral("Y: ") + NumberText(row->y);
-    const int valueSeries[] = {SeriesOut, SeriesError, SeriesOneStep};
-    for (int i : valueSeries) {
-        if (!Visible(i)) continue;
+    // Every other series gives its value at the row's x.
+    for (int i = 0; i < SeriesCount; ++i) {
+        if (i == SeriesLearned || i == SeriesUnlearned || !Visible(i)) continue;
         const ChartPoint* p = PointAt(data_[i], row->x);
         lines << series_[i]->name() + QStringLiteral(": ") +
                      (p != nullptr ? NumberText(p->y) : QStringLiteral("-"));
@@ -466,6 +440,10 @@ bool SaveWidgetImage(QWidget* view, const QString& path, QString& error) {
     return true;
 }
 
+QString ChartTitle(const char* czech) {
+    return QCoreApplication::translate("Chart", czech);
+}
+
 QFont ChartTextFont(bool bold) {
     return ChartFont(bold);
 }
@@ -487,26 +465,4 @@ void StyleChartAxis(QAbstractAxis* axis, const QString& title) {
     axis->setTitleFont(ChartFont(true));
     axis->setLabelsFont(ChartFont(false));
     axis->setTitleBrush(QBrush(Qt::black));
-}
-
-double RoundStep(double x) {
-    const double power = std::pow(10.0, std::floor(std::log10(x)));
-    const double q = x / power;
-    return (q < 1.5 ? 1 : q < 3 ? 2 : q < 7 ? 5 : 10) * power;
-}
-
-void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks) {
-    const double step = RoundStep((hi - lo) / (ticks - 1));
-    if (std::isfinite(step) && step > 0) {
-        const double first = std::floor(lo / step), last = std::ceil(hi / step);
-        if (last - first < 1000) {
-            ticks = static_cast<int>(last - first) + 1;
-            lo = first * step;
-            hi = last * step;
-        }
-    }
-    // Every change of an axis makes the chart lay out every series again: an axis that already
-    // shows this range is left alone.
-    if (axis->min() != lo || axis->max() != hi) axis->setRange(lo, hi);
-    if (axis->tickCount() != ticks) axis->setTickCount(ticks);
 }

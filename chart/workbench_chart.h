@@ -1,8 +1,9 @@
 #pragma once
-// The workbench's chart, built with Qt Charts: the four line series that the evaluation feeds
-// ("Y učená", "Y neučená", "Y out" on the left axis, "Chyba" on the right one), the optional
-// fifth "Y out (1 krok)" (hidden until switched on), their axes and legend, and the dashed mark
-// where the learned rows end. The window shows it and lets the user question it (the values
+// The workbench's chart, built with Qt Charts: the line series of ChartSeriesList
+// (workbench/chart_series.h) with their titles in the interface's language and their looks
+// (the evaluation feeds "Y učená", "Y neučená", "Y out" on the left axis and "Chyba" on the
+// right one; "Y out (1 krok)", on demand, is hidden until switched on), their axes and legend,
+// and the dashed mark where the learned rows end. The window shows it and lets the user question it (the values
 // near an x, a zoomed and panned x axis, series hidden from the legend); the command line
 // renders the same chart into an image file.
 #include <array>
@@ -21,7 +22,7 @@ class QWidget;
 
 class WorkbenchChart {
 public:
-    static constexpr int SeriesCount = ChartSeriesTotal;
+    static constexpr int SeriesCount = ChartSeriesCount;
 
     // A new chart with its series and axes, all empty. The chart is handed to a QChartView,
     // which owns it from then on; this object only keeps pointers into it.
@@ -35,7 +36,7 @@ public:
     QValueAxis* AxisLeft() const { return axisLeft_; }
     QValueAxis* AxisRight() const { return axisRight_; }
 
-    // Replaces every point of series `index` (0..4, ascending x as SortByX leaves them) in one
+    // Replaces every point of series `index` (ascending x as SortByX leaves them) in one
     // call, and keeps them. Points with a non-finite coordinate cannot be drawn and are left out
     // of the line. The axes are fitted to the data once the event loop next runs (or at
     // FitAxes), so that the series of one evaluation lay the chart out once, not each time.
@@ -46,7 +47,7 @@ public:
 
     // The one-step-ahead series (SeriesOneStep) in the chart and its legend, or not.
     void SetOneStepShown(bool shown);
-    bool OneStepShown() const { return oneStepShown_; }
+    bool OneStepShown() const { return shown_[SeriesOneStep]; }
 
     // A legend entry was clicked: its series is hidden or shown again; the entry stays, paler
     // while its series is hidden.
@@ -88,8 +89,8 @@ private:
     std::array<std::vector<ChartPoint>, SeriesCount> data_{};
     std::array<size_t, SeriesCount> drawable_{};
     std::array<Extent, SeriesCount> extents_{};
-    std::array<bool, SeriesCount> hidden_{};
-    bool oneStepShown_ = false;
+    std::array<bool, SeriesCount> hidden_{}; // by the user, from the legend
+    std::array<bool, SeriesCount> shown_{};  // in the chart: all but those on demand not asked for
     QLineSeries* learnLine_;
     double learnMark_;
     bool zoomed_ = false;
@@ -115,11 +116,11 @@ QFont ChartTextFont(bool bold);
 class QAbstractAxis;
 class QChart;
 class QValueAxis;
+// A chart's title (a series', an axis') in the interface's language: the Czech text marked
+// with QT_TRANSLATE_NOOP("Chart", ...), translated where the chart is made. Without an
+// installed translation (zarnlab-cli's images) it is the Czech text itself.
+QString ChartTitle(const char* czech);
 // A chart in the workbench's looks: no title, frame or shadow, tight margins, the legend below.
 void StyleChart(QChart* chart);
 // An axis in the charts' looks: its title in bold, its labels in the chart font, black.
 void StyleChartAxis(QAbstractAxis* axis, const QString& title);
-// A round number near `x` (> 0): 1, 2 or 5 times a power of ten.
-double RoundStep(double x);
-// Sets the axis to lo..hi (lo < hi) widened outwards to round labels, about `ticks` of them.
-void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks);

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "text/cp1250.h"
+#include "text/message.h"
 #include "text/text.h"
 #include "workbench/form.h"
+#include "workbench/start_values.h"
 
 namespace {
 
@@ -206,7 +208,8 @@ CalcOptions ParseCalcOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-    return R"(Usage:
+    // The workbench options' defaults are the form's start values, filled in at %1 to %7.
+    return FillPlaces(R"(Usage:
   zarnlab-cli [OPTION]...
       Runs the workbench's commands without a window: start-up, --load, --continue,
       the training runs, --save, --table, --chart, --history, --horizon, in this order;
@@ -221,17 +224,17 @@ std::string UsageText() {
 
 Workbench options (the value of an option is always the next argument, even when it
 begins with "-"; relative file names are taken from the folder zarnlab-cli started in):
-  --net SHAPE       network shape built at start-up (default 4-7-1)
+  --net SHAPE       network shape built at start-up (default %1)
   --function TEXT   function of x, or file= and a data file of X TAB Y lines
-                    (default y=sin(x))
+                    (default %2)
   --from X, --to X, --step X
-                    the X range (defaults 0, 12.6, 0.1): a finite decimal number, an
+                    the X range (defaults %3, %4, %5): a finite decimal number, an
                     exponent allowed (1e-3); a decimal comma is read as a point, as in the
                     window's boxes (0,5 is 0.5)
   --percent P       share of the table that training uses: a whole number from 0 to 100,
-                    digits only (default 50)
+                    digits only (default %6)
   --cycles N        training cycles of each run: a whole number from 0 to 2147483647,
-                    digits only (default 1000)
+                    digits only (default %7)
   --runs K          training runs, each followed by its evaluation (default 1; 0 allowed)
   --patience N      stop the training runs early: once N runs in a row have not beaten
                     the best mean error over the unseen rows (those after the learned
@@ -351,5 +354,7 @@ Environment:
 Examples:
   zarnlab-cli --net 8-16-1 --cycles 500 --runs 3 --seed 1 --table - --save run.ini
   zarnlab-cli calc --set x=2 -- "y=x^2" "y*3"
-)";
+)",
+                      {FormStart.shape, FormStart.function, FormStart.from, FormStart.to,
+                       FormStart.step, std::to_string(FormStart.percent), FormStart.cycles});
 }

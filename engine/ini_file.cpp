@@ -310,10 +310,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
                           std::string_view value) {
     auto hasLineEnd = [](std::string_view s) { return s.find_first_of("\r\n") != s.npos; };
     if (hasLineEnd(section) || hasLineEnd(key) || hasLineEnd(value))
-        Fail(Win1250(" (konec řádku v hodnotě klíče ") + std::string(key) + ")");
+        Fail(Message{QT_TRANSLATE_NOOP("Messages", " (konec řádku v hodnotě klíče %1)"), {std::string(key)}});
     if (section.find(']') != section.npos || key.find('=') != key.npos || Trim(key).empty() ||
         Trim(key).front() == '[')
-        Fail(Win1250(" (neplatný název sekce nebo klíče ") + std::string(key) + ")");
+        Fail(Message{QT_TRANSLATE_NOOP("Messages", " (neplatný název sekce nebo klíče %1)"), {std::string(key)}});
 
     auto [s, fresh] = sectionIndex_.try_emplace(Fold(Trim(section)), sections_.size());
     if (fresh) sections_.push_back(Section{std::string(Trim(section)), false, 0, 0, {}, {}, {}});
@@ -406,9 +406,9 @@ std::string IniFile::Content() const {
     return out;
 }
 
-void IniFile::Fail(const std::string& reason) const {
+void IniFile::Fail(MessagePart reason) const {
     throw ZarnError(
-        Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"), {Win1250(fileName_), reason}});
+        Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"), {Win1250(fileName_), std::move(reason)}});
 }
 
 void IniFile::UpdateFile() {

@@ -23,6 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/message.h"
+
 class IniFile {
 public:
     // Reads the file. A missing or unreadable file reads as empty (an unreadable one that
@@ -138,7 +140,8 @@ private:
     size_t LineEnd(size_t offset) const;
     // The line's text now: as the file has it or as a write replaced it.
     std::string_view LineText(size_t offset) const;
-    [[noreturn]] void Fail(const std::string& reason) const;
+    // Throws ZarnError "Nelze zapsat soubor" with the reason after it.
+    [[noreturn]] void Fail(MessagePart reason) const;
 
     std::string fileName_;
     int readErrno_ = 0;

@@ -2,7 +2,6 @@
 #include "engine/network.h"
 
 #include "engine/network_storage.h"
-#include "text/cp1250.h"
 #include "text/error.h"
 #include "text/random.h"
 #include "text/text.h"
@@ -185,14 +184,14 @@ std::string CutForMessage(const std::string& text) {
     return text.size() > longest ? text.substr(0, longest) + "..." : text;
 }
 
-std::string TooLargeText(const std::vector<int32_t>& sizes, unsigned __int128 total,
-                         const std::string& what, int64_t limit) {
-    return Win1250("Síť ") + ShapeForMessage(sizes) + Win1250(" je příliš velká: ") +
-           ToText(total) + what + std::to_string(limit) + ".";
+// `pattern`: the shape at %1, the count at %2, the limit at %3.
+Message TooLarge(const char* pattern, const std::vector<int32_t>& sizes, unsigned __int128 total,
+                 int64_t limit) {
+    return {pattern, {ShapeForMessage(sizes), ToText(total), std::to_string(limit)}};
 }
 
-std::string OutOfMemoryText(const std::string& shapeText) {
-    return Win1250("Síť ") + shapeText + Win1250(" je příliš velká: není dost paměti.");
+Message OutOfMemory(const std::string& shapeText) {
+    return {QT_TRANSLATE_NOOP("Messages", "Síť %1 je příliš velká: není dost paměti."), {shapeText}};
 }
 
 } // namespace
@@ -226,7 +225,7 @@ void ZARN_NETWORK::Build(const std::string& shapeText) {
     try {
         for (const auto& token : ShapeTokens(shapeText)) sizes.push_back(LeadingInt(token));
     } catch (const std::bad_alloc&) {
-        throw ZarnError(OutOfMemoryText(CutForMessage(shapeText)));
+        throw ZarnError(OutOfMemory(CutForMessage(shapeText)));
     }
 
     // Totals before anything is allocated, wide enough that no shape text overflows them.
@@ -255,17 +254,18 @@ void ZARN_NETWORK::Build(const std::string& shapeText) {
         }
     }
     if (neuronTotal > uint64_t(MaxNeurons))
-        throw ZarnError(TooLargeText(sizes, neuronTotal, Win1250(" neuronů, nejvýše "),
-                                     MaxNeurons));
+        throw ZarnError(TooLarge(QT_TRANSLATE_NOOP("Messages", "Síť %1 je příliš velká: %2 neuronů, nejvýše %3."),
+                                 sizes, neuronTotal, MaxNeurons));
     if (weightTotal > uint64_t(MaxWeights))
-        throw ZarnError(TooLargeText(sizes, weightTotal, Win1250(" vah, nejvýše "), MaxWeights));
+        throw ZarnError(TooLarge(QT_TRANSLATE_NOOP("Messages", "Síť %1 je příliš velká: %2 vah, nejvýše %3."),
+                                 sizes, weightTotal, MaxWeights));
 
     try {
         LayOut(sizes);
         shape = shapeText;
     } catch (const std::bad_alloc&) {
         Clear();
-        throw ZarnError(OutOfMemoryText(ShapeForMessage(sizes)));
+        throw ZarnError(OutOfMemory(ShapeForMessage(sizes)));
     }
     synapseCount = int32_t(synapses);
 }

@@ -72,8 +72,8 @@ bool ParseList(std::string_view text, double* values, int32_t count, double& las
 
 // `pattern`: the file name at %1, the further texts at %2 on.
 [[noreturn]] void RefuseLoad(const char* pattern, const std::string& fileName,
-                             const std::string& detail = std::string()) {
-    throw ZarnError(Message{pattern, {Win1250(fileName), detail}});
+                             MessagePart detail = std::string()) {
+    throw ZarnError(Message{pattern, {Win1250(fileName), std::move(detail)}});
 }
 
 [[noreturn]] void RefuseNonFinite(const std::string& fileName, const std::string& key,
@@ -202,7 +202,8 @@ ZARN_FILE_TEXTS ZARN_NETWORK::LoadFromFile(const std::string& fileName, ZARN_FIL
     try {
         loaded.Build(texts.network);
     } catch (const ZarnError& e) {
-        RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1': %2"), fileName, e.what());
+        RefuseLoad(QT_TRANSLATE_NOOP("Messages", "Nelze načíst soubor '%1': %2"), fileName,
+                   e.message.Empty() ? MessagePart(e.what()) : MessagePart(e.message));
     }
 
     for (int32_t l = 0; l < loaded.layerCount; ++l) {

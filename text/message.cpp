@@ -20,12 +20,19 @@ std::string FillPlaces(std::string_view pattern, const std::vector<std::string>&
     return out;
 }
 
+MessagePart::MessagePart(const Message& message)
+    : message(message.Empty() ? nullptr : std::make_shared<const Message>(message)) {}
+
+MessagePart MessagePart::Translated(const char* pattern) {
+    return MessagePart(Message{pattern, {}});
+}
+
 std::string FormatMessage(const Message& message) {
     if (message.Empty()) return std::string();
     std::vector<std::string> args;
     args.reserve(message.parts.size());
     for (const MessagePart& part : message.parts)
-        args.push_back(part.pattern != nullptr ? Win1250(part.pattern) : part.text);
+        args.push_back(part.message != nullptr ? FormatMessage(*part.message) : part.text);
     return FillPlaces(Win1250(message.pattern), args);
 }
 

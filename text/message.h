@@ -1,10 +1,13 @@
 #pragma once
 // A text for the user that a window can show in its own language: a Czech pattern with the
-// places %1 .. %9 and the texts that fill them. The command line and the files keep the Czech
-// text (FormatMessage); a window translates the pattern first and fills it afterwards, so that
-// quoted file names and function texts reach the user unchanged. Patterns are marked with
-// QT_TRANSLATE_NOOP("Messages", ...), which the translation tools find in these Qt-free
-// sources and which is the plain text itself here.
+// places %1 .. %9 and the texts that fill them, each a plain text or a message of its own. The
+// command line and the files keep the Czech text (FormatMessage); a window translates the
+// pattern first and fills it afterwards, so that quoted file names and function texts reach
+// the user unchanged. Patterns are marked with QT_TRANSLATE_NOOP("Messages", ...), which the
+// translation tools find in these Qt-free sources and which is the plain text itself here:
+// every text for the user of the layers below the window is such a pattern, and so reaches
+// the window's one catalogue of translations.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,17 +20,19 @@
 // The translation scope of every pattern.
 inline constexpr const char* MessageScope = "Messages";
 
+struct Message;
+
 struct MessagePart {
     MessagePart(std::string text) : text(std::move(text)) {}
     MessagePart(const char* text) : text(text) {}
+    // A message in its place (an error of a lower step inside the message of the command that
+    // met it): translated and filled on its own. An empty message is an empty text.
+    MessagePart(const Message& message);
     // A part that is itself a pattern without places (UTF-8), translated as a whole.
-    static MessagePart Translated(const char* pattern) {
-        MessagePart part("");
-        part.pattern = pattern;
-        return part;
-    }
-    std::string text;              // Windows-1250, shown as it is
-    const char* pattern = nullptr; // or this pattern
+    static MessagePart Translated(const char* pattern);
+
+    std::string text;                        // Windows-1250, shown as it is
+    std::shared_ptr<const Message> message;  // or this message
 };
 
 struct Message {
@@ -42,7 +47,8 @@ struct Message {
 // The pattern with each %n (1..9) replaced by args[n - 1], in one pass: a place inside a
 // filled-in text stays as it is. A place without its text, and every other "%", stay too.
 std::string FillPlaces(std::string_view pattern, const std::vector<std::string>& args);
-// The Czech text of a message, Windows-1250; empty for no message.
+// The Czech text of a message, Windows-1250, its parts' messages in Czech too; empty for no
+// message.
 std::string FormatMessage(const Message& message);
 
 inline bool operator==(const Message& a, const std::string& b) { return std::string(a) == b; }

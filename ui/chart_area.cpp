@@ -5,9 +5,7 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QTabBar>
-#include <QtCharts/QAbstractAxis>
-#include <QtCharts/QAbstractSeries>
-#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
 
 #include "chart/workbench_chart_view.h"
 #include "ui/chart_export.h"
@@ -27,7 +25,6 @@ ChartArea::ChartArea(WorkbenchChart& chart, TFormBase& workbench, const Learning
     // no focus.
     chartView->setFocusPolicy(Qt::NoFocus);
     connect(chartView, &QWidget::customContextMenuRequested, this, &ChartArea::ShowMenu);
-    TranslateTitles();
 
     learningView = new LearningCurveView(history, window);
     tabs = new QTabBar(window);
@@ -94,7 +91,8 @@ void ChartArea::ShowMenu(const QPoint& at) {
     const QAction* save = menu.addAction(QCoreApplication::translate("BaseWindow", "Uložit graf..."));
     menu.addSeparator();
     QAction* whole = menu.addAction(QCoreApplication::translate("BaseWindow", "Celý rozsah X"));
-    QAction* oneStep = menu.addAction(QCoreApplication::translate("BaseWindow", "Y out (1 krok)"));
+    // The series on demand, by its title.
+    QAction* oneStep = menu.addAction(chart.Series(SeriesOneStep)->name());
     oneStep->setCheckable(true);
     oneStep->setChecked(chart.OneStepShown());
     // The series runs the network, which a training run owns until it ends.
@@ -107,23 +105,4 @@ void ChartArea::ShowMenu(const QPoint& at) {
     if (chosen == whole) chart.ResetView();
     if (chosen == oneStep) commands.showOneStep(oneStep->isChecked());
     if (chosen == help) commands.showHelp();
-}
-
-void ChartArea::TranslateTitles() {
-    // The chart keeps the workbench's Czech titles, which the command line also draws into its
-    // image files; the window shows them in the interface's language.
-    static const char* const titles[] = {
-        QT_TRANSLATE_NOOP("BaseWindow", "Y učená"), QT_TRANSLATE_NOOP("BaseWindow", "Y neučená"),
-        QT_TRANSLATE_NOOP("BaseWindow", "Y out"), QT_TRANSLATE_NOOP("BaseWindow", "Chyba"),
-        QT_TRANSLATE_NOOP("BaseWindow", "X"), QT_TRANSLATE_NOOP("BaseWindow", "Y a Y out"),
-        QT_TRANSLATE_NOOP("BaseWindow", "Y out (1 krok)")};
-    auto translated = [](const QString& title) {
-        for (const char* czech : titles)
-            if (title == QString::fromUtf8(czech))
-                return QCoreApplication::translate("BaseWindow", czech);
-        return title;
-    };
-    for (QAbstractSeries* one : chart.Chart()->series()) one->setName(translated(one->name()));
-    for (QAbstractAxis* axis : chart.Chart()->axes())
-        axis->setTitleText(translated(axis->titleText()));
 }

@@ -13,6 +13,7 @@
 
 #include "calc/calc.h"
 #include "text/cp1250.h"
+#include "ui/message_text.h"
 #include "ui/qt_controls.h"
 
 namespace {
@@ -224,7 +225,8 @@ QString HelpWindow::Html() {
             QLatin1String("</p>");
     rows = Head({tr("Kód"), tr("Zpráva"), tr("Význam")});
     for (const auto& e : Errors)
-        rows += Row({QString::number(e.code), Escaped(ToQt(calcErrorTexts[e.code])),
+        // The evaluator's own message, as the window shows it in an error (messages::CalcFailed).
+        rows += Row({QString::number(e.code), Escaped(TranslateMessage({CalcErrorPattern(e.code), {}})),
                      Escaped(Translated(e.meaning))});
     html += Table(rows);
 

@@ -14,6 +14,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "chart/axis_range.h"
 #include "chart/workbench_chart.h"
 #include "text/file_write.h"
 #include "ui/chart_export.h"
@@ -24,7 +25,7 @@ void FitAxis(QValueAxis* axis, const QLineSeries* series) {
     double hi = 0;
     for (const QPointF& p : series->points())
         if (std::isfinite(p.y())) hi = std::max(hi, p.y());
-    SetRoundAxisRange(axis, 0, hi > 0 ? hi : 1, 5);
+    SetErrorAxisRange(axis, hi);
 }
 
 } // namespace
@@ -95,7 +96,7 @@ void HorizonView::Refresh() {
     job.network = workbench.HorizonNetworkCopy();
     job.input = *input;
     // Before the first result the axis already spans the steps asked for.
-    if (errors->count() == 0) SetRoundAxisRange(axisH, 0, std::max(input->steps, 1), 5);
+    if (errors->count() == 0) SetRoundAxisRange(axisH, 0, std::max(input->steps, 1));
     requested = std::move(input);
     runner.Start(std::move(job));
     ShowComputing(true);
@@ -141,7 +142,7 @@ void HorizonView::Draw(uint64_t done, HorizonResult result) {
     }
     errors->replace(y);
     errorsNorm->replace(norm);
-    SetRoundAxisRange(axisH, 0, std::max<double>(double(last.counts.size()), 1), 5);
+    SetRoundAxisRange(axisH, 0, std::max<double>(double(last.counts.size()), 1));
     FitAxis(axisError, errors);
     FitAxis(axisErrorNorm, errorsNorm);
     emit Computed();

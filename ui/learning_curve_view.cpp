@@ -19,6 +19,11 @@ LearningCurveView::LearningCurveView(const LearningHistory& history, QWidget* pa
     setContextMenuPolicy(Qt::CustomContextMenu);
     // Shows values only, like the workbench's chart.
     setFocusPolicy(Qt::NoFocus);
+    // Redrawn whole at every change. For a line series Qt Charts reports as changed only the
+    // band around its line, not the markers drawn around its points (5 pixels round): a view
+    // that repaints just the changed regions, as it does by default, draws a run's new marker
+    // cut and leaves pieces of a moved one behind, for as long as the curve is drawn live.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     connect(this, &QWidget::customContextMenuRequested, this, &LearningCurveView::ShowMenu);
 }
 

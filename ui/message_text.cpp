@@ -20,6 +20,7 @@ QString TranslateMessage(const Message& message) {
     std::vector<std::string> args;
     args.reserve(message.parts.size());
     for (const MessagePart& part : message.parts)
-        args.push_back(part.pattern != nullptr ? Translated(part.pattern) : Cp1250ToUtf8(part.text));
+        args.push_back(part.message != nullptr ? TranslateMessage(*part.message).toStdString()
+                                               : Cp1250ToUtf8(part.text));
     return QString::fromStdString(FillPlaces(Translated(message.pattern), args));
 }

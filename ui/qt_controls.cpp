@@ -1,6 +1,7 @@
 #include "ui/qt_controls.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -191,6 +192,20 @@ void QtChartSeries::SetPoints(std::vector<ChartPoint> newPoints) {
 
 const std::vector<ChartPoint>& QtChartSeries::Points() const {
     return chart.Points(index);
+}
+
+namespace {
+
+template <size_t... Index>
+std::array<QtChartSeries, ChartSeriesCount> SeriesControls(WorkbenchChart& chart,
+                                                           std::index_sequence<Index...>) {
+    return {QtChartSeries(chart, static_cast<int>(Index))...};
+}
+
+} // namespace
+
+std::array<QtChartSeries, ChartSeriesCount> ChartSeriesControls(WorkbenchChart& chart) {
+    return SeriesControls(chart, std::make_index_sequence<ChartSeriesCount>());
 }
 
 void QtLabel::SetCaptionMessage(const Message& caption) {

@@ -1,6 +1,7 @@
 #pragma once
 // The form interface's controls over Qt widgets. Texts cross here between the workbench's
 // Windows-1250 and Qt's Unicode; file names are file-system paths (UTF-8) on both sides.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include "workbench/form.h"
+#include "workbench/start_values.h"
 
 class QCheckBox;
 class QLabel;
@@ -102,7 +104,7 @@ private:
     void Show();
     QProgressBar* bar;
     int position = 0;
-    int maximum = 100;
+    int maximum = FormStart.progressMaximum;
 };
 
 // "desc|pattern|desc|pattern" (patterns separated by ";") as Qt's name filters
@@ -143,3 +145,5 @@ private:
     WorkbenchChart& chart;
     int index;
 };
+// One control for every series of ChartSeriesList, by index.
+std::array<QtChartSeries, ChartSeriesCount> ChartSeriesControls(WorkbenchChart& chart);

@@ -29,8 +29,7 @@ WindowForm::WindowForm(QWidget* window, const WindowWidgets& w, WorkbenchChart& 
       openDialog(window, "OpenDialog", QFileDialog::AcceptOpen, DialogFilter(NetworkFilter)),
       saveDialog(window, "SaveDialog", QFileDialog::AcceptSave, DialogFilter(NetworkFilter)),
       openDialogData(window, "OpenDialogData", QFileDialog::AcceptOpen, DialogFilter(DataFilter)),
-      series{QtChartSeries(chart, 0), QtChartSeries(chart, 1), QtChartSeries(chart, 2),
-             QtChartSeries(chart, 3), QtChartSeries(chart, 4)},
+      series(ChartSeriesControls(chart)),
       window(window),
       grid(w.grid),
       chart(chart) {}

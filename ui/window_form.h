@@ -38,7 +38,7 @@ public:
     QtTrackBar trackBarProc;
     QtProgressBar progressBar;
     QtFileDialog openDialog, saveDialog, openDialogData;
-    std::array<QtChartSeries, WorkbenchChart::SeriesCount> series;
+    std::array<QtChartSeries, ChartSeriesCount> series; // one a series of the list
     std::string exeName; // empty: the running executable
 
 private:

@@ -1,6 +1,7 @@
 #include "ui/window_layout.h"
 
 #include <algorithm>
+#include <string>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include "ui/message_text.h"
 #include "ui/qt_controls.h"
 #include "ui/pictures.h"
+#include "workbench/start_values.h"
 
 namespace {
 
@@ -104,25 +106,28 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
     WindowWidgets w{};
     w.label1 = NewLabel(window, "Label1",
                         QCoreApplication::translate("BaseWindow", "Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)"), 8, 8);
-    w.labelSynapse = NewLabel(window, "LabelSynapse", QCoreApplication::translate("BaseWindow", "Synapse 0"), 566, 8);
+    w.labelSynapse =
+        NewLabel(window, "LabelSynapse", QCoreApplication::translate("BaseWindow", FormStart.synapseCaption), 566, 8);
+    // Start-up puts the shape that it builds here (FormCreate).
     w.editNet = NewEdit(window, "EditNet", "", {8, 24, 609, 21});
     w.buttonBuild = NewButton(window, "ButtonBuild", QCoreApplication::translate("BaseWindow", "Vytvořit síť"), {624, 24, 89, 21});
     w.label4 = NewLabel(window, "Label4",
                         QCoreApplication::translate("BaseWindow", "Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=<cesta k "
                            "souboru> - X a Y oddělené TAB na jednotlivých řádcích)"),
                         8, 48);
-    w.editFce = NewEdit(window, "EditFce", "y=sin(x)", {8, 64, 609, 21});
+    w.editFce = NewEdit(window, "EditFce", FormStart.function, {8, 64, 609, 21});
     w.buttonData = NewButton(window, "ButtonData", QCoreApplication::translate("BaseWindow", "Nová data"), {624, 64, 89, 21});
     w.label5 = NewLabel(window, "Label5", QCoreApplication::translate("BaseWindow", "X od"), 8, 92);
-    w.editOd = NewEdit(window, "EditOd", "0", {40, 88, 105, 21});
+    w.editOd = NewEdit(window, "EditOd", FormStart.from, {40, 88, 105, 21});
     w.label6 = NewLabel(window, "Label6", QCoreApplication::translate("BaseWindow", "X do"), 8, 116);
-    w.editDo = NewEdit(window, "EditDo", "12.6", {40, 112, 105, 21});
+    w.editDo = NewEdit(window, "EditDo", FormStart.to, {40, 112, 105, 21});
     w.label7 = NewLabel(window, "Label7", QCoreApplication::translate("BaseWindow", "X po"), 8, 140);
-    w.editPo = NewEdit(window, "EditPo", "0.1", {40, 136, 105, 21});
+    w.editPo = NewEdit(window, "EditPo", FormStart.step, {40, 136, 105, 21});
     w.buttonSoubor =
         NewButton(window, "ButtonSoubor", QCoreApplication::translate("BaseWindow", "Načíst data ze souboru..."), {151, 88, 154, 21});
 
-    w.editProcent = NewEdit(window, "EditProcent", "50", {152, 136, 33, 21});
+    w.editProcent =
+        NewEdit(window, "EditProcent", std::to_string(FormStart.percent).c_str(), {152, 136, 33, 21});
     w.editProcent->setReadOnly(true);
     w.editProcent->setMaxLength(3);
     w.editProcent->setToolTip(QCoreApplication::translate("BaseWindow", "Učení bude probíhat na X % dat od počátku"));
@@ -144,13 +149,13 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
     w.trackBarProc->setSingleStep(1);
     w.trackBarProc->setTickInterval(1);
     w.trackBarProc->setTickPosition(QSlider::TicksAbove);
-    w.trackBarProc->setValue(50);
+    w.trackBarProc->setValue(FormStart.percent);
     w.trackBarProc->setGeometry(4, 161, 713, 25);
     w.trackBarProc->setToolTip(
         QCoreApplication::translate("BaseWindow", "Kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál"));
 
     w.label9 = NewLabel(window, "Label9", QCoreApplication::translate("BaseWindow", "Provést cyklů"), 320, 88);
-    w.editPocet = NewEdit(window, "EditPocet", "1000", {320, 104, 73, 21});
+    w.editPocet = NewEdit(window, "EditPocet", FormStart.cycles, {320, 104, 73, 21});
     w.editPocet->setToolTip(QCoreApplication::translate("BaseWindow", "Kolik cyklů proběhne jedním stiskem „Naučit“; v každém cyklu se "
                                "síť jednou učí na každém vzoru učené části dat"));
     w.progressBar = new QProgressBar(window);
@@ -159,7 +164,7 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
     w.progressBar->setGeometry(320, 124, 73, 6);
     w.buttonNaucit = NewButton(window, "ButtonNaucit", QCoreApplication::translate("BaseWindow", "Naučit"), {320, 136, 73, 21});
     w.label3 = NewLabel(window, "Label3", QCoreApplication::translate("BaseWindow", "Celkem vzorů"), 408, 108);
-    w.labelCelkem = NewLabel(window, "LabelCelkem", "0", 480, 108);
+    w.labelCelkem = NewLabel(window, "LabelCelkem", QString::fromUtf8(FormStart.trainedCaption), 480, 108);
     w.checkBoxAuto = NewCheckBox(window, "CheckBoxAuto", QCoreApplication::translate("BaseWindow", "Auto učení"), {408, 139, 73, 17});
     w.checkBoxAuto->setToolTip(QCoreApplication::translate("BaseWindow", "Zaškrtnuté: učení („Naučit“) se opakuje znovu a znovu, dokud "
                                   "políčko neodškrtnete"));
@@ -182,8 +187,10 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
     w.grid = new DataGridView(window);
     w.grid->setObjectName(QStringLiteral("StringGridData"));
     w.grid->setGeometry(GridLeft, GridTop, WindowClientWidth - GridLeft - GridRightMargin, GridHeight);
-    w.labelChybaNW = NewLabel(window, "LabelChybaNW", QCoreApplication::translate("BaseWindow", "Chyba"), 8, ErrorLabelTop);
-    w.labelChyba = NewLabel(window, "LabelChyba", QCoreApplication::translate("BaseWindow", "Chyba"), 681, ErrorLabelTop);
+    w.labelChybaNW =
+        NewLabel(window, "LabelChybaNW", QCoreApplication::translate("BaseWindow", FormStart.errorCaption), 8, ErrorLabelTop);
+    w.labelChyba =
+        NewLabel(window, "LabelChyba", QCoreApplication::translate("BaseWindow", FormStart.errorCaption), 681, ErrorLabelTop);
 
     w.timer = new QTimer(window);
     w.timer->setObjectName(QStringLiteral("Timer"));

@@ -2,7 +2,8 @@
 // The closed-loop evaluation: the network runs over the whole table on its own outputs. The
 // first window of inputs is the true "Y norm" of rows 1 .. width; every later window moves on
 // by one row and takes the network's previous output, as its cell text reads back. Writes the
-// output columns and gives the two mean errors and the chart's four series.
+// output columns and gives the two mean errors and the chart's series (all but those on
+// demand).
 #include <cstdint>
 #include <limits>
 
@@ -21,7 +22,7 @@ struct EvaluationResult {
     // The same errors over the learned rows and over the unseen rows apart (plain means).
     SplitErrors split;
     // Learned and unlearned rows of (X, Y) (the last learned row in both), the network's
-    // (X, Y out) and (X, Chyba), each sorted by SortByX.
+    // (X, Y out) and (X, Chyba), each sorted by SortByX; the series on demand stay empty.
     ChartSeriesSet series;
     // The x of the last learned row, where the learned part ends; NaN when no row is learned.
     double learnedEndX = std::numeric_limits<double>::quiet_NaN();

@@ -1,6 +1,8 @@
 #pragma once
-// The form without a window: plain values named after the controls, with the defaults of the
-// window's layout. The command-line front end and the tests drive the workbench through it.
+// The form without a window: plain values named after the controls, which start as the
+// window's do (workbench/start_values.h). The command-line front end and the tests drive the
+// workbench through it.
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "workbench/form_controls.h"
+#include "workbench/start_values.h"
 
 class TFormBase;
 
@@ -39,7 +42,7 @@ public:
     int Position() const override { return position; }
     // Clamps into Min..Max; runs onChange when the position changed.
     void SetPosition(int value) override;
-    int position = 50;
+    int position = FormStart.percent;
     std::function<void()> onChange; // wired to the workbench's TrackBarProcChange
 };
 
@@ -50,7 +53,7 @@ public:
     int Maximum() const override { return maximum; }
     void Repaint() override { ++repaints; }
     int position = 0;
-    int maximum = 100;
+    int maximum = FormStart.progressMaximum;
     int repaints = 0;
 
 protected:
@@ -91,9 +94,7 @@ class HeadlessForm : public FormControls<HeadlessForm> {
 public:
     HeadlessForm();
 
-    ChartSeriesControl& Series(int index) override {
-        return index >= 0 && index < ChartSeriesCount ? series[index] : unshownSeries;
-    }
+    ChartSeriesControl& Series(int index) override { return series.at(index); }
 
     // Appends to `messages`, then calls onMessage when set.
     void MessageBox(const std::string& text) override;
@@ -106,17 +107,18 @@ public:
     // The running executable unless exeName was set.
     std::string ExeName() const override;
 
-    HeadlessEdit editNet, editFce{"y=sin(x)"}, editOd{"0"}, editDo{"12.6"}, editPo{"0.1"},
-        editPocet{"1000"}, editProcent{"50"};
-    HeadlessLabel labelSynapse{"Synapse 0"}, labelCelkem{"0"}, labelChyba{"Chyba"},
-        labelChybaNW{"Chyba"};
+    HeadlessEdit editNet, editFce{FormStart.function}, editOd{FormStart.from},
+        editDo{FormStart.to}, editPo{FormStart.step}, editPocet{FormStart.cycles},
+        editProcent{std::to_string(FormStart.percent)};
+    HeadlessLabel labelSynapse{FormStart.synapseCaption}, labelCelkem{FormStart.trainedCaption},
+        labelChyba{FormStart.errorCaption}, labelChybaNW{FormStart.errorCaption};
     HeadlessCheckBox checkBoxStart, checkBoxAuto, checkBoxSaveErr;
     HeadlessTrackBar trackBarProc;
     HeadlessProgressBar progressBar;
     HeadlessFileDialog openDialog, saveDialog, openDialogData;
-    HeadlessSeries series[ChartSeriesCount];
-    // The one-step-ahead series, which this form never shows (OneStepShown is false).
-    HeadlessSeries unshownSeries;
+    // Every series by index; those on demand stay empty, as this form never shows them
+    // (OneStepShown is false).
+    std::array<HeadlessSeries, ChartSeriesCount> series;
 
     std::vector<std::string> messages;   // MessageBox texts, Windows-1250
     std::vector<std::string> exceptions; // ShowException texts, Windows-1250

@@ -256,7 +256,9 @@ RunOutcome TFormBase::FinishTraining(Sender sender, const TrainingResult& result
     }
     // A stopped run ends automatic training too: the user wanted it to stop.
     if (result.stopped) form.CheckBoxAuto().SetChecked(false);
-    form.ProgressBar().SetPosition(result.cyclesCompleted);
+    // Ended, whether it ran all its cycles or was stopped: the bar is full either way, so that
+    // a stopped run does not look like one still going or one cut short by a fault.
+    form.ProgressBar().SetPosition(form.ProgressBar().Maximum());
     ShowTrainingCount(true, state.network.trainingSteps);
     RunOutcome outcome;
     outcome.stopped = result.stopped;
@@ -301,7 +303,8 @@ bool TFormBase::Evaluate() {
         saved = true;
     }
     ShowErrors(result);
-    for (int s = 0; s < ChartSeriesCount; ++s) form.Series(s).SetPoints(std::move(result.series[s]));
+    for (const ChartSeriesInfo& series : ChartSeriesList)
+        if (!series.onDemand) form.Series(series.index).SetPoints(std::move(result.series[series.index]));
     form.SetLearnMark(result.learnedEndX);
     ShowOneStep();
     return saved;

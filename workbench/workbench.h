@@ -29,6 +29,7 @@
 #include "workbench/patience.h"
 #include "workbench/normalization.h"
 #include "workbench/sampling.h"
+#include "workbench/start_values.h"
 #include "workbench/training_host.h"
 #include "workbench/training_start.h"
 #include "workbench/training_run.h"
@@ -66,7 +67,7 @@ struct ProgramState {
     int32_t MinWidth = 0, MinHeight = 0;
     double BestError = FreshBestError; // mean Y error of the last automatic save
     // The shape that start-up builds.
-    std::string startShape = "4-7-1";
+    std::string startShape = FormStart.shape;
     // The folder of the file last confirmed in a file dialog: relative "file=" names are found
     // there. Empty until then (the process's own current folder). Nothing changes the
     // process's current folder.
@@ -120,8 +121,9 @@ public:
     // with a result, FinishTraining.
     RunOutcome EndTraining(Sender sender, const std::function<TrainingResult()>& take);
     // The end of a run with its result: a fresh start resets BestError and unticks Start, a
-    // stopped run unticks "Auto učení"; then the progress bar, the training count,
-    // ButtonVypocetClick, and the run's outcome into the learning history. Gives that outcome.
+    // stopped run unticks "Auto učení"; then the progress bar full (a stopped run's too), the
+    // training count, ButtonVypocetClick, and the run's outcome into the learning history.
+    // Gives that outcome.
     RunOutcome FinishTraining(Sender sender, const TrainingResult& result);
     // A run that ended with an error instead of a result (no memory), or whose window went:
     // the run is over; an automatic run unticks "Auto učení" as TimerTimer does for any

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <regex>
+
 #include "tests/support/process.h"
 #include "text/sha256.h"
 
@@ -108,6 +110,40 @@ TEST(CliJson, RecordsTheConfigurationResultsAndDataFileDigest) {
     EXPECT_EQ(text, SummaryValue(o.out, "trained"));
     EXPECT_GE(r["wall_seconds"].get<double>(), 0);
     EXPECT_GE(r["cpu_seconds"].get<double>(), 0);
+}
+
+// What --help names as the defaults is what a run without those options uses: the values the
+// form starts with.
+TEST(CliJson, ARunWithoutOptionsUsesTheDefaultsThatHelpNames) {
+    zarn_test::TempDir dir("zarn_json");
+    const std::string help = RunIn({"--help"}, dir).out;
+    auto named = [&](const std::string& pattern) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_search(help, m, std::regex(pattern))) << pattern;
+        return m.size() > 1 ? m[1].str() : "<missing>";
+    };
+    const Outcome o = RunIn({"--runs", "0", "--json"}, dir);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const json c = json::parse(LastLine(o.out))["config"];
+    const std::regex range(R"(\(defaults ([^,]+), ([^,]+), ([^)]+)\))");
+    std::smatch x;
+    ASSERT_TRUE(std::regex_search(help, x, range));
+    const struct {
+        const char* key;
+        std::string named;
+    } defaults[] = {
+        {"net", named(R"(--net SHAPE +network shape built at start-up \(default ([^)]+)\))")},
+        {"function", named(R"(lines\n +\(default (\S+)\)\n +--from)")},
+        {"from", x[1]},
+        {"to", x[2]},
+        {"step", x[3]},
+        {"percent", named(R"(--percent P[^(]*\(default ([0-9]+)\))")},
+        {"cycles", named(R"(--cycles N[^(]*\(default ([0-9]+)\))")},
+    };
+    for (const auto& d : defaults) {
+        const json& used = c[d.key];
+        EXPECT_EQ(used.is_string() ? used.get<std::string>() : used.dump(), d.named) << d.key;
+    }
 }
 
 TEST(CliJson, AFailedRunCarriesItsMessagesInUtf8) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/support/process.h"
+#include "text/cp1250.h"
 #include "text/error.h"
 
 namespace fs = std::filesystem;
@@ -222,6 +223,35 @@ void ExpectRefused(IniFile& ini, const std::string& path) {
         std::string text = e.what();
         EXPECT_EQ(text.rfind("Nelze zapsat soubor '" + path + "'.", 0), 0u) << text;
     }
+}
+
+// A key or value that the file cannot hold refuses the write with its reason, in Czech as
+// zarnlab-cli prints it; the window shows the same message translated.
+TEST_F(IniFileTest, AKeyOrValueTheFileCannotHoldIsRefusedWithItsReason) {
+    const std::string path = Path("keys.ini");
+    const struct {
+        const char *section, *key, *value;
+        const char* reason; // UTF-8
+    } cases[] = {
+        {"S", "k", "a\nb", " (konec řádku v hodnotě klíče k)"},
+        {"S", "k\r", "v", " (konec řádku v hodnotě klíče k\r)"},
+        {"S", "k=1", "v", " (neplatný název sekce nebo klíče k=1)"},
+        {"S]", "k", "v", " (neplatný název sekce nebo klíče k)"},
+        {"S", " ", "v", " (neplatný název sekce nebo klíče  )"},
+        {"S", "[k", "v", " (neplatný název sekce nebo klíče [k)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        IniFile ini(path);
+        try {
+            ini.WriteString(c.section, c.key, c.value);
+            ADD_FAILURE() << "written";
+        } catch (const ZarnError& e) {
+            EXPECT_EQ(std::string(e.what()), "Nelze zapsat soubor '" + path + "'." + Win1250(c.reason));
+            EXPECT_FALSE(e.message.Empty());
+        }
+    }
+    EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(IniFileTest, ReadOnlyFileIsRefusedEvenForRoot) {

@@ -20,8 +20,8 @@
 namespace {
 
 // sin(x) over 0..12.6 split at the middle, outputs and errors from the fifth point on.
-std::array<std::vector<ChartPoint>, 4> SineSeries() {
-    std::array<std::vector<ChartPoint>, 4> series;
+ChartSeriesSet SineSeries() {
+    ChartSeriesSet series;
     const int n = 127;
     for (int i = 0; i < n; ++i) {
         const double x = i * 0.1, y = std::sin(x);
@@ -80,7 +80,7 @@ TEST(RenderChart, WritesSvgForASvgNameAndTakesTheGivenSize) {
 
 TEST(RenderChart, DrawsEmptyAndNonFiniteSeriesWithoutFailing) {
     QTemporaryDir dir;
-    std::array<std::vector<ChartPoint>, 4> series;
+    ChartSeriesSet series;
     const double inf = std::numeric_limits<double>::infinity();
     series[2] = {{0, 1}, {1, inf}, {2, std::nan("")}, {3, 2}};
     std::string error;

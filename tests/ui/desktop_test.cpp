@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QtCharts/QChart>
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChartView>
 #include <gtest/gtest.h>
@@ -36,6 +38,7 @@
 #include "ui/qt_controls.h"
 #include "ui/window_layout.h"
 #include "ui/window_wiring.h"
+#include "workbench/chart_series.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -303,6 +306,62 @@ TEST_F(DesktopTest, AnEnglishSystemGetsAnEnglishWindow) {
     }
     // The English captions fit the layout made for the Czech ones.
     ExpectCaptionsFit(window.get());
+}
+
+// The charts' titles are made in the window's language: the series in their list's order, the
+// axes, the learning curve's axes, and the chart menu's entry for the series on demand.
+TEST_F(DesktopTest, TheChartsTitlesAreInTheWindowsLanguage) {
+    const struct {
+        UiLanguage language;
+        std::vector<const char*> series, axes, curveAxes;
+        const char* onDemand;
+    } cases[] = {
+        {UiLanguage::English,
+         {"Y trained", "Y not trained", "Y out", "Error", "Y out (1 step)"},
+         {"X", "Y and Y out", "Error"},
+         {"Cycle", "Error"},
+         "Y out (1 step)"},
+        {UiLanguage::Czech,
+         {"Y učená", "Y neučená", "Y out", "Chyba", "Y out (1 krok)"},
+         {"X", "Y a Y out", "Chyba"},
+         {"Cyklus", "Chyba"},
+         "Y out (1 krok)"},
+    };
+    auto titles = [](const QChart* chart, qsizetype count) {
+        QStringList names;
+        for (const QAbstractSeries* one : chart->series().mid(0, count)) names << one->name();
+        return names;
+    };
+    auto axisTitles = [](const QChart* chart) {
+        QStringList names;
+        for (const QAbstractAxis* axis : chart->axes()) names << axis->titleText();
+        return names;
+    };
+    auto expected = [](const std::vector<const char*>& texts) {
+        QStringList list;
+        for (const char* text : texts) list << U(text);
+        return list;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.onDemand);
+        Open(c.language, true);
+        const QChart* chart = Find<QChartView>("Chart")->chart();
+        EXPECT_EQ(titles(chart, ChartSeriesCount), expected(c.series));
+        EXPECT_EQ(axisTitles(chart), expected(c.axes));
+        EXPECT_EQ(axisTitles(Find<QChartView>("LearningChart")->chart()), expected(c.curveAxes));
+
+        QStringList entries;
+        QTimer::singleShot(50, [&entries] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) return;
+            for (const QAction* action : menu->actions()) entries << action->text();
+            menu->close();
+        });
+        auto* view = Find<QChartView>("Chart");
+        emit view->customContextMenuRequested(view->rect().center());
+        EXPECT_TRUE(entries.contains(U(c.onDemand))) << entries.join(QLatin1Char('|')).toStdString();
+        window.reset();
+    }
 }
 
 TEST_F(DesktopTest, ACzechWindowGetsQtsOwnCzechTexts) {

@@ -1,18 +1,22 @@
 // The learning curve beside the chart, driven as a user drives it: the tab that shows it
 // instead of the chart, its points after runs (every cycle's training error, the runs' means
 // as the labels show them), the mark of the run that the automatic save kept, the error axis's
-// switch, its exports, and a build that starts it afresh.
+// switch, its exports, a build that starts it afresh, and a live curve on the screen drawn whole.
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtCharts/QChartView>
@@ -283,6 +287,56 @@ TEST_F(LearningCurveTest, ABuildStartsTheCurveAfresh) {
     Train("5");
     EXPECT_EQ(Curve().TrainingErrors()->count(), 5);
     EXPECT_EQ(Curve().TrainingErrors()->at(0).x(), 1);
+}
+
+// The pixels of a shown view on the screen that differ from the view drawn anew: what a
+// repaint of only part of the view left behind.
+int StalePixels(QWidget* view) {
+    // The chart lays itself out in a posted event, then paints what that changed.
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+    QWidget* top = view->window();
+    const QPoint at = view->mapTo(top, QPoint(0, 0));
+    const QImage shown = top->screen()
+                             ->grabWindow(top->winId(), at.x(), at.y(), view->width(), view->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != fresh.size()) return -1;
+    int stale = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != fresh.pixel(x, y)) ++stale;
+    return stale;
+}
+
+// Runs that end one after another while the axes stay as they are: each adds a point with its
+// marker to the runs' curves, and the screen shows every marker whole, as the curve drawn anew.
+TEST(LearningCurveOnScreen, ARunsNewMarkerIsDrawnWhole) {
+    LearningHistory history;
+    history.KeepCsv(false);
+    LearningCurveView view(history, nullptr);
+    view.resize(719, 380);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    RunOutcome outcome;
+    outcome.evaluated = true;
+    outcome.errorNorm = 0.3;
+    outcome.error = 0.6;
+    // A first long run sets the cycle axis (0..1200) that the short runs after it stay within.
+    const std::vector<double> errors(1001, 0.02);
+    history.AddCycleErrors(errors);
+    history.EndRun(outcome);
+    view.Refresh();
+    ASSERT_EQ(StalePixels(&view), 0);
+    const double axisEnd = view.Builder().AxisCycle()->max();
+    for (int run = 0; run < 8; ++run) {
+        SCOPED_TRACE(run);
+        history.AddCycleErrors(std::span(errors).first(20));
+        history.EndRun(outcome);
+        view.Refresh();
+        ASSERT_EQ(view.Builder().AxisCycle()->max(), axisEnd);
+        EXPECT_EQ(StalePixels(&view), 0);
+    }
 }
 
 } // namespace

@@ -193,6 +193,33 @@ TEST_F(TrainingTest, TheProgressBarMovesInsideALongCycle) {
     EXPECT_EQ(bar->maximum(), 1);
 }
 
+// The bar shows a run's end the same way whether it ran all its cycles or was stopped: full.
+TEST_F(TrainingTest, ARunEndsWithAFullBarWhetherItFinishedOrWasStopped) {
+    const struct {
+        const char* cycles;
+        bool stop;
+    } cases[] = {{"30", false}, {"100000", true}};
+    auto* bar = Find<QProgressBar>("ProgressBar");
+    auto* button = Find<QPushButton>("ButtonNaucit");
+    // The start-up's small network: the worker waits at its first hand-over, and the stop is
+    // asked for before it goes on, so neither case depends on how fast it trains.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cycles);
+        Set("EditPocet", c.cycles);
+        pacer.Hold();
+        Click("ButtonNaucit");
+        ASSERT_TRUE(pacer.WaitForHandOver());
+        EXPECT_LT(bar->value(), bar->maximum());
+        if (c.stop) QTest::keyClick(window.get(), Qt::Key_Escape);
+        pacer.Free();
+        // The end is shown when the button offers training again.
+        ASSERT_TRUE(WaitUntil([&] { return button->text() == U("Naučit"); }, 60000));
+        EXPECT_EQ(state.history.Runs().back().outcome.stopped, c.stop);
+        EXPECT_EQ(bar->maximum(), QString::fromUtf8(c.cycles).toInt());
+        EXPECT_EQ(bar->value(), bar->maximum());
+    }
+}
+
 TEST_F(TrainingTest, ClosingTheWindowStopsTheRun) {
     LongRun();
     Click("CheckBoxSaveErr");

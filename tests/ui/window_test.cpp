@@ -2,6 +2,7 @@
 // boxes and the file dialogs (answered by the test), offscreen.
 #include <array>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@
 #include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "ui/data_grid.h"
+#include "workbench/headless_form.h"
+#include "workbench/start_values.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -174,6 +177,53 @@ TEST_F(WindowTest, StartsWithTheDefaultsAFilledTableAndAChart) {
         EXPECT_EQ(SeriesCount(i), expected[i]) << i;
         EXPECT_EQ(Chart().Points(i).size(), static_cast<size_t>(expected[i]));
     }
+}
+
+// The window's layout and the headless form open with the same control values, the form's
+// start values; start-up then builds the shape into EditNet.
+TEST(FormStartValues, TheWindowAndTheHeadlessFormOpenWithThem) {
+    using Read = std::function<std::string(ZarnForm&)>;
+    auto flag = [](bool on) { return std::string(on ? "ticked" : "clear"); };
+    const struct {
+        const char* control;
+        Read read;
+        std::string start;
+    } controls[] = {
+        {"EditNet", [](ZarnForm& f) { return f.EditNet().Text(); }, ""},
+        {"EditFce", [](ZarnForm& f) { return f.EditFce().Text(); }, FormStart.function},
+        {"EditOd", [](ZarnForm& f) { return f.EditOd().Text(); }, FormStart.from},
+        {"EditDo", [](ZarnForm& f) { return f.EditDo().Text(); }, FormStart.to},
+        {"EditPo", [](ZarnForm& f) { return f.EditPo().Text(); }, FormStart.step},
+        {"EditPocet", [](ZarnForm& f) { return f.EditPocet().Text(); }, FormStart.cycles},
+        {"EditProcent", [](ZarnForm& f) { return f.EditProcent().Text(); },
+         std::to_string(FormStart.percent)},
+        {"TrackBarProc", [](ZarnForm& f) { return std::to_string(f.TrackBarProc().Position()); },
+         std::to_string(FormStart.percent)},
+        {"ProgressBar",
+         [](ZarnForm& f) {
+             return std::to_string(f.ProgressBar().Position()) + "/" +
+                    std::to_string(f.ProgressBar().Maximum());
+         },
+         "0/" + std::to_string(FormStart.progressMaximum)},
+        {"LabelSynapse", [](ZarnForm& f) { return f.LabelSynapse().Caption(); },
+         FormStart.synapseCaption},
+        {"LabelCelkem", [](ZarnForm& f) { return f.LabelCelkem().Caption(); },
+         FormStart.trainedCaption},
+        {"LabelChyba", [](ZarnForm& f) { return f.LabelChyba().Caption(); }, FormStart.errorCaption},
+        {"LabelChybaNW", [](ZarnForm& f) { return f.LabelChybaNW().Caption(); },
+         FormStart.errorCaption},
+        {"CheckBoxStart", [&](ZarnForm& f) { return flag(f.CheckBoxStart().Checked()); }, "clear"},
+        {"CheckBoxAuto", [&](ZarnForm& f) { return flag(f.CheckBoxAuto().Checked()); }, "clear"},
+        {"CheckBoxSaveErr", [&](ZarnForm& f) { return flag(f.CheckBoxSaveErr().Checked()); }, "clear"},
+    };
+    ProgramState state;
+    BaseWindow window(state); // before its start-up: the layout
+    HeadlessForm headless;
+    for (const auto& c : controls) {
+        EXPECT_EQ(c.read(WindowProbe(window).Form()), c.start) << c.control;
+        EXPECT_EQ(c.read(headless), c.start) << c.control;
+    }
+    EXPECT_EQ(state.startShape, FormStart.shape);
 }
 
 TEST_F(WindowTest, IsCentredAtItsLayoutSizeAndNeverSmaller) {
@@ -696,7 +746,9 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         {"Chyba", QColor(255, 0, 0), 1, builder.AxisRight()},
         {"Y out (1 krok)", QColor(160, 0, 200), 2, builder.AxisLeft()},
     };
-    // The four, the one-step-ahead series (hidden until asked for) and the learn mark.
+    // Every series of the list (the one-step-ahead series hidden until asked for), then the
+    // learn mark.
+    ASSERT_EQ(std::size(looks), size_t(ChartSeriesCount));
     ASSERT_EQ(chart->series().size(), 6);
     EXPECT_EQ(chart->series()[5], builder.LearnMarkLine());
     EXPECT_FALSE(chart->series()[4]->isVisible());

@@ -18,10 +18,11 @@ TEST_F(WorkbenchTest, StartUpBuildsTheDefaultNetworkAndFillsTheTableTwice) {
     EXPECT_EQ(form.openDialog.initialDir, dir.string());
     EXPECT_EQ(form.saveDialog.initialDir, dir.string());
     EXPECT_EQ(form.openDialogData.initialDir, "");
-    // ButtonBuildClick fills and evaluates, then FormCreate does it again.
+    // ButtonBuildClick fills and evaluates, then FormCreate does it again; the series on demand
+    // are left alone.
     EXPECT_EQ(form.gridChanges, 2);
-    for (const auto& series : form.series)
-        EXPECT_EQ(series.updates, 2);
+    for (const ChartSeriesInfo& series : ChartSeriesList)
+        EXPECT_EQ(form.series[series.index].updates, series.onDemand ? 0 : 2) << series.title;
     EXPECT_TRUE(form.messages.empty());
 
     EXPECT_EQ(DataRows(), 127);

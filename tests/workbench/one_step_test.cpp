@@ -11,12 +11,9 @@ class OneStepForm : public HeadlessForm {
 public:
     bool OneStepShown() const override { return oneStep; }
     void SetLearnMark(double x) override { learnMark = x; }
-    ChartSeriesControl& Series(int index) override {
-        return index == SeriesOneStep ? oneStepSeries : HeadlessForm::Series(index);
-    }
     bool oneStep = false;
     double learnMark = -1;
-    HeadlessSeries oneStepSeries;
+    HeadlessSeries& oneStepSeries = series[SeriesOneStep];
 };
 
 class OneStepTest : public WorkbenchTest {
@@ -86,11 +83,12 @@ TEST_F(OneStepTest, SwitchChangesNeitherTableNorSeriesNorMeans) {
         DataTable& t = stepWb.StringGridData();
         for (int c = 0; c < t.ColCount(); ++c)
             for (int r = 0; r < t.RowCount(); ++r) cells.emplace_back(t.Cell(c, r));
-        for (int s = 0; s < ChartSeriesCount; ++s)
-            for (const ChartPoint& p : stepForm.Series(s).Points()) {
-                cells.push_back(FormatNumber(p.x));
-                cells.push_back(FormatNumber(p.y));
-            }
+        for (const ChartSeriesInfo& series : ChartSeriesList)
+            if (!series.onDemand)
+                for (const ChartPoint& p : stepForm.Series(series.index).Points()) {
+                    cells.push_back(FormatNumber(p.x));
+                    cells.push_back(FormatNumber(p.y));
+                }
         cells.push_back(stepForm.labelChyba.caption);
         cells.push_back(stepForm.labelChybaNW.caption);
         return cells;

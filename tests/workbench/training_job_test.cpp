@@ -109,7 +109,10 @@ TEST(TrainingJob, AStopKeepsExactlyTheStepsMadeAndFinishesAsARun) {
     EXPECT_TRUE(outcome.evaluated);
     EXPECT_FALSE(bench.form.checkBoxAuto.checked); // a stop ends automatic training
     EXPECT_EQ(bench.state.results.trainingCount, double(network.trainingSteps));
-    EXPECT_EQ(bench.form.progressBar.position, result.cyclesCompleted);
+    // The bar ends full, as after a run that ran all its cycles.
+    EXPECT_LT(result.cyclesCompleted, 1000000);
+    EXPECT_EQ(bench.form.progressBar.position, bench.form.progressBar.maximum);
+    EXPECT_EQ(bench.form.progressBar.maximum, 1000000);
     ASSERT_EQ(bench.state.history.Runs().size(), 1u);
     EXPECT_TRUE(bench.state.history.Runs().back().outcome.stopped);
     EXPECT_TRUE(bench.state.history.Runs().back().outcome.evaluated);

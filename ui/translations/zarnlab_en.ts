@@ -132,26 +132,6 @@
         <translation>Help</translation>
     </message>
     <message>
-        <source>Y učená</source>
-        <translation>Y trained</translation>
-    </message>
-    <message>
-        <source>Y neučená</source>
-        <translation>Y not trained</translation>
-    </message>
-    <message>
-        <source>Y out</source>
-        <translation>Y out</translation>
-    </message>
-    <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y a Y out</source>
-        <translation>Y and Y out</translation>
-    </message>
-    <message>
         <source>Obrázek PNG (*.png)</source>
         <translation>PNG image (*.png)</translation>
     </message>
@@ -170,10 +150,6 @@
     <message>
         <source>Celý rozsah X</source>
         <translation>Whole X range</translation>
-    </message>
-    <message>
-        <source>Y out (1 krok)</source>
-        <translation>Y out (1 step)</translation>
     </message>
     <message>
         <source>Graf</source>
@@ -760,9 +736,53 @@
         <source>Nelze zapsat soubor &apos;%1&apos;.%2</source>
         <translation>Cannot write the file &apos;%1&apos;.%2</translation>
     </message>
+    <message>
+        <source>Síť %1 je příliš velká: není dost paměti.</source>
+        <translation>The network %1 is too large: there is not enough memory.</translation>
+    </message>
+    <message>
+        <source>Síť %1 je příliš velká: %2 neuronů, nejvýše %3.</source>
+        <translation>The network %1 is too large: %2 neurons, at most %3.</translation>
+    </message>
+    <message>
+        <source>Síť %1 je příliš velká: %2 vah, nejvýše %3.</source>
+        <translation>The network %1 is too large: %2 weights, at most %3.</translation>
+    </message>
+    <message>
+        <source> (konec řádku v hodnotě klíče %1)</source>
+        <translation> (a line end in the value of the key %1)</translation>
+    </message>
+    <message>
+        <source> (neplatný název sekce nebo klíče %1)</source>
+        <translation> (an invalid name of a section or a key %1)</translation>
+    </message>
 </context>
 <context>
-    <name>LearningChart</name>
+    <name>Chart</name>
+    <message>
+        <source>Y učená</source>
+        <translation>Y trained</translation>
+    </message>
+    <message>
+        <source>Y neučená</source>
+        <translation>Y not trained</translation>
+    </message>
+    <message>
+        <source>Y out</source>
+        <translation>Y out</translation>
+    </message>
+    <message>
+        <source>Y out (1 krok)</source>
+        <translation>Y out (1 step)</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y a Y out</source>
+        <translation>Y and Y out</translation>
+    </message>
     <message>
         <source>Cyklus</source>
         <translation>Cycle</translation>
