@@ -1,4 +1,4 @@
-// GoogleTest main with the QApplication that the widgets need. Offscreen unless the caller
+// GoogleTest main with the QApplication that widgets and charts need. Offscreen unless the caller
 // chose a platform: ctest's discovery run gets no test environment, so it is set here.
 #include <cstdlib>
 
