@@ -6,8 +6,12 @@
 //   ratio sweep-own-overhead    (sweep CPU per run - whole workbench run's CPU) / the latter
 //   ratio sweep-jobs2-cpu-vs-jobs1  CPU time on two threads over one (1: no extra work)
 //   ratio sweep-memory-800-vs-100  peak resident memory of 800 runs over that of 100
-// Each figure is the better of two. Overheads are in CPU time, which other work on the machine
-// disturbs less than the wall clock; the throughput ratio is wall time and needs two idle cores.
+// Overheads are in CPU time, which other work on the machine disturbs less than the wall clock;
+// the throughput ratio is wall time and needs two idle cores. Each figure is the best of
+// several rounds, and the rounds take the in-process runs and the sweeps in turn: on a machine
+// shared with other builds the load comes and goes within seconds, and figures measured
+// minutes apart (the training alone first, the sweeps after it) compared one moment's load
+// with another's more than the sweep with the training.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 const std::string Cli = ZARN_BIN_DIR "/zarnlab-cli";
 constexpr int Runs = 200;
+constexpr int Rounds = 5;
 
 struct ChildResult {
     double seconds = 0;    // wall
@@ -64,22 +69,23 @@ ChildResult RunCli(const std::vector<std::string>& args) {
 }
 
 ChildResult Sweep(const fs::path& dir, int runs, int jobs) {
-    ChildResult best;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        fs::remove(dir / "r.jsonl");
-        const ChildResult r = RunCli({"sweep", "--net", "4-7-1", "--cycles", "1000", "--seed",
-                                      "1.." + std::to_string(runs), "--jobs",
-                                      std::to_string(jobs), "--out", (dir / "r.jsonl").string()});
-        if (r.status != 0) {
-            std::fprintf(stderr, "sweep failed with %d\n", r.status);
-            std::exit(1);
-        }
-        if (attempt == 0 || r.seconds < best.seconds) best.seconds = r.seconds;
-        if (attempt == 0 || r.cpuSeconds < best.cpuSeconds) best.cpuSeconds = r.cpuSeconds;
-        best.peakKb = std::max(best.peakKb, r.peakKb);
-        best.status = r.status;
+    fs::remove(dir / "r.jsonl");
+    const ChildResult r = RunCli({"sweep", "--net", "4-7-1", "--cycles", "1000", "--seed",
+                                  "1.." + std::to_string(runs), "--jobs", std::to_string(jobs),
+                                  "--out", (dir / "r.jsonl").string()});
+    if (r.status != 0) {
+        std::fprintf(stderr, "sweep failed with %d\n", r.status);
+        std::exit(1);
     }
-    return best;
+    return r;
+}
+
+// The better of two figures: the smaller times, the larger peak.
+void KeepBest(ChildResult& best, const ChildResult& r, bool first) {
+    if (first || r.seconds < best.seconds) best.seconds = r.seconds;
+    if (first || r.cpuSeconds < best.cpuSeconds) best.cpuSeconds = r.cpuSeconds;
+    best.peakKb = std::max(best.peakKb, r.peakKb);
+    best.status = r.status;
 }
 
 double ThreadCpuSeconds() {
@@ -128,14 +134,21 @@ int main() {
     if (!mkdtemp(pattern.data())) return 1;
     const fs::path dir = pattern;
 
-    InProcess here = InProcessSeconds(Runs);
-    const InProcess again = InProcessSeconds(Runs);
-    here.training = std::min(here.training, again.training);
-    here.workbenchRun = std::min(here.workbenchRun, again.workbenchRun);
-    const ChildResult one = Sweep(dir, Runs, 1);
-    const ChildResult two = Sweep(dir, Runs, 2);
-    const ChildResult few = Sweep(dir, 100, 2);
-    const ChildResult many = Sweep(dir, 800, 2);
+    InProcess here;
+    ChildResult one, two, few, many;
+    for (int round = 0; round < Rounds; ++round) {
+        const bool first = round == 0;
+        const InProcess now = InProcessSeconds(Runs);
+        here.training = first ? now.training : std::min(here.training, now.training);
+        here.workbenchRun = first ? now.workbenchRun : std::min(here.workbenchRun, now.workbenchRun);
+        KeepBest(one, Sweep(dir, Runs, 1), first);
+        KeepBest(two, Sweep(dir, Runs, 2), first);
+    }
+    // Memory does not come and go with the load: two rounds.
+    for (int round = 0; round < 2; ++round) {
+        KeepBest(few, Sweep(dir, 100, 2), round == 0);
+        KeepBest(many, Sweep(dir, 800, 2), round == 0);
+    }
     fs::remove_all(dir);
 
     auto perRun = [](double seconds) { return seconds / Runs * 1e3; };
