@@ -187,3 +187,9 @@ bool ShortDecimalToDouble(uint64_t mantissa, int exponent10, double& value) {
     value = exponent10 >= 0 ? m * ExactPowersOfTen[exponent10] : m / ExactPowersOfTen[-exponent10];
     return true;
 }
+
+bool DigitsToDouble(const DecimalDigits& digits, double& value) {
+    uint64_t mantissa = 0;
+    for (int k = 0; k < digits.count; ++k) mantissa = mantissa * 10 + uint64_t(digits.digits[k] - '0');
+    return ShortDecimalToDouble(mantissa, digits.exponent - (digits.count - 1), value);
+}

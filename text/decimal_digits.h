@@ -18,6 +18,10 @@ struct DecimalDigits {
 // standard library's to_chars gives them. v must be finite and not zero.
 DecimalDigits RoundToSignificant(double v, int precision);
 
+// The digits' value correctly rounded to a double, as reading their text gives it, when
+// ShortDecimalToDouble can take it; false otherwise.
+bool DigitsToDouble(const DecimalDigits& digits, double& value);
+
 // mantissa * 10^exponent10 exactly rounded, when a single floating-point operation gives it:
 // the mantissa at most 2^53 and the power of ten exact (|exponent10| <= 22). False otherwise,
 // and the caller takes the general conversion.

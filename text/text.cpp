@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 
@@ -93,15 +94,16 @@ constexpr int FormatPrecision = 10;
 // "%g" writes fixed notation for a rounded exponent from -4 up to below the precision.
 constexpr int SmallestFixedExponent = -4;
 
-// "%.10g" of a finite v into out (room for 32 bytes): its length.
-size_t FormatNumberChars(double v, char* out) {
+// "%.10g" of a finite v into out (room for 32 bytes): its length; the digits of a v that is
+// not zero in `d`.
+size_t FormatNumberChars(double v, char* out, DecimalDigits& d) {
     char* o = out;
     if (std::signbit(v)) *o++ = '-';
     if (v == 0) {
         *o++ = '0';
         return size_t(o - out);
     }
-    const DecimalDigits d = RoundToSignificant(v, FormatPrecision);
+    d = RoundToSignificant(v, FormatPrecision);
     const int x = d.exponent;
     if (x >= SmallestFixedExponent && x < FormatPrecision) {
         if (x >= 0) {
@@ -138,7 +140,27 @@ std::string FormatNumber(double v) {
         return std::string(std::signbit(v) ? "-" : "+") + word;
     }
     char buf[32];
-    return std::string(buf, FormatNumberChars(v, buf));
+    DecimalDigits digits;
+    return std::string(buf, FormatNumberChars(v, buf, digits));
+}
+
+FormattedNumber FormatNumberWithValue(double v) {
+    FormattedNumber number;
+    if (!std::isfinite(v)) {
+        // Words without a digit: ParseNumber reads 0.
+        std::memcpy(number.chars, std::signbit(v) ? "-" : "+", 1);
+        std::memcpy(number.chars + 1, std::isnan(v) ? "NAN" : "INF", 3);
+        number.length = 4;
+        return number;
+    }
+    DecimalDigits digits;
+    number.length = FormatNumberChars(v, number.chars, digits);
+    double magnitude = 0;
+    if (v == 0 || DigitsToDouble(digits, magnitude))
+        number.readBack = std::signbit(v) ? -magnitude : magnitude;
+    else
+        number.readBack = ParseNumber(number.Text());
+    return number;
 }
 
 namespace {
@@ -167,13 +189,16 @@ double ParseNumber(std::string_view text) {
     while (i < n && IsBlank(text[i])) ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // The digits as one integer as they are read (it is used only when there are few
+    // enough digits for 64 bits), to be scaled by an exact power of ten.
+    uint64_t mantissa = 0;
     const size_t start = i;
-    while (i < n && IsDigit(text[i])) ++i;
+    for (; i < n && IsDigit(text[i]); ++i) mantissa = mantissa * 10 + uint64_t(text[i] - '0');
     const size_t integerEnd = i;
     size_t fractionStart = i;
     if (i < n && text[i] == '.') {
         fractionStart = ++i;
-        while (i < n && IsDigit(text[i])) ++i;
+        for (; i < n && IsDigit(text[i]); ++i) mantissa = mantissa * 10 + uint64_t(text[i] - '0');
     }
     const size_t fractionEnd = i;
     const size_t digits = (integerEnd - start) + (fractionEnd - fractionStart);
@@ -190,18 +215,11 @@ double ParseNumber(std::string_view text) {
             i = e;
         }
     }
-    // Few digits, leading zeros included: the digits as one integer times a power of ten,
-    // for the exact short conversion.
+    // Few digits, leading zeros included: the exact short conversion.
     double value = 0.0;
-    bool converted = false;
-    if (digits <= MaxMantissaDigits) {
-        uint64_t mantissa = 0;
-        for (size_t k = start; k < integerEnd; ++k) mantissa = mantissa * 10 + uint64_t(text[k] - '0');
-        for (size_t k = fractionStart; k < fractionEnd; ++k)
-            mantissa = mantissa * 10 + uint64_t(text[k] - '0');
-        const int scale = exponent - static_cast<int>(fractionEnd - fractionStart);
-        converted = ShortDecimalToDouble(mantissa, scale, value);
-    }
+    const bool converted =
+        digits <= MaxMantissaDigits &&
+        ShortDecimalToDouble(mantissa, exponent - static_cast<int>(fractionEnd - fractionStart), value);
     if (!converted) {
         std::string_view number = text.substr(start, i - start);
         auto r = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -211,11 +229,7 @@ double ParseNumber(std::string_view text) {
 }
 
 double ReadBackNumber(double v) {
-    // FormatNumber's words "+INF", "-NAN" and so on hold no digit: ParseNumber reads 0.
-    if (!std::isfinite(v)) return 0.0;
-    // The same digits as FormatNumber's, kept on the stack, read by the same reader.
-    char buf[32];
-    return ParseNumber(std::string_view(buf, FormatNumberChars(v, buf)));
+    return FormatNumberWithValue(v).readBack;
 }
 
 bool IsNonFiniteNumber(std::string_view text) {
