@@ -136,20 +136,17 @@ constexpr auto DigitPairs = [] {
     return pairs;
 }();
 
-// The `count` digits of n (n < 10^count, count <= 16), leading zeros included, in pieces of
-// eight, four and two so that the divisions do not wait on one another.
+// The `count` digits of n (10^(count-1) <= n < 10^count), two at a time from the right.
 void WriteDigits(uint64_t n, int count, char* out) {
-    char text[16];
-    auto eight = [&text](uint32_t value, char* at) {
-        const uint32_t high = value / 10000, low = value % 10000;
-        std::memcpy(at, &DigitPairs[2 * (high / 100)], 2);
-        std::memcpy(at + 2, &DigitPairs[2 * (high % 100)], 2);
-        std::memcpy(at + 4, &DigitPairs[2 * (low / 100)], 2);
-        std::memcpy(at + 6, &DigitPairs[2 * (low % 100)], 2);
-    };
-    eight(static_cast<uint32_t>(n / 100000000), text);
-    eight(static_cast<uint32_t>(n % 100000000), text + 8);
-    std::memcpy(out, text + 16 - count, size_t(count));
+    char* p = out + count;
+    for (; n >= 100; n /= 100) {
+        p -= 2;
+        std::memcpy(p, &DigitPairs[2 * (n % 100)], 2);
+    }
+    if (n >= 10)
+        std::memcpy(p - 2, &DigitPairs[2 * n], 2);
+    else
+        p[-1] = char('0' + n);
 }
 
 } // namespace
@@ -162,16 +159,20 @@ DecimalDigits RoundToSignificant(double v, int precision) {
     DecimalDigits result;
     uint64_t rounded = 0;
     int exponent = 0;
-    if (!ScaleToDigits(magnitude, precision, rounded, exponent)) {
+    if (ScaleToDigits(magnitude, precision, rounded, exponent)) {
+        int count = precision;
+        for (; count > 1 && rounded % 10 == 0; --count) rounded /= 10;
+        WriteDigits(rounded, count, result.digits);
+        result.count = count;
+    } else {
         char text[40];
         auto end = std::to_chars(text, text + sizeof text, magnitude,
                                  std::chars_format::scientific, precision - 1);
         ReadScientific(text, end.ptr, result.digits, result.count, exponent);
-    } else {
-        WriteDigits(rounded, precision, result.digits);
-        result.count = precision;
+        while (result.count > 1 && result.digits[result.count - 1] == '0') --result.count;
+        for (int k = 0; k < result.count; ++k) rounded = rounded * 10 + uint64_t(result.digits[k] - '0');
     }
-    while (result.count > 1 && result.digits[result.count - 1] == '0') --result.count;
+    result.whole = rounded;
     result.exponent = exponent;
     return result;
 }
@@ -189,7 +190,5 @@ bool ShortDecimalToDouble(uint64_t mantissa, int exponent10, double& value) {
 }
 
 bool DigitsToDouble(const DecimalDigits& digits, double& value) {
-    uint64_t mantissa = 0;
-    for (int k = 0; k < digits.count; ++k) mantissa = mantissa * 10 + uint64_t(digits.digits[k] - '0');
-    return ShortDecimalToDouble(mantissa, digits.exponent - (digits.count - 1), value);
+    return ShortDecimalToDouble(digits.whole, digits.exponent - (digits.count - 1), value);
 }

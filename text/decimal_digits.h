@@ -8,10 +8,11 @@ struct DecimalDigits {
     static constexpr int MaxPrecision = 15;
     // The first `count` are the significant digits ('0'..'9'), the first not '0' and the last
     // not '0' either (trailing zeros are dropped; count >= 1).
-    char digits[MaxPrecision] = {};
+    char digits[MaxPrecision];
     int count = 0;
     // The value is digits[0].digits[1]digits[2]... times ten to this power.
     int exponent = 0;
+    uint64_t whole = 0; // the digits as one integer
 };
 
 // |v| rounded to `precision` significant digits (1 ..  MaxPrecision), half-way cases as the
