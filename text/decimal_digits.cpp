@@ -137,7 +137,7 @@ constexpr auto DigitPairs = [] {
 }();
 
 // The `count` digits of n (10^(count-1) <= n < 10^count), two at a time from the right.
-void WriteDigits(uint64_t n, int count, char* out) {
+void WriteDigitsFromRight(uint64_t n, int count, char* out) {
     char* p = out + count;
     for (; n >= 100; n /= 100) {
         p -= 2;
@@ -147,6 +147,26 @@ void WriteDigits(uint64_t n, int count, char* out) {
         std::memcpy(p - 2, &DigitPairs[2 * n], 2);
     else
         p[-1] = char('0' + n);
+}
+
+// The 8 digits of n < 10^8, leading zeros included: the four pairs do not wait on one another.
+void WriteEightDigits(uint32_t n, char* out) {
+    const uint32_t high = n / 10000, low = n % 10000;
+    std::memcpy(out, &DigitPairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &DigitPairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &DigitPairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &DigitPairs[2 * (low % 100)], 2);
+}
+
+// The `count` digits of n (10^(count-1) <= n < 10^count, count <= 16).
+void WriteDigits(uint64_t n, int count, char* out) {
+    constexpr uint64_t EightDigits = 100000000;
+    if (count <= 8) {
+        WriteDigitsFromRight(n, count, out);
+        return;
+    }
+    WriteDigitsFromRight(n / EightDigits, count - 8, out);
+    WriteEightDigits(static_cast<uint32_t>(n % EightDigits), out + count - 8);
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 struct DecimalDigits {
     static constexpr int MaxPrecision = 15;
     // The first `count` are the significant digits ('0'..'9'), the first not '0' and the last
-    // not '0' either (trailing zeros are dropped; count >= 1).
-    char digits[MaxPrecision];
+    // not '0' either (trailing zeros are dropped; count >= 1). The room beyond them lets a
+    // reader copy a fixed 16 bytes from any digit on.
+    char digits[2 * 16];
     int count = 0;
     // The value is digits[0].digits[1]digits[2]... times ten to this power.
     int exponent = 0;

@@ -106,17 +106,26 @@ size_t FormatNumberChars(double v, char* out, DecimalDigits& d) {
     d = RoundToSignificant(v, FormatPrecision);
     const int x = d.exponent;
     if (x >= SmallestFixedExponent && x < FormatPrecision) {
+        // Pieces of 16 bytes are copied whole and the length cut after them: out has the
+        // room, and copies of a fixed size need no call.
+        static constexpr char Zeros[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
+                                           '0', '0', '0', '0', '0', '0', '0', '0'};
         if (x >= 0) {
-            for (int k = 0; k <= x; ++k) *o++ = k < d.count ? d.digits[k] : '0';
+            std::memcpy(o, d.digits, 16);
+            if (d.count <= x) std::memcpy(o + d.count, Zeros, 16);
+            o += x + 1;
             if (d.count > x + 1) {
                 *o++ = '.';
-                for (int k = x + 1; k < d.count; ++k) *o++ = d.digits[k];
+                std::memcpy(o, d.digits + x + 1, 16);
+                o += d.count - x - 1;
             }
         } else {
             *o++ = '0';
             *o++ = '.';
-            for (int k = -1; k > x; --k) *o++ = '0';
-            for (int k = 0; k < d.count; ++k) *o++ = d.digits[k];
+            std::memcpy(o, Zeros, 4);
+            o += -x - 1;
+            std::memcpy(o, d.digits, 16);
+            o += d.count;
         }
         return size_t(o - out);
     }
