@@ -20,6 +20,7 @@
 //   a virtual machine the cores differ in speed by up to a fifth, with whatever shares them
 //   underneath, and a training measured on one core and a sweep on another measured the
 //   cores. The two are the fastest of a short probe.
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -49,6 +50,7 @@ const std::string Cli = ZARN_BIN_DIR "/zarnlab-cli";
 constexpr int Runs = 200;
 constexpr int Rounds = 5;
 constexpr int ProbeCycles = 300;
+constexpr int KeptFreeMemory = 32 << 20; // as cli/sweep_mode.cpp keeps
 
 struct ChildResult {
     double seconds = 0;    // wall
@@ -244,11 +246,22 @@ int main() {
     if (!mkdtemp(pattern.data())) return 1;
     const fs::path dir = pattern;
 
+    // Memory does not come and go with the load: two rounds, first, while this process is
+    // small (a forked child's peak resident size counts the parent's pages that it holds
+    // until its exec).
+    ChildResult few, many;
+    for (int round = 0; round < 2; ++round) {
+        KeepBest(few, Sweep(dir, 100, 2), round == 0);
+        KeepBest(many, Sweep(dir, 800, 2), round == 0);
+    }
+    // The in-process runs keep their freed memory as a sweep does (cli/sweep_mode.cpp), so
+    // that the workbench run here and a sweep's run pay the same for their allocations.
+    mallopt(M_TRIM_THRESHOLD, KeptFreeMemory);
     const std::vector<int> cores = FastestCpus(AllowedCpus());
     if (cores.empty()) return 1;
     const std::vector<int> firstCore = {cores.front()};
     InProcess here;
-    ChildResult one, two, few, many;
+    ChildResult one, two;
     Threaded trainingOne, trainingTwo;
     for (int round = 0; round < Rounds; ++round) {
         const bool first = round == 0;
@@ -261,11 +274,6 @@ int main() {
         PinTo(cores);
         KeepBest(two, Sweep(dir, Runs, 2), first);
         KeepBest(trainingTwo, TrainingOnThreads(Runs, 2), first);
-    }
-    // Memory does not come and go with the load: two rounds.
-    for (int round = 0; round < 2; ++round) {
-        KeepBest(few, Sweep(dir, 100, 2), round == 0);
-        KeepBest(many, Sweep(dir, 800, 2), round == 0);
     }
     fs::remove_all(dir);
 
