@@ -59,6 +59,10 @@ constexpr std::array<std::string_view, 23> FunctionNames = {
     "atan", "acotg", "log", "sqr",  "abs",   "int", "sinh", "cosh",
     "tanh", "cotgh", "rnd", "use1", "use2",  "use3", "pi",
 };
+constexpr size_t ShortestFunctionName = 2, LongestFunctionName = 5;
+static_assert(std::all_of(FunctionNames.begin(), FunctionNames.end(), [](std::string_view name) {
+    return name.size() >= ShortestFunctionName && name.size() <= LongestFunctionName;
+}));
 
 enum Function : int {
     FnSin = 1, FnCos, FnTan, FnCotg, FnExp, FnLn, FnAsin, FnAcos, FnAtan, FnAcotg, FnLog,
@@ -148,6 +152,9 @@ int64_t CALC::RandomBelow(int64_t n) {
 }
 
 int CALC::FindFunction(std::string_view name) {
+    // A variable's name of another length (x, y) is no function, and is looked up on every
+    // sample.
+    if (name.size() < ShortestFunctionName || name.size() > LongestFunctionName) return 0;
     for (size_t k = 0; k < FunctionNames.size(); ++k)
         if (FunctionNames[k] == name) return static_cast<int>(k) + 1;
     // The name most languages give the square root, which the window's own hint shows as an

@@ -84,8 +84,9 @@ struct CALC_LEVEL {
     int rowsUsed = 0;             // rows below this may hold text; the rest are empty
 };
 
-// The evaluator. Large (32 levels of 82 texts): hosts create it with std::make_unique and
-// keep one per filling of the data table, so variables persist from one Run to the next.
+// The evaluator. Hosts keep one per filling of the data table, so variables persist from one
+// Run to the next. Its 32 levels of 82 texts each are made as the nesting first reaches them:
+// most programs use the first level only, and a filling starts a fresh evaluator.
 class CALC {
 public:
     static constexpr int LevelCount = 32;
@@ -94,7 +95,6 @@ public:
 
     int level = 0;                   // nesting level 0..31; raised during a user function
     int functionPriority = 255;      // priority of function entries
-    CALC_LEVEL levels[LevelCount];
     // Host functions behind use1, use2, use3; empty slots fail with code 15. A function may
     // call Run or Evaluate on this same CALC (it runs one level higher) and signals failure
     // by leaving `error` non-zero, as a failed nested Run does by itself.
@@ -156,7 +156,12 @@ public:
     static constexpr int TokenNotEqual = '<' * 256 + '>';
 
 private:
-    CALC_LEVEL& Current() { return levels[level]; }
+    CALC_LEVEL& Current() {
+        std::unique_ptr<CALC_LEVEL>& state = levels[level];
+        if (!state) state = std::make_unique<CALC_LEVEL>();
+        return *state;
+    }
+    std::unique_ptr<CALC_LEVEL> levels[LevelCount];
     // Evaluate on a space-free text; the result is row 0 of the current level.
     bool EvaluateSpaceFree(std::string_view text);
     // ReadNumber into a buffer of NumberTextCapacity bytes: its length, -1 on failure.

@@ -1,5 +1,6 @@
 #include "calc/calc.h"
 #include "calc/number_text.h"
+#include "text/decimal_digits.h"
 #include "text/text.h"
 
 #include <charconv>
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr int SignificantDigits = 15;
+constexpr int SignificantDigits = DecimalDigits::MaxPrecision;
 // Fixed notation from 1E-4 up to below 1E15; exponent notation outside.
 constexpr int SmallestFixedExponent = -4;
 constexpr int LargestFixedExponent = SignificantDigits - 1;
@@ -26,27 +27,15 @@ size_t NumberToChars(double v, char* out) {
         out[0] = '0';
         return 1;
     }
-    // Scientific form with 14 decimals is the value correctly rounded to 15 significant
-    // digits, and its exponent is that of the rounded value (9.999...E14 may become 1E15),
-    // which is what decides between fixed and exponent notation.
-    char sci[NumberTextCapacity];
-    auto r = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific,
-                           SignificantDigits - 1);
-    const char* p = sci;
+    // The value correctly rounded to 15 significant digits, and the exponent of the rounded
+    // value (9.999...E14 may become 1E15), which is what decides between fixed and exponent
+    // notation.
     char* o = out;
-    if (*p == '-') *o++ = *p++;
-    char digits[SignificantDigits];
-    digits[0] = p[0];
-    std::memcpy(digits + 1, p + 2, SignificantDigits - 1);
-    p += SignificantDigits + 1; // at the 'e'
-    ++p;
-    bool negativeExponent = *p == '-';
-    ++p;
-    int exponent = 0;
-    for (; p < r.ptr; ++p) exponent = exponent * 10 + (*p - '0');
-    if (negativeExponent) exponent = -exponent;
-    int count = SignificantDigits;
-    while (count > 1 && digits[count - 1] == '0') --count;
+    if (v < 0) *o++ = '-';
+    const DecimalDigits rounded = RoundToSignificant(v, SignificantDigits);
+    const char* digits = rounded.digits;
+    const int count = rounded.count;
+    int exponent = rounded.exponent;
 
     if (exponent >= SmallestFixedExponent && exponent <= LargestFixedExponent) {
         if (exponent >= 0) {

@@ -11,7 +11,7 @@
 #include "text/text.h"
 
 #ifdef ZARN_HAVE_CHART
-#include "chart/sweep_chart.h"
+#include "cli/chart_request.h"
 #endif
 
 namespace {
@@ -99,10 +99,14 @@ std::string Table(const std::vector<SweepGroup>& groups, const std::string& erro
     return text;
 }
 
-bool DrawChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] const ReportOptions& o) {
+bool DrawReportChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] const ReportOptions& o) {
 #ifdef ZARN_HAVE_CHART
     const std::vector<std::string> keys = SweepReport::VaryingKeys(groups);
-    std::vector<SweepChartColumn> columns;
+    ChartRequest request;
+    request.kind = ChartRequest::Kind::Sweep;
+    request.path = o.chart;
+    request.errorTitle = o.errorKey;
+    std::vector<SweepChartColumn>& columns = request.columns;
     for (const SweepGroup& group : groups) {
         if (group.points.empty()) continue;
         SweepChartColumn column;
@@ -114,7 +118,7 @@ bool DrawChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] const Rep
         columns.push_back(std::move(column));
     }
     std::string error;
-    if (RenderSweepChart(columns, o.errorKey, o.chart, error)) return true;
+    if (DrawChart(request, error)) return true;
     std::fprintf(stderr, "%s\n", Cp1250ToUtf8(error).c_str());
 #else
     (void)groups;
@@ -151,6 +155,6 @@ int RunReport(const std::vector<std::string>& args) {
                      o.errorKey.c_str());
         return ExitMessage;
     }
-    if (!o.chart.empty() && !DrawChart(groups, o)) return ExitMessage;
+    if (!o.chart.empty() && !DrawReportChart(groups, o)) return ExitMessage;
     return ExitOk;
 }

@@ -230,7 +230,7 @@ private:
         if (record.exit == RunExit::Failed) failed = true;
         for (const std::string& m : record.messages)
             Report("run " + std::to_string(index) + " (" + run.id + "): " + Cp1250ToUtf8(m));
-        changed.notify_all();
+        // The progress line follows at its own pace; only the workers' end wakes it.
     }
 
     // Under `mutex`: a line on standard error, after the progress line.

@@ -14,7 +14,7 @@
 #include "workbench/workbench.h"
 
 #ifdef ZARN_HAVE_CHART
-#include "chart/chart_render.h"
+#include "cli/chart_request.h"
 #endif
 
 namespace {
@@ -197,10 +197,11 @@ private:
     bool Chart() {
         if (!o.chart) return true;
 #ifdef ZARN_HAVE_CHART
-        ChartSeriesSet series;
-        for (int s = 0; s < ChartSeriesCount; ++s) series[s] = form.series[s].points;
+        ChartRequest request;
+        request.path = *o.chart;
+        for (int s = 0; s < ChartSeriesCount; ++s) request.series[s] = form.series[s].points;
         std::string error;
-        if (RenderChart(series, *o.chart, error)) return true;
+        if (DrawChart(request, error)) return true;
         form.Report(error);
 #else
         form.Report("zarnlab-cli: --chart: this zarnlab-cli was built without the chart "

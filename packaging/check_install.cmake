@@ -1,6 +1,8 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DEXPECTED=a,b,... -DICON_SIZES="32;64" -P check_install.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -DEXPECTED=a,b,... -DICON_SIZES="32;64" [-DCHART_CHECK=ON]
+#   -P check_install.cmake
 # Installs the build into PREFIX and fails unless every EXPECTED file (relative to PREFIX) is
-# there; checks that each PNG icon has the size its folder names.
+# there; checks that each PNG icon has the size its folder names; with CHART_CHECK, that the
+# installed zarnlab-cli finds its chart helper where the installation put it.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
   RESULT_VARIABLE status OUTPUT_QUIET)
@@ -25,3 +27,11 @@ foreach(file ${expected})
     endif()
   endif()
 endforeach()
+
+if(CHART_CHECK)
+  execute_process(COMMAND ${PREFIX}/bin/zarnlab-cli --runs 0 --chart ${PREFIX}/chart-check.png
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0 OR NOT EXISTS ${PREFIX}/chart-check.png)
+    message(FATAL_ERROR "the installed zarnlab-cli did not draw its chart (${status}): ${errors}")
+  endif()
+endif()

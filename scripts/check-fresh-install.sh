@@ -178,7 +178,8 @@ export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends /tmp/zarnlab_*.deb >/dev/null
 dpkg-query -W -f="Depends: \${Depends}\n" zarnlab
-for f in /usr/bin/zarnlab /usr/bin/zarnlab-cli /usr/share/applications/zarnlab.desktop \
+for f in /usr/bin/zarnlab /usr/bin/zarnlab-cli /usr/libexec/zarnlab/zarnlab-chart \
+         /usr/share/applications/zarnlab.desktop \
          /usr/share/icons/hicolor/scalable/apps/zarnlab.svg \
          /usr/share/icons/hicolor/256x256/apps/zarnlab.png \
          /usr/share/man/man1/zarnlab-cli.1.gz; do
@@ -190,6 +191,9 @@ as_tester() { runuser -u tester -- env -i HOME=/home/tester LANG=C.UTF-8 PATH=/u
 as_tester zarnlab-cli --help >/dev/null
 cd /home/tester
 as_tester zarnlab-cli --net 4-7-1 --cycles 5 --seed 1 --auto-save | grep -q "^synapses="
+# --chart draws through the helper that the package puts in /usr/libexec/zarnlab.
+as_tester zarnlab-cli --runs 0 --chart /home/tester/chart.png >/dev/null
+[ -s /home/tester/chart.png ] || { echo "the installed zarnlab-cli drew no chart" >&2; exit 1; }
 # /usr/bin is not the user'"'"'s to write: the automatic save goes to the data folder.
 [ -f /home/tester/.local/share/zarnlab/Autosave.ini ] || { echo "no Autosave.ini in ~/.local/share/zarnlab" >&2; exit 1; }
 status=0

@@ -4,8 +4,11 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
+
+#include "text/decimal_digits.h"
 
 std::string GetField(std::string_view text, char separator, int index, char quote) {
     if (index < 0) return {};
@@ -85,19 +88,98 @@ int ReadLine(std::FILE* file, std::string& line) {
     }
 }
 
+namespace {
+
+constexpr int FormatPrecision = 10;
+// "%g" writes fixed notation for a rounded exponent from -4 up to below the precision.
+constexpr int SmallestFixedExponent = -4;
+
+// "%.10g" of a finite v into out (room for 32 bytes): its length; the digits of a v that is
+// not zero in `d`.
+size_t FormatNumberChars(double v, char* out, DecimalDigits& d) {
+    char* o = out;
+    if (std::signbit(v)) *o++ = '-';
+    if (v == 0) {
+        *o++ = '0';
+        return size_t(o - out);
+    }
+    d = RoundToSignificant(v, FormatPrecision);
+    const int x = d.exponent;
+    if (x >= SmallestFixedExponent && x < FormatPrecision) {
+        // Pieces of 16 bytes are copied whole and the length cut after them: out has the
+        // room, and copies of a fixed size need no call.
+        static constexpr char Zeros[16] = {'0', '0', '0', '0', '0', '0', '0', '0',
+                                           '0', '0', '0', '0', '0', '0', '0', '0'};
+        if (x >= 0) {
+            std::memcpy(o, d.digits, 16);
+            if (d.count <= x) std::memcpy(o + d.count, Zeros, 16);
+            o += x + 1;
+            if (d.count > x + 1) {
+                *o++ = '.';
+                std::memcpy(o, d.digits + x + 1, 16);
+                o += d.count - x - 1;
+            }
+        } else {
+            *o++ = '0';
+            *o++ = '.';
+            std::memcpy(o, Zeros, 4);
+            o += -x - 1;
+            std::memcpy(o, d.digits, 16);
+            o += d.count;
+        }
+        return size_t(o - out);
+    }
+    *o++ = d.digits[0];
+    if (d.count > 1) {
+        *o++ = '.';
+        for (int k = 1; k < d.count; ++k) *o++ = d.digits[k];
+    }
+    *o++ = 'e';
+    *o++ = x < 0 ? '-' : '+';
+    const int magnitude = x < 0 ? -x : x;
+    if (magnitude < 10) *o++ = '0'; // at least two exponent digits
+    return size_t(std::to_chars(o, out + 32, magnitude).ptr - out);
+}
+
+} // namespace
+
 std::string FormatNumber(double v) {
     if (!std::isfinite(v)) {
         const char* word = std::isnan(v) ? "NAN" : "INF";
         return std::string(std::signbit(v) ? "-" : "+") + word;
     }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-    return std::string(buf, r.ptr);
+    DecimalDigits digits;
+    return std::string(buf, FormatNumberChars(v, buf, digits));
+}
+
+FormattedNumber FormatNumberWithValue(double v) {
+    FormattedNumber number;
+    if (!std::isfinite(v)) {
+        // Words without a digit: ParseNumber reads 0.
+        std::memcpy(number.chars, std::signbit(v) ? "-" : "+", 1);
+        std::memcpy(number.chars + 1, std::isnan(v) ? "NAN" : "INF", 3);
+        number.length = 4;
+        return number;
+    }
+    DecimalDigits digits;
+    number.length = FormatNumberChars(v, number.chars, digits);
+    double magnitude = 0;
+    if (v == 0 || DigitsToDouble(digits, magnitude))
+        number.readBack = std::signbit(v) ? -magnitude : magnitude;
+    else
+        number.readBack = ParseNumber(number.Text());
+    return number;
 }
 
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Decimal digits that a 64-bit integer always holds.
+constexpr int MaxMantissaDigits = 19;
+// An exponent's digits are read up to this magnitude: far beyond the double range either way.
+constexpr int ExponentLimit = 100000;
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Beyond the double range std::from_chars leaves the value unset; the C library's conversion
@@ -116,35 +198,47 @@ double ParseNumber(std::string_view text) {
     while (i < n && IsBlank(text[i])) ++i;
     bool negative = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    size_t start = i, digits = 0;
-    while (i < n && IsDigit(text[i])) ++i, ++digits;
+    // The digits as one integer as they are read (it is used only when there are few
+    // enough digits for 64 bits), to be scaled by an exact power of ten.
+    uint64_t mantissa = 0;
+    const size_t start = i;
+    for (; i < n && IsDigit(text[i]); ++i) mantissa = mantissa * 10 + uint64_t(text[i] - '0');
+    const size_t integerEnd = i;
+    size_t fractionStart = i;
     if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) ++i, ++digits;
+        fractionStart = ++i;
+        for (; i < n && IsDigit(text[i]); ++i) mantissa = mantissa * 10 + uint64_t(text[i] - '0');
     }
+    const size_t fractionEnd = i;
+    const size_t digits = (integerEnd - start) + (fractionEnd - fractionStart);
     if (digits == 0) return 0.0;
+    int exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         size_t e = i + 1;
-        if (e < n && (text[e] == '+' || text[e] == '-')) ++e;
+        bool negativeExponent = false;
+        if (e < n && (text[e] == '+' || text[e] == '-')) negativeExponent = text[e++] == '-';
         if (e < n && IsDigit(text[e])) {
-            while (e < n && IsDigit(text[e])) ++e;
+            for (; e < n && IsDigit(text[e]); ++e)
+                if (exponent < ExponentLimit) exponent = exponent * 10 + (text[e] - '0');
+            if (negativeExponent) exponent = -exponent;
             i = e;
         }
     }
-    std::string_view number = text.substr(start, i - start);
+    // Few digits, leading zeros included: the exact short conversion.
     double value = 0.0;
-    auto r = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (r.ec == std::errc::result_out_of_range) value = ConvertOutOfRange(number);
+    const bool converted =
+        digits <= MaxMantissaDigits &&
+        ShortDecimalToDouble(mantissa, exponent - static_cast<int>(fractionEnd - fractionStart), value);
+    if (!converted) {
+        std::string_view number = text.substr(start, i - start);
+        auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (r.ec == std::errc::result_out_of_range) value = ConvertOutOfRange(number);
+    }
     return negative ? -value : value;
 }
 
 double ReadBackNumber(double v) {
-    // FormatNumber's words "+INF", "-NAN" and so on hold no digit: ParseNumber reads 0.
-    if (!std::isfinite(v)) return 0.0;
-    // The same digits as FormatNumber's, kept on the stack, read by the same reader.
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-    return ParseNumber(std::string_view(buf, size_t(r.ptr - buf)));
+    return FormatNumberWithValue(v).readBack;
 }
 
 bool IsNonFiniteNumber(std::string_view text) {

@@ -34,6 +34,16 @@ std::string FormatNumber(double v);
 // an infinity, as the C library's conversion gives it.
 double ParseNumber(std::string_view text);
 
+// FormatNumber's text of v kept in place, with the value that ParseNumber reads back from it,
+// for loops that write a number's cell and go on with the value the cell holds.
+struct FormattedNumber {
+    char chars[32];
+    size_t length = 0;
+    double readBack = 0; // ParseNumber(Text()), bit for bit
+    std::string_view Text() const { return {chars, length}; }
+};
+FormattedNumber FormatNumberWithValue(double v);
+
 // ParseNumber(FormatNumber(v)), bit for bit, without building a string: the value a cell that
 // FormatNumber wrote reads back as (a non-finite value's word reads back as 0). For loops that
 // feed a result back as its cell text would give it, once per step.

@@ -55,24 +55,25 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         network.Forward(inputs, outputs);
         const double output = outputs.Get(0);
 
-        std::string text = FormatNumber(output);
-        table.SetCell(colYNormOut, t, text);
-        fed = colYNormOut >= 0 ? ParseNumber(text) : 0;
+        // Each cell's text is written, and what goes on is the number it reads back as.
+        const FormattedNumber normOut = FormatNumberWithValue(output);
+        table.SetCell(colYNormOut, t, normOut.Text());
+        fed = colYNormOut >= 0 ? normOut.readBack : 0;
         const double normError = std::fabs(target - output);
         normSum += normError;
 
         const double yOut = DataTable::Denormalize(output, y.min, y.max);
-        text = FormatNumber(yOut);
-        table.SetCell(colYOut, t, text);
+        const FormattedNumber out = FormatNumberWithValue(yOut);
+        table.SetCell(colYOut, t, out.Text());
         // A value that is not finite has no place on the chart: the point is left out (the
         // line joins its neighbours) rather than drawn at 0.
-        if (std::isfinite(yOut)) outPoints.push_back({xs[t], colYOut >= 0 ? ParseNumber(text) : 0});
+        if (std::isfinite(yOut)) outPoints.push_back({xs[t], colYOut >= 0 ? out.readBack : 0});
 
         const double error = yOut - ys[t];
-        text = FormatNumber(error);
-        table.SetCell(colChyba, t, text);
+        const FormattedNumber errorText = FormatNumberWithValue(error);
+        table.SetCell(colChyba, t, errorText.Text());
         if (std::isfinite(error))
-            errorPoints.push_back({xs[t], colChyba >= 0 ? ParseNumber(text) : 0});
+            errorPoints.push_back({xs[t], colChyba >= 0 ? errorText.readBack : 0});
         ySum += std::fabs(error);
         splitSums.Add(t, normError, std::fabs(error));
     }

@@ -44,9 +44,13 @@ void HeadlessForm::ShowException(const std::string& text) {
 
 std::string HeadlessForm::ExeName() const {
     if (!exeName.empty()) return exeName;
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : path.string();
+    // The running program's file, asked once: every workbench of a sweep starts up with it.
+    static const std::string running = [] {
+        std::error_code ec;
+        auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : path.string();
+    }();
+    return running;
 }
 
 void ConnectHeadless(HeadlessForm& form, TFormBase& workbench) {

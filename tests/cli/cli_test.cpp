@@ -381,6 +381,47 @@ TEST_F(CliTest, ChartIsDrawnOrRefusedByTheBuild) {
 #endif
 }
 
+#ifdef ZARN_HAVE_CHART
+// zarnlab-cli loads no Qt: its chart helper draws, found beside the program (the build's bin
+// folder) or in the installation's libexec/zarnlab. Without it the run still ends with its
+// summary, and the message says what is missing.
+TEST_F(CliTest, TheChartHelperIsFoundBesideTheProgramOrWhereTheInstallationPutsIt) {
+    const fs::path helper = fs::path(Cli).parent_path() / "zarnlab-chart";
+    struct Layout {
+        fs::path program;
+        fs::path helper; // empty for none
+        bool drawn;
+    };
+    const fs::path installed = fs::path("usr/bin") / ZARN_CHART_HELPER_FROM_BINDIR;
+    const Layout layouts[] = {
+        {"beside/zarnlab-cli", "beside/zarnlab-chart", true},
+        {"usr/bin/zarnlab-cli", installed / "zarnlab-chart", true},
+        {"alone/zarnlab-cli", "", false},
+    };
+    for (const Layout& layout : layouts) {
+        const fs::path program = dir / layout.program;
+        fs::create_directories(program.parent_path());
+        fs::copy_file(Cli, program);
+        if (!layout.helper.empty()) {
+            fs::create_directories((dir / layout.helper).parent_path());
+            fs::copy_file(helper, dir / layout.helper);
+        }
+        const fs::path picture = program.parent_path() / "chart.png";
+        const Result r = Run({"--runs", "0", "--chart", picture.string()}, {}, program.string());
+        ExpectSummaryAtEnd(r.out);
+        if (layout.drawn) {
+            EXPECT_EQ(r.status, 0) << layout.program << ": " << r.err;
+            EXPECT_EQ(ReadAll(picture.string()).substr(0, 4), "\x89PNG") << layout.program;
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_FALSE(fs::exists(picture));
+            EXPECT_NE(r.err.find("chart helper zarnlab-chart is not installed"), std::string::npos)
+                << r.err;
+        }
+    }
+}
+#endif
+
 } // namespace
 
 TEST_F(CliTest, PatienceStopsTheRunsAtTheBestUnseenErrorAndSaysWhichRunWasKept) {

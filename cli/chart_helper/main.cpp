@@ -1,0 +1,35 @@
+// zarnlab-chart: draws the one chart that zarnlab-cli hands over on standard input
+// (cli/chart_request.h) with the chart layer, and writes the reason of a failure to standard
+// output: status 0 when the picture was written, 1 when it was not. Not meant to be run by
+// hand; its only argument is the process id of the zarnlab-cli that started it.
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "chart/chart_render.h"
+#include "chart/sweep_chart.h"
+#include "cli/chart_request.h"
+#include "cli/interrupt.h"
+
+int main(int argc, char** argv) {
+    // A signal ends the drawing at once and takes a half-written picture's temporary file
+    // with it, as it does in zarnlab-cli; so does the end of zarnlab-cli, which ends at once
+    // on a signal too.
+    InstallInterruptHandlers();
+    if (argc != 2) return 2;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (std::to_string(getppid()) != argv[1]) return 2; // zarnlab-cli is gone already
+    ChartRequest request;
+    if (!ReadChartRequest(STDIN_FILENO, request)) return 2;
+    std::string error;
+    const bool drawn =
+        request.kind == ChartRequest::Kind::Workbench
+            ? RenderChart(request.series, request.path, error)
+            : RenderSweepChart(request.columns, request.errorTitle, request.path, error);
+    if (drawn) return 0;
+    std::fwrite(error.data(), 1, error.size(), stdout);
+    return std::fflush(stdout) == 0 ? 1 : 2;
+}
