@@ -27,7 +27,8 @@ AxisRange RoundAxisRange(double lo, double hi, int ticks) {
     const double step = RoundStep((hi - lo) / (ticks - 1));
     if (std::isfinite(step) && step > 0) {
         const double first = std::floor(lo / step), last = std::ceil(hi / step);
-        if (last - first < 1000) return {first * step, last * step, step, static_cast<int>(last - first) + 1};
+        if (last - first < 1000)
+            return {first * step, last * step, step, static_cast<int>(last - first) + 1};
     }
     return {lo, hi, (hi - lo) / (ticks - 1), ticks};
 }

@@ -7,10 +7,10 @@
 #include "workbench/chart_series.h"
 
 // Draws the series by index (workbench/chart_series.h, each in ascending order of x; those on
-// demand stay hidden) with their Czech titles as the window's chart does, width x height pixels, into the file `path` (a
-// file-system path): SVG when the name ends in ".svg" (any letter case), PNG otherwise.
-// Starts an offscreen Qt application when the process has none. Returns false when the file
-// cannot be written, with the reason for the user in `error` (Windows-1250); a failed save
+// demand stay hidden) with their Czech titles as the window's chart does, width x height pixels,
+// into the file `path` (a file-system path): SVG when the name ends in ".svg" (any letter case),
+// PNG otherwise. Starts an offscreen Qt application when the process has none. Returns false when
+// the file cannot be written, with the reason for the user in `error` (Windows-1250); a failed save
 // leaves no half-written file. Width or height below 1 is taken as the window's size.
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width = ChartImageWidth, int height = ChartImageHeight);

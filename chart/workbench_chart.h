@@ -1,11 +1,11 @@
 #pragma once
 // The workbench's chart, built with Qt Charts: the line series of ChartSeriesList
-// (workbench/chart_series.h) with their titles in the interface's language and their looks
-// (the evaluation feeds "Y učená", "Y neučená", "Y out" on the left axis and "Chyba" on the
-// right one; "Y out (1 krok)", on demand, is hidden until switched on), their axes and legend,
-// and the dashed mark where the learned rows end. The window shows it and lets the user question it (the values
-// near an x, a zoomed and panned x axis, series hidden from the legend); the command line
-// renders the same chart into an image file.
+// (workbench/chart_series.h) with their titles in the interface's language and their looks (the
+// evaluation feeds "Y učená", "Y neučená", "Y out" on the left axis and "Chyba" on the right one;
+// "Y out (1 krok)", on demand, is hidden until switched on), their axes and legend, and the dashed
+// mark where the learned rows end. The window shows it and lets the user question it (the values
+// near an x, a zoomed and panned x axis, series hidden from the legend); the command line renders
+// the same chart into an image file.
 #include <array>
 #include <vector>
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "text/cp1250.h"
+#include "text/running_program.h"
 
 extern char** environ;
 
@@ -32,16 +33,14 @@ static_assert(std::is_trivially_copyable_v<ChartPoint>, "points go over as they 
 void Put(std::string& out, const void* data, size_t size) {
     out.append(static_cast<const char*>(data), size);
 }
-template <class T>
-void Put(std::string& out, const T& value) {
+template <class T> void Put(std::string& out, const T& value) {
     Put(out, &value, sizeof value);
 }
 void PutText(std::string& out, const std::string& text) {
     Put(out, uint64_t(text.size()));
     out += text;
 }
-template <class T>
-void PutArray(std::string& out, const std::vector<T>& values) {
+template <class T> void PutArray(std::string& out, const std::vector<T>& values) {
     Put(out, uint64_t(values.size()));
     Put(out, values.data(), values.size() * sizeof(T));
 }
@@ -55,10 +54,7 @@ public:
         at += size;
         return true;
     }
-    template <class T>
-    bool Get(T& value) {
-        return Get(&value, sizeof value);
-    }
+    template <class T> bool Get(T& value) { return Get(&value, sizeof value); }
     bool GetText(std::string& text) {
         uint64_t size = 0;
         if (!Get(size) || size > bytes.size() - at) return false;
@@ -66,8 +62,7 @@ public:
         at += size;
         return true;
     }
-    template <class T>
-    bool GetArray(std::vector<T>& values) {
+    template <class T> bool GetArray(std::vector<T>& values) {
         uint64_t count = 0;
         if (!Get(count) || count > (bytes.size() - at) / sizeof(T)) return false;
         values.resize(count);
@@ -86,7 +81,8 @@ std::string RequestBytes(const ChartRequest& r) {
     Put(out, uint32_t(r.kind));
     PutText(out, r.path);
     if (r.kind == ChartRequest::Kind::Workbench) {
-        for (const auto& points : r.series) PutArray(out, points);
+        for (const auto& points : r.series)
+            PutArray(out, points);
     } else {
         PutText(out, r.errorTitle);
         Put(out, uint64_t(r.columns.size()));
@@ -121,9 +117,8 @@ std::string ReadAll(int fd) {
 }
 
 std::string HelperPath() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
+    const fs::path self = RunningProgramPath();
+    if (self.empty()) return {};
     for (const fs::path& candidate :
          {self.parent_path() / HelperName, self.parent_path() / HelperFromBinDir / HelperName})
         if (access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
@@ -132,7 +127,9 @@ std::string HelperPath() {
 
 // A file in memory that the helper's standard input or output is: no name to clean up after a
 // signal, and a request of any size written whole before the helper starts.
-int MemoryFile(const char* name) { return memfd_create(name, MFD_CLOEXEC); }
+int MemoryFile(const char* name) {
+    return memfd_create(name, MFD_CLOEXEC);
+}
 
 std::string HelperFailure(const std::string& helper, const std::string& reason) {
     return Win1250("zarnlab-cli: --chart: the chart helper '" + helper + "' " + reason);
@@ -170,7 +167,8 @@ bool DrawChart(const ChartRequest& request, std::string& error) {
     const int spawned = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        error = HelperFailure(helper, std::string("cannot be started (") + std::strerror(spawned) + ")");
+        error = HelperFailure(helper,
+                              std::string("cannot be started (") + std::strerror(spawned) + ")");
         return false;
     }
     int status = 0;
@@ -205,7 +203,8 @@ bool ReadChartRequest(int fd, ChartRequest& request) {
     request.columns.clear();
     for (uint64_t i = 0; i < count; ++i) {
         SweepChartColumn column;
-        if (!r.GetText(column.label) || !r.GetArray(column.errors) || !r.Get(column.mean)) return false;
+        if (!r.GetText(column.label) || !r.GetArray(column.errors) || !r.Get(column.mean))
+            return false;
         request.columns.push_back(std::move(column));
     }
     return r.AtEnd();

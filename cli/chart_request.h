@@ -14,10 +14,10 @@
 struct ChartRequest {
     enum class Kind { Workbench, Sweep };
     Kind kind = Kind::Workbench;
-    std::string path;             // the picture's file, as the user gave it
-    ChartSeriesSet series;        // Workbench: the four series
+    std::string path;                      // the picture's file, as the user gave it
+    ChartSeriesSet series;                 // Workbench: every series by index
     std::vector<SweepChartColumn> columns; // Sweep: the report's columns
-    std::string errorTitle;       // Sweep: the vertical axis' title
+    std::string errorTitle;                // Sweep: the vertical axis' title
 };
 
 // Draws the chart through the helper, which is looked for beside the running program and then

@@ -19,7 +19,8 @@ void ReadScientific(const char* first, const char* last, char* digits, int& coun
     const bool negative = *p == '-';
     ++p;
     int e = 0;
-    for (; p < last; ++p) e = e * 10 + (*p - '0');
+    for (; p < last; ++p)
+        e = e * 10 + (*p - '0');
     exponent = negative ? -e : e;
 }
 
@@ -96,7 +97,8 @@ bool ScaleToDigits(double v, int precision, uint64_t& digits, int& exponent) {
     std::memcpy(&bits, &v, sizeof bits);
     const int biased = int(bits >> DoubleFractionBits);
     // v = m * 2^b with a whole m of 53 bits.
-    const uint64_t m = (bits & ((uint64_t(1) << DoubleFractionBits) - 1)) | (uint64_t(1) << DoubleFractionBits);
+    const uint64_t m =
+        (bits & ((uint64_t(1) << DoubleFractionBits) - 1)) | (uint64_t(1) << DoubleFractionBits);
     const int b = biased - DoubleExponentBias - DoubleFractionBits;
     // floor(log10(v)) or one less.
     int e = ((biased - DoubleExponentBias) * Log10Of2Times2To18) >> 18;
@@ -181,16 +183,19 @@ DecimalDigits RoundToSignificant(double v, int precision) {
     int exponent = 0;
     if (ScaleToDigits(magnitude, precision, rounded, exponent)) {
         int count = precision;
-        for (; count > 1 && rounded % 10 == 0; --count) rounded /= 10;
+        for (; count > 1 && rounded % 10 == 0; --count)
+            rounded /= 10;
         WriteDigits(rounded, count, result.digits);
         result.count = count;
     } else {
         char text[40];
-        auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                 std::chars_format::scientific, precision - 1);
+        auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                 precision - 1);
         ReadScientific(text, end.ptr, result.digits, result.count, exponent);
-        while (result.count > 1 && result.digits[result.count - 1] == '0') --result.count;
-        for (int k = 0; k < result.count; ++k) rounded = rounded * 10 + uint64_t(result.digits[k] - '0');
+        while (result.count > 1 && result.digits[result.count - 1] == '0')
+            --result.count;
+        for (int k = 0; k < result.count; ++k)
+            rounded = rounded * 10 + uint64_t(result.digits[k] - '0');
     }
     result.whole = rounded;
     result.exponent = exponent;

@@ -10,29 +10,18 @@
 #include "ui/message_text.h"
 
 WindowForm::WindowForm(QWidget* window, const WindowWidgets& w, WorkbenchChart& chart)
-    : editNet(w.editNet),
-      editFce(w.editFce),
-      editOd(w.editOd),
-      editDo(w.editDo),
-      editPo(w.editPo),
-      editPocet(w.editPocet),
-      editProcent(w.editProcent),
+    : editNet(w.editNet), editFce(w.editFce), editOd(w.editOd), editDo(w.editDo), editPo(w.editPo),
+      editPocet(w.editPocet), editProcent(w.editProcent),
       labelSynapse(w.labelSynapse, QtLabel::Anchor::Right),
       labelCelkem(w.labelCelkem, QtLabel::Anchor::Left),
       labelChyba(w.labelChyba, QtLabel::Anchor::Right),
-      labelChybaNW(w.labelChybaNW, QtLabel::Anchor::Left),
-      checkBoxStart(w.checkBoxStart),
-      checkBoxAuto(w.checkBoxAuto),
-      checkBoxSaveErr(w.checkBoxSaveErr),
-      trackBarProc(w.trackBarProc),
-      progressBar(w.progressBar),
+      labelChybaNW(w.labelChybaNW, QtLabel::Anchor::Left), checkBoxStart(w.checkBoxStart),
+      checkBoxAuto(w.checkBoxAuto), checkBoxSaveErr(w.checkBoxSaveErr),
+      trackBarProc(w.trackBarProc), progressBar(w.progressBar),
       openDialog(window, "OpenDialog", QFileDialog::AcceptOpen, DialogFilter(NetworkFilter)),
       saveDialog(window, "SaveDialog", QFileDialog::AcceptSave, DialogFilter(NetworkFilter)),
       openDialogData(window, "OpenDialogData", QFileDialog::AcceptOpen, DialogFilter(DataFilter)),
-      series(ChartSeriesControls(chart)),
-      window(window),
-      grid(w.grid),
-      chart(chart) {}
+      series(ChartSeriesControls(chart)), window(window), grid(w.grid), chart(chart) {}
 
 void WindowForm::MessageBox(const std::string& text) {
     QMessageBox box(window);
@@ -55,8 +44,8 @@ void WindowForm::ShowError(const Message& message) {
 }
 
 void WindowForm::ShowException(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZarnLab"), QString(),
-                    QMessageBox::Ok, window);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ZarnLab"), QString(), QMessageBox::Ok,
+                    window);
     box.setTextFormat(Qt::PlainText);
     box.setText(ToQt(text));
     box.exec();

@@ -50,12 +50,7 @@ QString DraggedFile(const QMimeData* data) {
 WindowWiring::WindowWiring(QWidget* window, const WindowWidgets& w, WindowForm& form,
                            TFormBase& workbench, TrainingController& training,
                            WorkbenchChart& chart, ChartArea& chartArea)
-    : window(window),
-      w(w),
-      form(form),
-      workbench(workbench),
-      training(training),
-      chart(chart),
+    : window(window), w(w), form(form), workbench(workbench), training(training), chart(chart),
       chartArea(chartArea) {
     ConnectEvents();
 }
@@ -63,13 +58,16 @@ WindowWiring::WindowWiring(QWidget* window, const WindowWidgets& w, WindowForm& 
 void WindowWiring::ConnectEvents() {
     using Command = void (TFormBase::*)(Sender);
     const std::pair<QPushButton*, Command> clicks[] = {
-        {w.buttonBuild, &TFormBase::ButtonBuildClick},   {w.buttonData, &TFormBase::ButtonDataClick},
-        {w.buttonSoubor, &TFormBase::ButtonSouborClick}, {w.buttonVypocet, &TFormBase::ButtonVypocetClick},
-        {w.bitBtnSave, &TFormBase::BitBtnSaveClick},     {w.bitBtnLoad, &TFormBase::BitBtnLoadClick},
+        {w.buttonBuild, &TFormBase::ButtonBuildClick},
+        {w.buttonData, &TFormBase::ButtonDataClick},
+        {w.buttonSoubor, &TFormBase::ButtonSouborClick},
+        {w.buttonVypocet, &TFormBase::ButtonVypocetClick},
+        {w.bitBtnSave, &TFormBase::BitBtnSaveClick},
+        {w.bitBtnLoad, &TFormBase::BitBtnLoadClick},
     };
     for (const auto& [button, command] : clicks)
         connect(button, &QPushButton::clicked, this,
-                [this, button, command] { RunFileCommand(button, command); });
+                [this, button, command] { RunButtonCommand(button, command); });
     // "Naučit" or "Zastavit": the training's.
     connect(w.buttonNaucit, &QPushButton::clicked, this,
             [this] { training.ButtonClick(w.buttonNaucit); });
@@ -90,7 +88,8 @@ void WindowWiring::ConnectEvents() {
     // run is on does nothing: the gate's rule.
     connect(w.timer, &QTimer::timeout, this, [this] { training.Tick(w.timer); });
 
-    for (QLineEdit* edit : {w.editOd, w.editDo, w.editPo, w.editFce}) edit->installEventFilter(this);
+    for (QLineEdit* edit : {w.editOd, w.editDo, w.editPo, w.editFce})
+        edit->installEventFilter(this);
     window->installEventFilter(this);
 
     auto* helpKey = new QShortcut(QKeySequence::HelpContents, window);
@@ -122,11 +121,12 @@ void WindowWiring::ShowHelp() {
 
 // ---- files and the title
 
-bool WindowWiring::RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender)) {
+bool WindowWiring::RunButtonCommand(QPushButton* button, void (TFormBase::*command)(Sender)) {
     const bool done = Run([&] { (workbench.*command)(button); });
     const std::string& networkFile = workbench.State().networkFile;
     if (!networkFile.empty())
-        window->setWindowTitle(WindowTitle(QFileInfo(QString::fromStdString(networkFile)).fileName()));
+        window->setWindowTitle(
+            WindowTitle(QFileInfo(QString::fromStdString(networkFile)).fileName()));
     return done;
 }
 
@@ -144,10 +144,10 @@ bool WindowWiring::DropFile(const QString& path) {
     // is then found.
     if (DroppedFileCommandOf(name) == DroppedFileCommand::LoadNetwork) {
         form.openDialog.AnswerNext(name);
-        RunFileCommand(w.bitBtnLoad, &TFormBase::BitBtnLoadClick);
+        RunButtonCommand(w.bitBtnLoad, &TFormBase::BitBtnLoadClick);
     } else {
         form.openDialogData.AnswerNext(name);
-        RunFileCommand(w.buttonSoubor, &TFormBase::ButtonSouborClick);
+        RunButtonCommand(w.buttonSoubor, &TFormBase::ButtonSouborClick);
     }
     return true;
 }
@@ -167,7 +167,8 @@ bool WindowWiring::Drop(QEvent* event) {
     drop->acceptProposedAction();
     // After the drop has ended, as a call queued behind it: the commands may open message
     // boxes.
-    QMetaObject::invokeMethod(this, [this, path] { DropFile(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { DropFile(path); }, Qt::QueuedConnection);
     return true;
 }
 

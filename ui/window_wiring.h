@@ -47,7 +47,7 @@ private:
     bool Run(const std::function<void()>& command,
              CommandGate::Needs needs = CommandGate::Needs::Network);
     // Runs a button's command; the title then names the network file last loaded or saved.
-    bool RunFileCommand(QPushButton* button, void (TFormBase::*command)(Sender));
+    bool RunButtonCommand(QPushButton* button, void (TFormBase::*command)(Sender));
     // What dropping a file does: a network file (".ini") is loaded as the load button loads
     // it, any other file is read as data as "Načíst data ze souboru..." reads it. False,
     // doing nothing, when the path names no file or a command may not begin.

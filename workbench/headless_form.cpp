@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/running_program.h"
 #include "workbench/workbench.h"
 
 void HeadlessTrackBar::SetPosition(int value) {
@@ -43,14 +44,7 @@ void HeadlessForm::ShowException(const std::string& text) {
 }
 
 std::string HeadlessForm::ExeName() const {
-    if (!exeName.empty()) return exeName;
-    // The running program's file, asked once: every workbench of a sweep starts up with it.
-    static const std::string running = [] {
-        std::error_code ec;
-        auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return ec ? std::string() : path.string();
-    }();
-    return running;
+    return exeName.empty() ? RunningProgramPath() : exeName;
 }
 
 void ConnectHeadless(HeadlessForm& form, TFormBase& workbench) {

@@ -21,16 +21,14 @@ TEST(RoundAxisRange, WidensToMultiplesOfARoundStep) {
         double roundLo, roundHi, step;
         int roundTicks;
     } cases[] = {
-        {0, 12.6, 5, 0, 15, 5, 4},        // the default table's x: steps of 5
-        {-0.99, 0.99, 5, -1, 1, 0.5, 5},  // sin(x)
-        {2.3, 7.9, 5, 2, 8, 1, 7},        // a zoomed view
-        {0, 100, 5, 0, 100, 20, 6},
-        {0, 1, 2, 0, 1, 1, 2},
-        {0.3, 0.3, 5, -1, 1.5, 0.5, 6},   // a single value: one each side of it
-        {2, 1, 5, 0, 1, 0.2, 6},          // no range
-        {NaN, 1, 5, 0, 1, 0.2, 6},
-        {0, Inf, 5, 0, 1, 0.2, 6},
-        {-Inf, Inf, 6, 0, 1, 0.2, 6},     // a sweep's errors when none is finite
+        {0, 12.6, 5, 0, 15, 5, 4},       // the default table's x: steps of 5
+        {-0.99, 0.99, 5, -1, 1, 0.5, 5}, // sin(x)
+        {2.3, 7.9, 5, 2, 8, 1, 7},       // a zoomed view
+        {0, 100, 5, 0, 100, 20, 6},      {0, 1, 2, 0, 1, 1, 2},
+        {0.3, 0.3, 5, -1, 1.5, 0.5, 6}, // a single value: one each side of it
+        {2, 1, 5, 0, 1, 0.2, 6},        // no range
+        {NaN, 1, 5, 0, 1, 0.2, 6},       {0, Inf, 5, 0, 1, 0.2, 6},
+        {-Inf, Inf, 6, 0, 1, 0.2, 6}, // a sweep's errors when none is finite
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi << " " << c.ticks);
@@ -53,13 +51,10 @@ TEST(RoundLogAxisRange, WidensToPowersOfTenAndAHairBeyond) {
         double decadeLo, decadeHi;
         int ticks;
     } cases[] = {
-        {0.0123, 0.5, 0.01, 1, 3},
-        {2e-5, 3e-2, 1e-5, 0.1, 5},
-        {1, 1000, 1, 1000, 4},
-        {0.1, 0.1, 0.1, 1, 2},  // one decade at least
-        {0, 0, 0.001, 1, 4},    // nothing to show
-        {-1, 5, 0.001, 1, 4},
-        {0.5, Inf, 0.001, 1, 4},
+        {0.0123, 0.5, 0.01, 1, 3}, {2e-5, 3e-2, 1e-5, 0.1, 5},
+        {1, 1000, 1, 1000, 4},     {0.1, 0.1, 0.1, 1, 2}, // one decade at least
+        {0, 0, 0.001, 1, 4},                              // nothing to show
+        {-1, 5, 0.001, 1, 4},      {0.5, Inf, 0.001, 1, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);

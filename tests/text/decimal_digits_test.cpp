@@ -26,7 +26,8 @@ std::string ExactDigits(double v, int precision) {
     const char* p = text;
     for (; *p != 'e'; ++p)
         if (*p != '.') digits += *p;
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     return digits + " e" + std::string(p + 1, static_cast<const char*>(end.ptr));
 }
 
@@ -52,11 +53,28 @@ double Bits(uint64_t bits) {
 // Values of every kind: any bit pattern, the outputs of a logistic unit, short decimals, and
 // the hard ones, exact half-way points between two numbers of P digits and their neighbours.
 std::vector<double> Values() {
-    std::vector<double> values = {1.0, 0.5, 2.5, 9.5, 0.1, 0.3, 1e22, 1e23, 9999999999.5,
-                                  0.99999999995, 999999999999999.5, 4.94e-324,
-                                  2.2250738585072014e-308, 1.7976931348623157e308,
-                                  12.599999999999971, 0.30000000000000004, 1234567890.5,
-                                  1234567890.25, 0.125, 5e-324, 1e-300, 6.02214076e23};
+    std::vector<double> values = {1.0,
+                                  0.5,
+                                  2.5,
+                                  9.5,
+                                  0.1,
+                                  0.3,
+                                  1e22,
+                                  1e23,
+                                  9999999999.5,
+                                  0.99999999995,
+                                  999999999999999.5,
+                                  4.94e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  12.599999999999971,
+                                  0.30000000000000004,
+                                  1234567890.5,
+                                  1234567890.25,
+                                  0.125,
+                                  5e-324,
+                                  1e-300,
+                                  6.02214076e23};
     uint64_t state = 20;
     for (int i = 0; i < 100000; ++i) {
         const uint64_t r = Next(state);
@@ -98,8 +116,8 @@ TEST(FormatNumber, SameTextAsTheExactConversion) {
     for (double v : values) {
         for (double signed_ : {v, -v}) {
             char text[64];
-            auto end = std::to_chars(text, text + sizeof text, signed_,
-                                     std::chars_format::general, 10);
+            auto end =
+                std::to_chars(text, text + sizeof text, signed_, std::chars_format::general, 10);
             const std::string expected(text, end.ptr);
             if (FormatNumber(signed_) != expected && ++failures <= 10)
                 ADD_FAILURE() << FormatNumber(signed_) << " instead of " << expected;
@@ -130,12 +148,27 @@ TEST(ShortDecimalToDouble, SameBitsAsTheGeneralConversion) {
 TEST(ParseNumber, SameBitsAsTheGeneralConversion) {
     // Texts as the table and the evaluator write them, and longer ones that take the general
     // road: many digits, leading zeros, exponents near the ends of the range.
-    std::vector<std::string> texts = {"0.1", "12.6", "1e-05", "1.5e+12", "0.000123456789012",
-                                      "9007199254740993", "9007199254740992", "123456789012345678901",
-                                      "0.00000000000000000000000001", "1e22", "1e23", "4.9e-324",
-                                      "1.7976931348623157e308", "000000000000000000000000012.5",
-                                      "1.00000000000000000000000000000000001", "2.5e-3", "7e-22",
-                                      "-0", "-0.0e5", "0e400", "1e-400"};
+    std::vector<std::string> texts = {"0.1",
+                                      "12.6",
+                                      "1e-05",
+                                      "1.5e+12",
+                                      "0.000123456789012",
+                                      "9007199254740993",
+                                      "9007199254740992",
+                                      "123456789012345678901",
+                                      "0.00000000000000000000000001",
+                                      "1e22",
+                                      "1e23",
+                                      "4.9e-324",
+                                      "1.7976931348623157e308",
+                                      "000000000000000000000000012.5",
+                                      "1.00000000000000000000000000000000001",
+                                      "2.5e-3",
+                                      "7e-22",
+                                      "-0",
+                                      "-0.0e5",
+                                      "0e400",
+                                      "1e-400"};
     uint64_t state = 3;
     for (int i = 0; i < 100000; ++i) {
         const uint64_t r = Next(state);

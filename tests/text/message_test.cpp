@@ -14,19 +14,24 @@ TEST(FormatMessage, FillsThePatternAndItsMessagesInCzech) {
         Message message;
         const char* czech; // UTF-8
     } cases[] = {
-        {"plain parts", {"Nelze otevřít soubor '%1'.", {"data.txt"}}, "Nelze otevřít soubor 'data.txt'."},
+        {"plain parts",
+         {"Nelze otevřít soubor '%1'.", {"data.txt"}},
+         "Nelze otevřít soubor 'data.txt'."},
         // A place inside a filled-in text stays as it is.
         {"one pass", tooLarge, "Síť 4-%2 je příliš velká: 9 vah, nejvýše 5."},
-        {"a message inside", {"Nelze načíst soubor '%1': %2", {"f.ini", tooLarge}},
+        {"a message inside",
+         {"Nelze načíst soubor '%1': %2", {"f.ini", tooLarge}},
          "Nelze načíst soubor 'f.ini': Síť 4-%2 je příliš velká: 9 vah, nejvýše 5."},
         {"two levels", {"[%1]", {Message{"(%1)", {Message{"%1!", {"x"}}}}}}, "[(x!)]"},
-        {"a translated pattern", {"ERROR MAKRO %1 - '%2' - %3", {"8", "y=1/0", MessagePart::Translated("Dělení nulou.")}},
+        {"a translated pattern",
+         {"ERROR MAKRO %1 - '%2' - %3", {"8", "y=1/0", MessagePart::Translated("Dělení nulou.")}},
          "ERROR MAKRO 8 - 'y=1/0' - Dělení nulou."},
         {"an empty message inside", {"A%1B", {Message{}}}, "AB"},
         {"a place without its part", {"%1 %3 %", {"x"}}, "x %3 %"},
         {"no message", Message{}, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatMessage(c.message), Win1250(c.czech)) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatMessage(c.message), Win1250(c.czech)) << c.name;
 }
 
 } // namespace
