@@ -17,8 +17,8 @@
 
 #include "text/random.h"
 #include "text/text.h"
-#include "workbench/headless_form.h"
-#include "workbench/horizon.h"
+#include "workbench/form/headless_form.h"
+#include "workbench/horizon/horizon.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "text/random.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "text/random.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "engine/network.h"
 #include "text/random.h"
 #include "text/text.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -41,7 +41,7 @@
 #include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "ui/learning_curve_view.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace {

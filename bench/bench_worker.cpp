@@ -17,7 +17,7 @@
 
 #include "engine/network.h"
 #include "text/random.h"
-#include "workbench/training_worker.h"
+#include "workbench/training/training_worker.h"
 
 namespace {
 

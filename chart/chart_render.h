@@ -4,9 +4,9 @@
 #include <string>
 
 #include "chart/window_size.h"
-#include "workbench/chart_series.h"
+#include "workbench/form/chart_series.h"
 
-// Draws the series by index (workbench/chart_series.h, each in ascending order of x; those on
+// Draws the series by index (workbench/form/chart_series.h, each in ascending order of x; those on
 // demand stay hidden) with their Czech titles as the window's chart does, width x height pixels,
 // into the file `path` (a file-system path): SVG when the name ends in ".svg" (any letter case),
 // PNG otherwise. Starts an offscreen Qt application when the process has none. Returns false when

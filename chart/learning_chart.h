@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "workbench/learning_history.h"
+#include "workbench/history/learning_history.h"
 
 class QAbstractAxis;
 class QChart;

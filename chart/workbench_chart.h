@@ -1,6 +1,6 @@
 #pragma once
 // The workbench's chart, built with Qt Charts: the line series of ChartSeriesList
-// (workbench/chart_series.h) with their titles in the interface's language and their looks (the
+// (workbench/form/chart_series.h) with their titles in the interface's language and their looks (the
 // evaluation feeds "Y učená", "Y neučená", "Y out" on the left axis and "Chyba" on the right one;
 // "Y out (1 krok)", on demand, is hidden until switched on), their axes and legend, and the dashed
 // mark where the learned rows end. The window shows it and lets the user question it (the values
@@ -13,7 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "workbench/chart_series.h"
+#include "workbench/form/chart_series.h"
 
 class QChart;
 class QLineSeries;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart/sweep_chart.h"
-#include "workbench/chart_series.h"
+#include "workbench/form/chart_series.h"
 
 struct ChartRequest {
     enum class Kind { Workbench, Sweep };

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "workbench/headless_form.h"
-#include "workbench/progress_line.h"
+#include "workbench/form/headless_form.h"
+#include "workbench/training/progress_line.h"
 
 class CliForm : public HeadlessForm {
 public:

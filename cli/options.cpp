@@ -8,8 +8,8 @@
 #include "text/cp1250.h"
 #include "text/message.h"
 #include "text/text.h"
-#include "workbench/form.h"
-#include "workbench/start_values.h"
+#include "workbench/form/form.h"
+#include "workbench/form/start_values.h"
 
 namespace {
 

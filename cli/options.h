@@ -19,7 +19,7 @@ public:
 
 struct WorkbenchOptions {
     bool help = false;
-    // Control texts (Windows-1250); unset: the form's start value (workbench/start_values.h).
+    // Control texts (Windows-1250); unset: the form's start value (workbench/form/start_values.h).
     std::optional<std::string> net, function, from, to, step, cycles;
     std::optional<int> percent;  // already clamped into 0..100
     bool continueTraining = false;

@@ -9,7 +9,7 @@
 // [0, 1].
 #include "text/random.h"
 #include "text/text.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 #include <unistd.h>

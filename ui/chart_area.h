@@ -12,7 +12,7 @@
 #include <QString>
 
 #include "chart/workbench_chart.h"
-#include "workbench/learning_history.h"
+#include "workbench/history/learning_history.h"
 
 class QTabBar;
 class QWidget;

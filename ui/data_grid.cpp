@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 
 #include "ui/qt_controls.h"
-#include "workbench/data_table.h"
+#include "workbench/table/data_table.h"
 
 namespace {
 

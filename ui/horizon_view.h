@@ -3,7 +3,7 @@
 // own outputs from every unseen row (TFormBase::HorizonErrors), h = 1 .. H, in the units of
 // "Y out" and of "Y norm out". H is the box's value, or the default (the unseen part's
 // length, at most 100) while the box says so. It takes seconds on a large table, so it is
-// computed on a HorizonRunner's thread (workbench/horizon_job.h) from a copy taken here, and
+// computed on a HorizonRunner's thread (workbench/horizon/horizon_job.h) from a copy taken here, and
 // only while the tab is shown and when something it reads has changed (the network, the
 // table, the slider, H); the chart says "Počítám…" meanwhile and the window stays responsive.
 // A newer request, hiding the tab or closing the window cancels the running computation.
@@ -11,7 +11,7 @@
 
 #include <QtCharts/QChartView>
 
-#include "workbench/horizon_job.h"
+#include "workbench/horizon/horizon_job.h"
 #include "workbench/workbench.h"
 
 class QChart;

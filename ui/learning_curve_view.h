@@ -6,7 +6,7 @@
 #include <QtCharts/QChartView>
 
 #include "chart/learning_chart.h"
-#include "workbench/learning_history.h"
+#include "workbench/history/learning_history.h"
 
 class LearningCurveView : public QChartView {
     Q_OBJECT

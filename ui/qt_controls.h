@@ -11,8 +11,8 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include "workbench/form.h"
-#include "workbench/start_values.h"
+#include "workbench/form/form.h"
+#include "workbench/form/start_values.h"
 
 class QCheckBox;
 class QLabel;

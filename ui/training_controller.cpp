@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "workbench/training_job.h"
+#include "workbench/training/training_job.h"
 
 TrainingController::TrainingController(TFormBase& workbench, ZarnForm& form,
                                        ProgramState& state, View view, TrainingPace pace,

@@ -17,7 +17,7 @@
 
 #include "workbench/command_gate.h"
 #include "workbench/training_host.h"
-#include "workbench/training_worker.h"
+#include "workbench/training/training_worker.h"
 #include "workbench/workbench.h"
 
 // How the worker hands a run's progress to the window. The window keeps the defaults; a test

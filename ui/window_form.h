@@ -8,7 +8,7 @@
 #include "chart/workbench_chart.h"
 #include "ui/qt_controls.h"
 #include "ui/window_layout.h"
-#include "workbench/form_controls.h"
+#include "workbench/form/form_controls.h"
 
 class QWidget;
 

@@ -16,7 +16,7 @@
 #include "ui/message_text.h"
 #include "ui/qt_controls.h"
 #include "ui/pictures.h"
-#include "workbench/start_values.h"
+#include "workbench/form/start_values.h"
 
 namespace {
 

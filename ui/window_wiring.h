@@ -10,7 +10,7 @@
 #include <QString>
 
 #include "workbench/command_gate.h"
-#include "workbench/form.h"
+#include "workbench/form/form.h"
 
 class ChartArea;
 class HelpWindow;

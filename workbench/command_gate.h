@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "workbench/form.h"
+#include "workbench/form/form.h"
 
 class TFormBase;
 

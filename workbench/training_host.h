@@ -7,8 +7,8 @@
 #include <atomic>
 #include <functional>
 
-#include "workbench/run_progress.h"
-#include "workbench/training_start.h"
+#include "workbench/training/run_progress.h"
+#include "workbench/training/training_start.h"
 
 class TFormBase;
 using Sender = const void*;

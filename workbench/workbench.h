@@ -17,22 +17,22 @@
 
 #include "engine/network.h"
 #include "text/path.h"
-#include "workbench/auto_save.h"
-#include "workbench/data_table.h"
-#include "workbench/evaluation.h"
-#include "workbench/form.h"
-#include "workbench/horizon.h"
-#include "workbench/horizon_job.h"
-#include "workbench/learning_history.h"
-#include "workbench/network_io.h"
-#include "workbench/network_snapshot.h"
-#include "workbench/patience.h"
-#include "workbench/normalization.h"
-#include "workbench/sampling.h"
-#include "workbench/start_values.h"
+#include "workbench/evaluation/auto_save.h"
+#include "workbench/table/data_table.h"
+#include "workbench/evaluation/evaluation.h"
+#include "workbench/form/form.h"
+#include "workbench/horizon/horizon.h"
+#include "workbench/horizon/horizon_job.h"
+#include "workbench/history/learning_history.h"
+#include "workbench/files/network_io.h"
+#include "workbench/files/network_snapshot.h"
+#include "workbench/evaluation/patience.h"
+#include "workbench/table/normalization.h"
+#include "workbench/table/sampling.h"
+#include "workbench/form/start_values.h"
 #include "workbench/training_host.h"
-#include "workbench/training_start.h"
-#include "workbench/training_run.h"
+#include "workbench/training/training_start.h"
+#include "workbench/training/training_run.h"
 
 // What the commands last reported in the labels, as values: front ends without a window read
 // them here rather than from captions.
@@ -194,7 +194,7 @@ public:
     // The error by horizon of the network over the table's unseen part, for `steps` steps (0:
     // DefaultHorizonSteps). Changes nothing; empty while a run owns the network.
     HorizonResult HorizonErrors(int steps, const std::atomic<bool>* stop = nullptr);
-    // The same work for a HorizonRunner (workbench/horizon_job.h), in two parts on the form's
+    // The same work for a HorizonRunner (workbench/horizon/horizon_job.h), in two parts on the form's
     // thread: what the error by horizon reads now (nothing while a run owns the network), so
     // that the caller can tell whether anything changed since its last request, and a copy of
     // the network for a job of its own.

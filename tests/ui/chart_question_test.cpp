@@ -27,7 +27,7 @@
 #include "ui/base_window.h"
 #include "ui/data_grid.h"
 #include "ui/language.h"
-#include "workbench/one_step.h"
+#include "workbench/evaluation/one_step.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -38,7 +38,7 @@
 #include "ui/qt_controls.h"
 #include "ui/window_layout.h"
 #include "ui/window_wiring.h"
-#include "workbench/chart_series.h"
+#include "workbench/form/chart_series.h"
 #include "workbench/workbench.h"
 
 namespace {

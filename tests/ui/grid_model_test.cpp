@@ -5,7 +5,7 @@
 
 #include "text/cp1250.h"
 #include "ui/data_grid.h"
-#include "workbench/data_table.h"
+#include "workbench/table/data_table.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/base_window.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -39,8 +39,8 @@
 #include "tests/ui/window_probe.h"
 #include "ui/base_window.h"
 #include "ui/data_grid.h"
-#include "workbench/headless_form.h"
-#include "workbench/start_values.h"
+#include "workbench/form/headless_form.h"
+#include "workbench/form/start_values.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "workbench/autosave_folder.h"
+#include "workbench/files/autosave_folder.h"
 
 namespace fs = std::filesystem;
 

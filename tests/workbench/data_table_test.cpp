@@ -1,4 +1,4 @@
-#include "workbench/data_table.h"
+#include "workbench/table/data_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The learned and the unseen part's errors, automatic training's patience with its restored
 // best network, and the automatic save that follows the unseen error.
 #include "calc/calc.h"
-#include "workbench/network_snapshot.h"
-#include "workbench/one_step.h"
-#include "workbench/patience.h"
-#include "workbench/split_errors.h"
+#include "workbench/files/network_snapshot.h"
+#include "workbench/evaluation/one_step.h"
+#include "workbench/evaluation/patience.h"
+#include "workbench/evaluation/split_errors.h"
 
 #include <cstring>
 #include <map>

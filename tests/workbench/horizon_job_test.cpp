@@ -1,7 +1,7 @@
 // The error by horizon on a runner's thread: the same result as on the form's thread, a newer
 // job or the runner's end cancels the running one, which then delivers nothing. The suite
 // HorizonJobs also runs under ThreadSanitizer (scripts/test.sh).
-#include "workbench/horizon_job.h"
+#include "workbench/horizon/horizon_job.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 // The error by horizon: from every unseen row a closed loop of its own, against a plain loop.
-#include "workbench/horizon.h"
-#include "workbench/one_step.h"
+#include "workbench/horizon/horizon.h"
+#include "workbench/evaluation/one_step.h"
 
 #include "workbench_fixture.h"
 

@@ -1,5 +1,5 @@
 // The learning history: runs and cycles, the CSV export, and the thinned curves.
-#include "workbench/learning_history.h"
+#include "workbench/history/learning_history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The one-step-ahead series: the network on the true previous "Y norm" of every row, and a
 // switch that changes nothing else.
-#include "workbench/one_step.h"
+#include "workbench/evaluation/one_step.h"
 
 #include "workbench_fixture.h"
 

@@ -1,6 +1,6 @@
 // The command line's training progress: its text, redrawn in place on a terminal, plain lines
 // at most every few seconds otherwise.
-#include "workbench/progress_line.h"
+#include "workbench/training/progress_line.h"
 
 #include <gtest/gtest.h>
 

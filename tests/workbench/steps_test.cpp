@@ -12,13 +12,13 @@
 #include "tests/support/process.h"
 #include "text/random.h"
 #include "text/text.h"
-#include "workbench/auto_save.h"
-#include "workbench/evaluation.h"
+#include "workbench/evaluation/auto_save.h"
+#include "workbench/evaluation/evaluation.h"
 #include "workbench/messages.h"
-#include "workbench/network_io.h"
-#include "workbench/normalization.h"
-#include "workbench/patterns.h"
-#include "workbench/sampling.h"
+#include "workbench/files/network_io.h"
+#include "workbench/table/normalization.h"
+#include "workbench/table/patterns.h"
+#include "workbench/table/sampling.h"
 
 namespace fs = std::filesystem;
 

@@ -1,7 +1,7 @@
 // A "Naučit" run as a job of the training worker: the same bits as the run on the form's
 // thread, a stop that keeps exactly the steps made, and the cycle errors handed over in order.
 // These tests also run under ThreadSanitizer (scripts/test.sh).
-#include "workbench/training_job.h"
+#include "workbench/training/training_job.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "text/random.h"
 #include "workbench/command_gate.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace {

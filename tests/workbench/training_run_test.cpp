@@ -10,7 +10,7 @@
 
 #include "engine/network.h"
 #include "text/random.h"
-#include "workbench/training_run.h"
+#include "workbench/training/training_run.h"
 
 namespace {
 

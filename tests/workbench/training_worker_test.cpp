@@ -1,7 +1,7 @@
 // The training worker: stop, progress hand-over, the end of a run, exceptions, ownership.
 // These tests also run under ThreadSanitizer (scripts/test.sh), which checks that the two
 // threads share nothing unguarded.
-#include "workbench/training_worker.h"
+#include "workbench/training/training_worker.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "text/cp1250.h"
 #include "text/random.h"
 #include "text/text.h"
-#include "workbench/headless_form.h"
+#include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
 
 namespace fs = std::filesystem;

@@ -1,0 +1,392 @@
+#include "workbench/workbench.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "calc/calc.h"
+#include "text/cp1250.h"
+#include "text/random.h"
+#include "text/text.h"
+#include "workbench/files/autosave_folder.h"
+#include "workbench/messages.h"
+
+std::string TrainingCountText(const WorkbenchResults& results) {
+    return results.trainingCountKnown ? NumberToText(results.trainingCount) : "?";
+}
+
+TFormBase::TFormBase(ZarnForm& form, ProgramState& state) : form(form), state(state) {
+    // Trained here, the bar moves by whole cycles.
+    ownHost.onProgress = [this](const RunProgress& progress) {
+        if (progress.pattern != 0) return;
+        this->form.ProgressBar().SetPosition(static_cast<int>(progress.cycle));
+        this->form.ProgressBar().Repaint();
+    };
+}
+
+int TFormBase::InputWidth() const {
+    if (state.network.layerCount >= 1 && state.network.layers[0].neuronCount >= 1)
+        return state.network.layers[0].neuronCount;
+    return 1;
+}
+
+bool TFormBase::Choose(FileDialogControl& dialog) {
+    if (!dialog.Execute()) return false;
+    state.currentDir = ExtractFileDir(dialog.FileName());
+    return true;
+}
+
+void TFormBase::ShowMessage(const Message& text) {
+    // The box is modal: the grid shows what the table holds while it is open.
+    form.GridChanged();
+    form.ShowMessageBox(text);
+}
+
+void TFormBase::ShowSynapses() {
+    state.results.synapses = state.network.synapseCount;
+    form.LabelSynapse().SetCaption(messages::SynapseCaption(state.results.synapses));
+}
+
+void TFormBase::ShowTrainingCount(bool known, double count) {
+    state.results.trainingCountKnown = known;
+    state.results.trainingCount = count;
+    form.LabelCelkem().SetCaption(TrainingCountText(state.results));
+}
+
+void TFormBase::ShowErrors(const EvaluationResult& result) {
+    state.results.hasErrors = result.hasMeans;
+    state.results.meanError = result.meanError;
+    state.results.meanErrorNorm = result.meanErrorNorm;
+    const SplitErrors& split = result.split;
+    state.results.hasSplitErrors = result.hasMeans;
+    state.results.hasErrorLearned = split.learned.has;
+    state.results.hasErrorUnseen = split.unseen.has;
+    state.results.errorLearned = split.learned.error;
+    state.results.errorLearnedNorm = split.learned.errorNorm;
+    state.results.errorUnseen = split.unseen.error;
+    state.results.errorUnseenNorm = split.unseen.errorNorm;
+    form.LabelChyba().SetCaptionMessage(
+        result.hasMeans ? messages::ErrorCaption(DataTable::TitleYOut, result.meanError) : Message{});
+    form.LabelChybaNW().SetCaptionMessage(
+        result.hasMeans ? messages::ErrorCaption(DataTable::TitleYNormOut, result.meanErrorNorm)
+                        : Message{});
+}
+
+// ---- start-up and the glue commands
+
+void TFormBase::FormCreate(Sender sender) {
+    state.MinWidth = form.Width();
+    state.MinHeight = form.Height();
+    Randomize();
+    state.ProgramDir = ExtractFileDir(form.ExeName());
+    // The dialogs start where the automatic save goes: beside the program, or in the user's
+    // data folder when the program's folder cannot be written.
+    const std::string startDir = AutosaveFolder(state.ProgramDir);
+    form.OpenDialog().SetInitialDir(startDir);
+    form.SaveDialog().SetInitialDir(startDir);
+    form.EditNet().SetText(state.startShape);
+    ButtonBuildClick(sender);
+    ButtonDataClick(sender);
+}
+
+void TFormBase::ButtonBuildClick(Sender sender) {
+    try {
+        state.network.Build(form.EditNet().Text());
+    } catch (...) {
+        // A refused shape leaves an empty network; the labels must not go on describing the
+        // one it replaced.
+        ShowSynapses();
+        ShowTrainingCount(true, 0);
+        throw;
+    }
+    form.CheckBoxStart().SetChecked(true);
+    state.history.Clear();
+    ShowSynapses();
+    ShowTrainingCount(true, 0);
+    ButtonDataClick(sender);
+}
+
+void TFormBase::KeyPress(Sender sender, char& key) {
+    if (key == ',') key = '.';
+    if (key == '\r') ButtonDataClick(sender);
+}
+
+void TFormBase::EditOdKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
+void TFormBase::EditDoKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
+void TFormBase::EditPoKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
+void TFormBase::EditFceKeyPress(Sender sender, char& key) {
+    KeyPress(sender, key);
+}
+
+void TFormBase::FormCanResize(Sender, int& newWidth, int& newHeight, bool& resize) {
+    if (newWidth < state.MinWidth) newWidth = state.MinWidth;
+    if (newHeight < state.MinHeight) newHeight = state.MinHeight;
+    resize = true;
+}
+
+void TFormBase::ButtonSouborClick(Sender sender) {
+    FileDialogControl& dialog = form.OpenDialogData();
+    if (!Choose(dialog)) return;
+    const std::string name = ExtractFileName(dialog.FileName());
+    std::string name1250;
+    if (!Utf8ToCp1250(name, name1250)) throw ZarnError(messages::NameNotWindows1250(name));
+    form.EditFce().SetText(DataFilePrefix + name1250);
+    ButtonDataClick(sender);
+}
+
+void TFormBase::TrackBarProcChange(Sender sender) {
+    form.EditProcent().SetText(std::to_string(form.TrackBarProc().Position()));
+    ButtonVypocetClick(sender);
+}
+
+void TFormBase::TimerTimer(Sender sender) {
+    if (!form.CheckBoxAuto().Checked()) return;
+    try {
+        automaticRun = true;
+        ButtonNaucitClick(sender);
+    } catch (...) {
+        // A run that failed fails again at the next tick, 100 ms later: the user would meet the
+        // same message over and over with no moment to untick the box. Automatic training
+        // stops at its first error instead.
+        form.CheckBoxAuto().SetChecked(false);
+        automaticRun = false;
+        throw;
+    }
+}
+
+// ---- the data table
+
+void TFormBase::ButtonDataClick(Sender sender) {
+    if (!FillTable()) return;
+    NormalizeTable();
+    ButtonVypocetClick(sender);
+}
+
+bool TFormBase::FillTable() {
+    const std::string function = form.EditFce().Text();
+    const std::string prefix = DataFilePrefix;
+    SamplingResult result;
+    if (function.compare(0, prefix.size(), prefix) == 0) {
+        // The name is Windows-1250 like every text of the window; the file system wants UTF-8.
+        const std::string name = function.substr(prefix.size());
+        result = SampleDataFile(table, ResolvePath(state.currentDir, Cp1250ToUtf8(name)), name);
+    } else {
+        const SampleRange range{ParseNumber(form.EditOd().Text()), ParseNumber(form.EditDo().Text()),
+                                ParseNumber(form.EditPo().Text())};
+        result = SampleFunction(table, function, range);
+    }
+    if (!result.message.Empty()) ShowMessage(result.message);
+    return result.complete;
+}
+
+void TFormBase::NormalizeTable() {
+    ::NormalizeTable(table, spare);
+}
+
+// ---- training
+
+void TFormBase::ButtonNaucitClick(Sender sender) {
+    TrainingStart start = StartTraining();
+    trainingOn = true;
+    TrainingHost& host = trainingHost != nullptr ? *trainingHost : ownHost;
+    try {
+        host.StartTraining(sender, std::move(start));
+    } catch (...) {
+        // A host that could not start the run: it is over before it began.
+        if (trainingOn) AbandonTraining();
+        throw;
+    }
+}
+
+TrainingStart TFormBase::StartTraining() {
+    const int cycles = LeadingInt(form.EditPocet().Text());
+    ProgressBarControl& bar = form.ProgressBar();
+    bar.SetPosition(0);
+    bar.SetMaximum(cycles);
+    TrainingStart start;
+    start.patterns = CutPatterns(table, InputWidth(), form.TrackBarProc().Position());
+    start.request = {cycles, form.CheckBoxStart().Checked()};
+    // A run that starts afresh begins a new history (its first step always happens).
+    if (start.request.freshStart && start.request.cycles > 0 && start.patterns.Count() > 0)
+        state.history.Clear();
+    return start;
+}
+
+void TFormBase::AddCycleErrors(std::span<const double> errors) {
+    state.history.AddCycleErrors(errors);
+}
+
+void TFormBase::AbandonTraining() {
+    trainingOn = false;
+    if (std::exchange(automaticRun, false)) form.CheckBoxAuto().SetChecked(false);
+}
+
+RunOutcome TFormBase::EndTraining(Sender sender, const std::function<TrainingResult()>& take) {
+    TrainingResult result;
+    try {
+        result = take();
+    } catch (...) {
+        AbandonTraining();
+        throw;
+    }
+    return FinishTraining(sender, result);
+}
+
+bool TFormBase::StopTraining() {
+    form.CheckBoxAuto().SetChecked(false);
+    return trainingOn;
+}
+
+bool TFormBase::StopOffered() const {
+    return trainingOn || form.CheckBoxAuto().Checked();
+}
+
+RunOutcome TFormBase::FinishTraining(Sender sender, const TrainingResult& result) {
+    trainingOn = false;
+    const bool automatic = std::exchange(automaticRun, false);
+    if (result.freshStarted) {
+        state.BestError = FreshBestError;
+        form.CheckBoxStart().SetChecked(false);
+    }
+    // A stopped run ends automatic training too: the user wanted it to stop.
+    if (result.stopped) form.CheckBoxAuto().SetChecked(false);
+    // Ended, whether it ran all its cycles or was stopped: the bar is full either way, so that
+    // a stopped run does not look like one still going or one cut short by a fault.
+    form.ProgressBar().SetPosition(form.ProgressBar().Maximum());
+    ShowTrainingCount(true, state.network.trainingSteps);
+    RunOutcome outcome;
+    outcome.stopped = result.stopped;
+    try {
+        outcome.saved = Evaluate();
+    } catch (...) {
+        outcome.saved = false;
+        state.history.EndRun(outcome);
+        if (automatic) form.CheckBoxAuto().SetChecked(false);
+        throw;
+    }
+    outcome.evaluated = state.results.hasErrors;
+    outcome.errorNorm = state.results.meanErrorNorm;
+    outcome.error = state.results.meanError;
+    outcome.split = lastSplit; // the evaluation's own, rows included
+    const int64_t run = state.history.EndRun(outcome);
+    WatchPatience(sender, automatic, run); // may end automatic training at its best run
+    return outcome;
+}
+
+// ---- evaluation
+
+void TFormBase::ButtonVypocetClick(Sender) {
+    Evaluate();
+}
+
+bool TFormBase::Evaluate() {
+    bool saved = false;
+    EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
+                                            form.TrackBarProc().Position(), spare);
+    lastHasMeans = result.hasMeans; // for the record of a save (Record)
+    lastError = result.meanError;
+    lastErrorNorm = result.meanErrorNorm;
+    lastSplit = result.split;
+    // Shown before the automatic save, so that a failing save leaves the new outputs visible.
+    form.GridChanged();
+    const double saveError = AutoSaveError(result); // the whole table's unless chosen otherwise
+    if (result.hasMeans &&
+        ShouldAutoSave(form.CheckBoxSaveErr().Checked(), saveError, state.BestError)) {
+        AutoSave();
+        state.BestError = saveError;
+        saved = true;
+    }
+    ShowErrors(result);
+    for (const ChartSeriesInfo& series : ChartSeriesList)
+        if (!series.onDemand) form.Series(series.index).SetPoints(std::move(result.series[series.index]));
+    form.SetLearnMark(result.learnedEndX);
+    ShowOneStep();
+    return saved;
+}
+
+// ---- the network file
+
+NetworkParameters TFormBase::Parameters() const {
+    return {form.EditFce().Text(), form.EditOd().Text(), form.EditDo().Text(),
+            form.EditPo().Text(), form.EditProcent().Text()};
+}
+
+std::string TFormBase::ParameterText() const {
+    return ::ParameterText(Parameters());
+}
+
+void TFormBase::BitBtnSaveClick(Sender) {
+    FileDialogControl& dialog = form.SaveDialog();
+    if (!Choose(dialog)) return;
+    dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
+    const TrainingRecord record = Record();
+    SaveNetwork(state.network, dialog.FileName(), Parameters(), &record);
+    state.networkFile = dialog.FileName();
+    // The next load offers the file last saved through the dialog.
+    form.OpenDialog().SetFileName(form.SaveDialog().FileName());
+}
+
+void TFormBase::AutoSave() {
+    int folderError = 0;
+    const std::string path = AutosavePath(state.ProgramDir, &folderError);
+    // The reason is that of the data folder's creation, not of the save that would follow it.
+    if (folderError != 0)
+        throw ZarnError(Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"),
+                                {Win1250(path), std::string(" (") + std::strerror(folderError) + ")"}});
+    const TrainingRecord record = Record();
+    SaveNetwork(state.network, path, Parameters(), &record);
+    form.OpenDialog().SetFileName(form.SaveDialog().FileName());
+}
+
+void TFormBase::BitBtnLoadClick(Sender sender) {
+    FileDialogControl& dialog = form.OpenDialog();
+    if (!Choose(dialog)) return;
+    const std::string fileName = dialog.FileName();
+    const LoadedNetwork loaded = LoadNetwork(state.network, fileName);
+    state.networkFile = fileName;
+    state.history.Clear();
+    state.loadedRecord = loaded.record;
+    const NetworkParameters& p = loaded.parameters;
+    form.EditFce().SetText(p.function);
+    form.EditOd().SetText(p.from);
+    form.EditDo().SetText(p.to);
+    form.EditPo().SetText(p.step);
+    // Each change of the position evaluates the table of this moment (the slider's event).
+    form.TrackBarProc().SetPosition(SharePosition(p.percent));
+    if (!ShareIsValid(p.percent)) form.TrackBarProc().SetPosition(DefaultSharePosition);
+    form.SaveDialog().SetFileName(fileName);
+    form.EditNet().SetText(loaded.shape);
+    ShowSynapses();
+    // The file does not keep how many steps lie behind its weights.
+    ShowTrainingCount(false, 0);
+    form.CheckBoxStart().SetChecked(false);
+    form.CheckBoxAuto().SetChecked(false);
+    ButtonDataClick(sender);
+}
+
+// ---- the event loop's error report
+
+bool RunCommand(ZarnForm& form, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const std::bad_alloc&) {
+        form.ShowError(messages::OutOfMemory());
+    } catch (const ZarnError& e) {
+        if (e.message.Empty())
+            form.ShowException(e.what());
+        else
+            form.ShowError(e.message);
+    } catch (const std::exception& e) {
+        form.ShowException(e.what());
+    } catch (...) {
+        form.ShowException("");
+    }
+    return false;
+}

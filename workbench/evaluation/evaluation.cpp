@@ -1,0 +1,98 @@
+#include "workbench/evaluation/evaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "text/text.h"
+#include "workbench/table/large_buffer.h"
+#include "workbench/table/patterns.h"
+
+EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
+                               int learnedPercent, NumberColumns& scratch) {
+    const int width = inputWidth;
+    ZARN_DATA inputs(width), outputs(1);
+    const int rows = table.RowCount();
+    const int colX = table.ColumnIndex(DataTable::TitleX);
+    const int colY = table.ColumnIndex(DataTable::TitleY);
+    const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
+    const int colYNormOut = table.ColumnIndex(DataTable::TitleYNormOut);
+    const int colYOut = table.ColumnIndex(DataTable::TitleYOut);
+    const int colChyba = table.ColumnIndex(DataTable::TitleChyba);
+
+    std::vector<double>& xs = scratch.xs;
+    std::vector<double>& ys = scratch.ys;
+    table.ParseColumn(colX, 1, xs);
+    table.ParseColumn(colY, 1, ys);
+    DataTable::Range y;
+    for (int row = 1; row < rows; ++row) y.Take(ys[row]);
+
+    // The window holds the numbers that rows i .. i + width - 1 feed in, as read back from their
+    // texts: the true "Y norm" for the first window, the network's own "Y norm out" after it.
+    // Row t = i + width is written before it enters the window, so each text is parsed once.
+    double* window = inputs.values;
+    for (int j = 0; j < width; ++j)
+        window[j] = ParseNumber(table.Cell(colYNorm, 1 + j));
+
+    EvaluationResult result;
+    const int64_t n = int64_t(rows) - width;
+    std::vector<ChartPoint>& outPoints = result.series[SeriesOut];
+    std::vector<ChartPoint>& errorPoints = result.series[SeriesError];
+    if (n > 1) {
+        ReserveLarge(outPoints, n - 1);
+        ReserveLarge(errorPoints, n - 1);
+    }
+    const int64_t lastLearned = LastLearnedRow(rows, learnedPercent);
+    SplitErrorSums splitSums(lastLearned);
+    double normSum = 0, ySum = 0, fed = 0;
+    for (int64_t i = 1; i < n; ++i) {
+        const int t = static_cast<int>(i + width);
+        if (i > 1) {
+            std::copy(window + 1, window + width, window);
+            window[width - 1] = fed;
+        }
+        const double target = ParseNumber(table.Cell(colYNorm, t));
+        network.Forward(inputs, outputs);
+        const double output = outputs.Get(0);
+
+        // Each cell's text is written, and what goes on is the number it reads back as.
+        const FormattedNumber normOut = FormatNumberWithValue(output);
+        table.SetCell(colYNormOut, t, normOut.Text());
+        fed = colYNormOut >= 0 ? normOut.readBack : 0;
+        const double normError = std::fabs(target - output);
+        normSum += normError;
+
+        const double yOut = DataTable::Denormalize(output, y.min, y.max);
+        const FormattedNumber out = FormatNumberWithValue(yOut);
+        table.SetCell(colYOut, t, out.Text());
+        // A value that is not finite has no place on the chart: the point is left out (the
+        // line joins its neighbours) rather than drawn at 0.
+        if (std::isfinite(yOut)) outPoints.push_back({xs[t], colYOut >= 0 ? out.readBack : 0});
+
+        const double error = yOut - ys[t];
+        const FormattedNumber errorText = FormatNumberWithValue(error);
+        table.SetCell(colChyba, t, errorText.Text());
+        if (std::isfinite(error))
+            errorPoints.push_back({xs[t], colChyba >= 0 ? errorText.readBack : 0});
+        ySum += std::fabs(error);
+        splitSums.Add(t, normError, std::fabs(error));
+    }
+    if (n > 0) {
+        result.hasMeans = true;
+        result.meanError = ySum / n;
+        result.meanErrorNorm = normSum / n;
+        result.split = splitSums.Means();
+    }
+
+    std::vector<ChartPoint>& learned = result.series[SeriesLearned];
+    std::vector<ChartPoint>& unlearned = result.series[SeriesUnlearned];
+    ReserveLarge(learned, std::clamp<int64_t>(lastLearned, 0, rows));
+    ReserveLarge(unlearned, std::clamp<int64_t>(rows - lastLearned, 0, rows));
+    for (int row = 1; row < rows; ++row) {
+        if (row <= lastLearned) learned.push_back({xs[row], ys[row]});
+        if (row >= lastLearned) unlearned.push_back({xs[row], ys[row]});
+    }
+    if (lastLearned >= 1 && lastLearned < rows) result.learnedEndX = xs[lastLearned];
+    for (auto& points : result.series) SortByX(points);
+    return result;
+}

@@ -1,0 +1,12 @@
+#include "workbench/evaluation/patience.h"
+
+bool PatienceRule::Add(int64_t run, double error) {
+    if (error < bestError || (bestRun == 0 && error == bestError)) {
+        bestRun = run;
+        bestError = error;
+        runsSinceBest = 0;
+        return true;
+    }
+    ++runsSinceBest;
+    return false;
+}

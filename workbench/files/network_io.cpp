@@ -1,0 +1,88 @@
+#include "workbench/files/network_io.h"
+
+#include "text/text.h"
+
+namespace {
+
+constexpr char FieldSeparator = ';';
+constexpr char Quote = '"';
+constexpr int ParameterFields = 6;
+
+} // namespace
+
+std::string ParameterText(const NetworkParameters& p) {
+    const std::string fields[ParameterFields] = {
+        ParameterTitle, p.function, p.from, p.to, p.step, p.percent,
+    };
+    int used = ParameterFields;
+    while (used > 0 && fields[used - 1].empty())
+        --used;
+    std::string text;
+    for (int i = 0; i < used; ++i) {
+        if (i > 0) text += FieldSeparator;
+        text += QuoteField(fields[i], FieldSeparator, Quote);
+    }
+    return text;
+}
+
+NetworkParameters ParseParameterText(const std::string& text) {
+    auto field = [&](int index) { return GetField(text, FieldSeparator, index, Quote); };
+    return {field(1), field(2), field(3), field(4), field(5)};
+}
+
+int SharePosition(const std::string& percent) {
+    return LeadingInt(percent);
+}
+
+bool ShareIsValid(const std::string& percent) {
+    const double value = ParseNumber(percent);
+    return value > 0 && value <= 100;
+}
+
+namespace {
+
+// The record's keys and fields, in the file's order.
+struct RecordKey {
+    const char* key;
+    std::string TrainingRecord::*field;
+};
+constexpr RecordKey RecordKeys[] = {
+    {"Seed", &TrainingRecord::seed},
+    {"Cycles", &TrainingRecord::cycles},
+    {"Runs", &TrainingRecord::runs},
+    {"Error", &TrainingRecord::error},
+    {"ErrorLearned", &TrainingRecord::errorLearned},
+    {"ErrorUnseen", &TrainingRecord::errorUnseen},
+    {"ErrorNorm", &TrainingRecord::errorNorm},
+    {"ErrorLearnedNorm", &TrainingRecord::errorLearnedNorm},
+    {"ErrorUnseenNorm", &TrainingRecord::errorUnseenNorm},
+};
+
+} // namespace
+
+bool TrainingRecord::Empty() const {
+    for (const RecordKey& k : RecordKeys)
+        if (!(this->*k.field).empty()) return false;
+    return true;
+}
+
+void SaveNetwork(ZARN_NETWORK& network, const std::string& path,
+                 const NetworkParameters& parameters, const TrainingRecord* record) {
+    if (record == nullptr) {
+        network.SaveToFile(path, ParameterText(parameters), "");
+        return;
+    }
+    ZARN_FILE_SECTION section{TrainingRecordSection, {}};
+    for (const RecordKey& k : RecordKeys) section.keys.emplace_back(k.key, record->*k.field);
+    network.SaveToFile(path, ParameterText(parameters), "", &section);
+}
+
+LoadedNetwork LoadNetwork(ZARN_NETWORK& network, const std::string& path) {
+    ZARN_FILE_SECTION section{TrainingRecordSection, {}};
+    for (const RecordKey& k : RecordKeys) section.keys.emplace_back(k.key, std::string());
+    const ZARN_FILE_TEXTS texts = network.LoadFromFile(path, &section);
+    LoadedNetwork loaded{ParseParameterText(texts.name), texts.network, {}};
+    for (size_t i = 0; i < section.keys.size(); ++i)
+        loaded.record.*RecordKeys[i].field = section.keys[i].second;
+    return loaded;
+}

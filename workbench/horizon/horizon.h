@@ -1,0 +1,51 @@
+#pragma once
+// The error by horizon: how far ahead the network can be trusted. From every start row of the
+// unseen part the network runs on its own outputs, as the closed-loop evaluation does from the
+// top of the table: its first window holds the true "Y norm" of the rows before the start row,
+// every later one takes its previous output as the cell text reads back. Step h predicts row
+// start + h - 1; the error at h is the mean over the starts that reach that far, so h = 1 is
+// the one-step-ahead error of the unseen rows. It reads the table and writes nothing.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/network.h"
+#include "workbench/table/data_table.h"
+
+struct HorizonResult {
+    int64_t starts = 0;                // start rows (the unseen rows that have a full window)
+    // Index h - 1 for step h = 1 .. steps: the starts that reached it, and their mean
+    // |Y out - Y| and |Y norm out - Y norm| (0 where none reached it).
+    std::vector<int64_t> counts;
+    std::vector<double> meanError, meanErrorNorm;
+    bool stopped = false;              // the stop request ended it early; the means are partial
+};
+
+// The default number of steps: the unseen part's length or 100, whichever is smaller (at
+// least 1).
+int DefaultHorizonSteps(const DataTable& table, int learnedPercent);
+
+// The two columns the error by horizon reads, "Y" and "Y norm", as ParseNumber reads them,
+// indexed by row (row 0, the titles, reads 0). `has` is false when the table lacks either.
+struct HorizonColumns {
+    std::vector<double> y, yNorm;
+    bool has = false;
+};
+HorizonColumns ReadHorizonColumns(const DataTable& table);
+
+// The error by horizon for `steps` steps (at least 1) of a network of `inputWidth` inputs.
+// `stop`, when set, ends the work within one forward pass; the result then says `stopped`.
+HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
+                             int learnedPercent, int steps,
+                             const std::atomic<bool>* stop = nullptr);
+// The same, reading the columns from the table.
+HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
+                             int learnedPercent, int steps,
+                             const std::atomic<bool>* stop = nullptr);
+
+// The result as CSV text, ASCII, LF line ends: the header "h,starts,error,error_norm", then one
+// line per step; the means are empty where no start reached the step. Numbers have 15
+// significant digits, as in the learning history.
+std::string HorizonCsv(const HorizonResult& result);
+constexpr const char* HorizonCsvHeader = "h,starts,error,error_norm";
