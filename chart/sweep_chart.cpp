@@ -34,12 +34,12 @@ bool RenderSweepChart(const std::vector<SweepChartColumn>& columns, const std::s
     auto* chart = new QChart;
     StyleChart(chart);
     auto* runs = new QScatterSeries;
-    runs->setName(QStringLiteral("Běh"));
+    runs->setName(ChartTitle(QT_TRANSLATE_NOOP("Chart", "Běh")));
     runs->setColor(RunColour);
     runs->setBorderColor(RunColour);
     runs->setMarkerSize(6);
     auto* means = new QScatterSeries;
-    means->setName(QStringLiteral("Průměr"));
+    means->setName(ChartTitle(QT_TRANSLATE_NOOP("Chart", "Průměr")));
     means->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     means->setColor(MeanColour);
     means->setBorderColor(MeanColour);
@@ -61,7 +61,7 @@ bool RenderSweepChart(const std::vector<SweepChartColumn>& columns, const std::s
     chart->addSeries(means);
 
     auto* axisX = new QCategoryAxis;
-    StyleChartAxis(axisX, QStringLiteral("Konfigurace"));
+    StyleChartAxis(axisX, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Konfigurace")));
     axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     for (size_t i = 0; i < columns.size(); ++i)
         // Many columns are told apart by their rank alone; the report's table names them.

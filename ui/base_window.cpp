@@ -16,14 +16,14 @@
 #include "ui/generalisation_controls.h"
 #include "ui/window_wiring.h"
 
-BaseWindow::BaseWindow(ProgramState& state, QWidget* parent, TrainingPace pace)
+BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     : QWidget(parent),
       state(state),
       w(CreateWindowWidgets(this)),
       form(this, w, chart),
       workbench(std::make_unique<TFormBase>(form, state)),
       training(std::make_unique<TrainingController>(*workbench, form, state, TrainingView(),
-                                                    std::move(pace), nullptr)) {
+                                                    nullptr)) {
     // Labels sized to their texts: the two right-aligned ones keep their right edges.
     form.labelSynapse.Place(616, 8);
     form.labelCelkem.Place(480, 108);
@@ -69,6 +69,9 @@ ChartArea::Commands BaseWindow::ChartCommands() {
     commands.saveImage = [this] { wiring->SaveChartImage(); };
     commands.showHelp = [this] { wiring->ShowHelp(); };
     commands.trainingOn = [this] { return training->Running(); };
+    commands.viewGate = [this](const std::function<void()>& command) {
+        training->Run(command, CommandGate::Needs::Nothing);
+    };
     return commands;
 }
 

@@ -30,8 +30,7 @@ public:
     static constexpr int ClientWidth = WindowClientWidth;
     static constexpr int ClientHeight = WindowClientHeight;
 
-    // `pace`: how the worker hands a run's progress over (the defaults but in tests).
-    explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr, TrainingPace pace = {});
+    explicit BaseWindow(ProgramState& state, QWidget* parent = nullptr);
     ~BaseWindow() override;
 
     // Runs the workbench's FormCreate (through the gate, like every event), then fixes the

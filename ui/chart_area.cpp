@@ -26,7 +26,7 @@ ChartArea::ChartArea(WorkbenchChart& chart, TFormBase& workbench, const Learning
     chartView->setFocusPolicy(Qt::NoFocus);
     connect(chartView, &QWidget::customContextMenuRequested, this, &ChartArea::ShowMenu);
 
-    learningView = new LearningCurveView(history, window);
+    learningView = new LearningCurveView(history, this->commands.viewGate, window);
     tabs = new QTabBar(window);
     tabs->setObjectName(QStringLiteral("ChartTabs"));
     tabs->setDocumentMode(true);
@@ -49,7 +49,7 @@ ChartArea::ChartArea(WorkbenchChart& chart, TFormBase& workbench, const Learning
     AddTab(learningView, QCoreApplication::translate("BaseWindow", "Průběh učení"),
            QCoreApplication::translate("BaseWindow", "Chyba učení v každém cyklu a průměrné chyby každého učení od posledního "
               "vytvoření či načtení sítě nebo učení se zaškrtnutým Start"));
-    horizonView = new HorizonView(workbench, window);
+    horizonView = new HorizonView(workbench, this->commands.viewGate, window);
     AddTab(horizonView, QCoreApplication::translate("BaseWindow", "Chyba podle horizontu"),
            QCoreApplication::translate("BaseWindow", "Průměrná chyba h kroků dopředu, když síť běží na vlastních "
               "výstupech z každého řádku neučené části"));
@@ -102,7 +102,7 @@ void ChartArea::ShowMenu(const QPoint& at) {
     help->setShortcut(QKeySequence::HelpContents);
     const QAction* chosen = menu.exec(chartView->mapToGlobal(at));
     if (chosen == save) commands.saveImage();
-    if (chosen == whole) chart.ResetView();
+    if (chosen == whole) commands.viewGate([this] { chart.ResetView(); });
     if (chosen == oneStep) commands.showOneStep(oneStep->isChecked());
     if (chosen == help) commands.showHelp();
 }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "chart/workbench_chart.h"
+#include "ui/view_gate.h"
 #include "workbench/history/learning_history.h"
 
 class QTabBar;
@@ -30,6 +31,8 @@ public:
         std::function<void()> saveImage;             // "Uložit graf..."
         std::function<void()> showHelp;              // "Nápověda"
         std::function<bool()> trainingOn;            // the network is the run's
+        ViewGate viewGate; // the gate for the views' menus: commands that touch neither the
+                           // network nor the table
     };
 
     // The horizon's tab reads the network and the table through `workbench`.

@@ -1,37 +1,19 @@
 #include "ui/horizon_view.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSpinBox>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 
-#include "chart/axis_range.h"
-#include "chart/workbench_chart.h"
 #include "text/file_write.h"
 #include "ui/chart_export.h"
+#include "ui/file_to_save.h"
 
-namespace {
-
-void FitAxis(QValueAxis* axis, const QLineSeries* series) {
-    double hi = 0;
-    for (const QPointF& p : series->points())
-        if (std::isfinite(p.y())) hi = std::max(hi, p.y());
-    SetErrorAxisRange(axis, hi);
-}
-
-} // namespace
-
-HorizonView::HorizonView(TFormBase& workbench, QWidget* parent)
-    : QChartView(parent), workbench(workbench), chart(new QChart),
+HorizonView::HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent)
+    : QChartView(parent), workbench(workbench), gate(std::move(gate)),
       // Called on the runner's thread: the result crosses to the window's by a queued call.
       runner([this](uint64_t done, HorizonResult result) {
           QMetaObject::invokeMethod(
@@ -40,39 +22,12 @@ HorizonView::HorizonView(TFormBase& workbench, QWidget* parent)
               },
               Qt::QueuedConnection);
       }) {
-    StyleChart(chart);
-    setChart(chart);
+    setChart(chart.Chart());
     setObjectName(QStringLiteral("HorizonChart"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &HorizonView::ShowMenu);
-
-    axisH = new QValueAxis;
-    StyleChartAxis(axisH, tr("Kroků dopředu (h)"));
-    axisH->setLabelFormat(QStringLiteral("%.0f"));
-    axisError = new QValueAxis;
-    StyleChartAxis(axisError, tr("Chyba Y out"));
-    axisError->setLabelFormat(QStringLiteral("%g"));
-    axisErrorNorm = new QValueAxis;
-    StyleChartAxis(axisErrorNorm, tr("Chyba Y norm out"));
-    axisErrorNorm->setLabelFormat(QStringLiteral("%g"));
-    chart->addAxis(axisH, Qt::AlignBottom);
-    chart->addAxis(axisError, Qt::AlignLeft);
-    chart->addAxis(axisErrorNorm, Qt::AlignRight);
-
-    errors = new QLineSeries;
-    errors->setName(tr("Průměrná |Y out - Y| h kroků dopředu"));
-    errors->setPen(QPen(QBrush(QColor(255, 0, 0)), 1.5));
-    errorsNorm = new QLineSeries;
-    errorsNorm->setName(tr("Průměrná |Y norm out - Y norm|"));
-    errorsNorm->setPen(QPen(QBrush(QColor(255, 140, 0)), 1, Qt::DashLine));
-    chart->addSeries(errors);
-    chart->addSeries(errorsNorm);
-    errors->attachAxis(axisH);
-    errors->attachAxis(axisError);
-    errorsNorm->attachAxis(axisH);
-    errorsNorm->attachAxis(axisErrorNorm);
 
     steps = new QSpinBox(this);
     steps->setObjectName(QStringLiteral("SpinHorizon"));
@@ -96,7 +51,7 @@ void HorizonView::Refresh() {
     job.network = workbench.HorizonNetworkCopy();
     job.input = *input;
     // Before the first result the axis already spans the steps asked for.
-    if (errors->count() == 0) SetRoundAxisRange(axisH, 0, std::max(input->steps, 1));
+    if (chart.Errors()->count() == 0) chart.SpanSteps(input->steps);
     requested = std::move(input);
     runner.Start(std::move(job));
     ShowComputing(true);
@@ -125,26 +80,17 @@ void HorizonView::resizeEvent(QResizeEvent* event) {
 
 void HorizonView::ShowComputing(bool on) {
     computing = on;
-    chart->setTitle(on ? tr("Počítám chybu podle horizontu…") : QString());
-    // The curves of the previous result stay, faded, until the new one comes.
-    for (QLineSeries* series : {errors, errorsNorm}) series->setOpacity(on ? 0.35 : 1.0);
+    if (on)
+        chart.ShowComputing(0, 0);
+    else
+        chart.ShowDone();
 }
 
 void HorizonView::Draw(uint64_t done, HorizonResult result) {
     if (done != revision || !computing) return; // a newer request is on its way
     last = std::move(result);
     ShowComputing(false);
-    QList<QPointF> y, norm;
-    for (size_t h = 0; h < last.counts.size(); ++h) {
-        if (last.counts[h] == 0) continue;
-        y.append(QPointF(double(h + 1), last.meanError[h]));
-        norm.append(QPointF(double(h + 1), last.meanErrorNorm[h]));
-    }
-    errors->replace(y);
-    errorsNorm->replace(norm);
-    SetRoundAxisRange(axisH, 0, std::max<double>(double(last.counts.size()), 1));
-    FitAxis(axisError, errors);
-    FitAxis(axisErrorNorm, errorsNorm);
+    chart.Draw(last);
     emit Computed();
 }
 
@@ -154,16 +100,14 @@ void HorizonView::ShowMenu(const QPoint& at) {
     QAction* csv = menu.addAction(tr("Uložit jako CSV..."));
     csv->setEnabled(!computing); // the table of the result on show, not of an older one
     const QAction* chosen = menu.exec(mapToGlobal(at));
-    if (chosen == image) SaveChartImageAs(this);
-    if (chosen != csv) return;
-    const QString path = QFileDialog::getSaveFileName(window(), tr("Uložit chybu podle horizontu"),
-                                                      QString(), tr("Soubory CSV (*.csv)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
+    if (chosen == image) gate([this] { SaveChartImageAs(this); });
+    if (chosen == csv) gate([this] { SaveCsvAs(); });
+}
+
+void HorizonView::SaveCsvAs() {
+    const QString path = AskFileToSave(this, "HorizonCsvDialog", tr("Uložit chybu podle horizontu"),
+                                       {{tr("Soubory CSV (*.csv)"), QStringLiteral("csv")}});
     if (path.isEmpty()) return;
-    const int failure =
-        ReplaceFileContent(QFile::encodeName(path).toStdString(), HorizonCsv(last));
-    if (failure != 0)
-        QMessageBox::warning(window(), QStringLiteral("ZarnLab"),
-                             tr("Soubor '%1' nelze zapsat: %2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(failure))));
+    const int failure = ReplaceFileContent(QFile::encodeName(path).toStdString(), HorizonCsv(last));
+    if (failure != 0) ShowSaveFailure(this, path, failure);
 }

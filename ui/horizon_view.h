@@ -11,26 +11,27 @@
 
 #include <QtCharts/QChartView>
 
+#include "chart/horizon_chart.h"
+#include "ui/view_gate.h"
 #include "workbench/horizon/horizon_job.h"
 #include "workbench/workbench.h"
 
-class QChart;
 class QLineSeries;
 class QSpinBox;
-class QValueAxis;
 
 class HorizonView : public QChartView {
     Q_OBJECT
 public:
-    HorizonView(TFormBase& workbench, QWidget* parent);
+    // The menu's commands begin through `gate`.
+    HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent);
 
     // Asks for the error by horizon anew when shown and something it reads has changed
     // (cheap otherwise; nothing while a run owns the network: asked again after it).
     void Refresh();
     // True from a request until its result is drawn.
     bool Computing() const { return computing; }
-    QLineSeries* Errors() const { return errors; }
-    QLineSeries* ErrorsNorm() const { return errorsNorm; }
+    HorizonChart& Builder() { return chart; }
+    QLineSeries* Errors() const { return chart.Errors(); }
     QSpinBox* StepsBox() const { return steps; }
     const HorizonResult& Last() const { return last; }
 
@@ -47,12 +48,11 @@ private:
     void Draw(uint64_t revision, HorizonResult result);
     void ShowComputing(bool on);
     void ShowMenu(const QPoint& at);
+    void SaveCsvAs();
 
     TFormBase& workbench;
-    QChart* chart;
-    QLineSeries* errors;
-    QLineSeries* errorsNorm;
-    QValueAxis *axisH, *axisError, *axisErrorNorm;
+    const ViewGate gate;
+    HorizonChart chart;
     QSpinBox* steps;
     HorizonResult last;
     // The latest request: its revision and what it read; a result of an older one is dropped.

@@ -1,18 +1,15 @@
 #include "ui/learning_curve_view.h"
 
-#include <cstring>
-
 #include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QtCharts/QChart>
 
 #include "ui/chart_export.h"
+#include "ui/file_to_save.h"
 
-LearningCurveView::LearningCurveView(const LearningHistory& history, QWidget* parent)
-    : QChartView(parent), history(history) {
+LearningCurveView::LearningCurveView(const LearningHistory& history, ViewGate gate,
+                                     QWidget* parent)
+    : QChartView(parent), history(history), gate(std::move(gate)) {
     setChart(chart.Chart());
     setObjectName(QStringLiteral("LearningChart"));
     setFrameShape(QFrame::NoFrame);
@@ -50,9 +47,12 @@ void LearningCurveView::ShowMenu(const QPoint& at) {
     logarithmic->setCheckable(true);
     logarithmic->setChecked(chart.Logarithmic());
     const QAction* chosen = menu.exec(mapToGlobal(at));
-    if (chosen == image) SaveImageAs();
-    if (chosen == csv) SaveCsvAs();
-    if (chosen == logarithmic) SetLogarithmic(logarithmic->isChecked());
+    if (chosen == image) gate([this] { SaveImageAs(); });
+    if (chosen == csv) gate([this] { SaveCsvAs(); });
+    if (chosen == logarithmic) {
+        const bool on = logarithmic->isChecked();
+        gate([this, on] { SetLogarithmic(on); });
+    }
 }
 
 void LearningCurveView::SaveImageAs() {
@@ -60,23 +60,10 @@ void LearningCurveView::SaveImageAs() {
 }
 
 void LearningCurveView::SaveCsvAs() {
-    const QString filter = tr("Soubory CSV (*.csv)");
-    QFileDialog dialog(window(), tr("Uložit průběh učení"));
-    dialog.setObjectName(QStringLiteral("LearningCsvDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({filter, tr("Všechny soubory (*)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    QString path = dialog.selectedFiles().front();
-    if (QFileInfo(path).suffix().isEmpty() && dialog.selectedNameFilter() == filter)
-        path += QLatin1String(".csv");
+    const QString path = AskFileToSave(this, "LearningCsvDialog", tr("Uložit průběh učení"),
+                                       {{tr("Soubory CSV (*.csv)"), QStringLiteral("csv")},
+                                        {tr("Všechny soubory (*)"), QString()}});
+    if (path.isEmpty()) return;
     const int failure = history.WriteCsv(QFile::encodeName(path).toStdString());
-    if (failure != 0) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("ZarnLab"), QString(),
-                        QMessageBox::Ok, window());
-        box.setTextFormat(Qt::PlainText);
-        box.setText(tr("Průběh učení nelze uložit do souboru '%1': %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(failure))));
-        box.exec();
-    }
+    if (failure != 0) ShowSaveFailure(this, path, failure);
 }

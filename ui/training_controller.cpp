@@ -5,16 +5,14 @@
 #include "workbench/training/training_job.h"
 
 TrainingController::TrainingController(TFormBase& workbench, ZarnForm& form,
-                                       ProgramState& state, View view, TrainingPace pace,
-                                       QObject* parent)
+                                       ProgramState& state, View view, QObject* parent)
     : QObject(parent),
       workbench(workbench),
       form(form),
       state(state),
       view(std::move(view)),
-      pace(std::move(pace)),
       gate(workbench),
-      worker(this->pace.handOverInterval) {
+      worker(pace.handOverInterval) {
     workbench.SetTrainingHost(this);
     // The worker's callbacks run on its thread: they only queue a call of a slot on the
     // window's (by name: nothing made on the worker's thread crosses over but Qt's own event).
@@ -28,6 +26,11 @@ TrainingController::TrainingController(TFormBase& workbench, ZarnForm& form,
         QMetaObject::invokeMethod(this, "ShowEnd", Qt::QueuedConnection);
         if (this->pace.afterEnd) this->pace.afterEnd();
     });
+}
+
+void TrainingController::SetPace(TrainingPace newPace) {
+    pace = std::move(newPace);
+    worker.SetHandOverInterval(pace.handOverInterval);
 }
 
 TrainingController::~TrainingController() {

@@ -21,7 +21,7 @@
 #include "workbench/workbench.h"
 
 // How the worker hands a run's progress to the window. The window keeps the defaults; a test
-// paces a run by hand: every report handed over at once, and the worker held after each
+// (through its probe, tests/ui/window_probe.h) paces a run by hand: every report handed over at once, and the worker held after each
 // hand-over (or after the run) until the test lets it go on, so that what the window shows
 // never depends on how fast the machine trains.
 struct TrainingPace {
@@ -50,7 +50,7 @@ public:
     };
 
     TrainingController(TFormBase& workbench, ZarnForm& form, ProgramState& state, View view,
-                       TrainingPace pace, QObject* parent);
+                       QObject* parent);
     // Stops the run and waits for it: the network and the table outlive the worker.
     ~TrainingController() override;
 
@@ -79,9 +79,6 @@ public:
 
     // A run is on (from "Naučit" until its end has been shown).
     bool Running() const { return workbench.TrainingOn(); }
-    // The worker's thread is still training (false once a stop has taken effect, before the
-    // run's end is shown).
-    bool WorkerRunning() const { return worker.Running(); }
 
 private slots:
     // The worker's hand-overs and its end, queued onto the window's thread.
@@ -89,13 +86,21 @@ private slots:
     void ShowEnd();
 
 private:
+    // What only the tests ask for and set (tests/ui/window_probe.h).
+    friend class WindowProbe;
+    // The worker's thread is still training (false once a stop has taken effect, before the
+    // run's end is shown).
+    bool WorkerRunning() const { return worker.Running(); }
+    // How the next runs hand their progress over; only while no run is on.
+    void SetPace(TrainingPace newPace);
+
     void StartTraining(Sender sender, TrainingStart start) override;
 
     TFormBase& workbench;
     ZarnForm& form;
     ProgramState& state;
     const View view;
-    const TrainingPace pace;
+    TrainingPace pace;
     CommandGate gate;
     Sender runSender = nullptr;     // the sender of the run on, for its end
     bool ending = false;            // the end of a run is being shown

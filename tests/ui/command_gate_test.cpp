@@ -97,6 +97,44 @@ TEST_F(CommandGateTest, NoRunStartsWhileTheSaveDialogIsOpen) {
     Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
 }
 
+// The menus of the views beside the chart begin their commands through the gate too: while
+// the load dialog waits, none of their entries opens a dialog of its own.
+TEST_F(CommandGateTest, TheViewsMenusBeginNothingWhileADialogIsOpen) {
+    QStringList opened; // dialogs that a refused command should not have opened
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(top);
+                dialog != nullptr && dialog->isVisible() &&
+                dialog->objectName() != QLatin1String("OpenDialog")) {
+                opened << dialog->objectName();
+                dialog->reject();
+            }
+    });
+    closer.start();
+    const struct {
+        const char* view;
+        const char* entry;
+    } entries[] = {{"Chart", "Uložit graf..."},
+                   {"LearningChart", "Uložit graf..."},
+                   {"LearningChart", "Uložit jako CSV..."},
+                   {"HorizonChart", "Uložit graf..."},
+                   {"HorizonChart", "Uložit jako CSV..."}};
+    bool offered = true;
+    OnNextModal([&](QWidget* modal) {
+        for (const auto& e : entries) offered = ChooseFromContextMenu(Find<QWidget>(e.view), U(e.entry)) && offered;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Click("BitBtnLoad");
+    EXPECT_TRUE(offered);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+    // Once no command is in progress, the same entry opens its dialog.
+    ChooseFromContextMenu(Find<QWidget>("LearningChart"), U("Uložit jako CSV..."));
+    HandlePendingEvents();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("LearningCsvDialog")});
+}
+
 TEST_F(CommandGateTest, NoRunStartsWhileTheDataFileDialogIsOpen) {
     {
         std::ofstream data(dir.filePath(QStringLiteral("small.txt")).toStdString());

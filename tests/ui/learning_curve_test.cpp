@@ -63,20 +63,7 @@ protected:
     }
     // Picks the action captioned `caption` from the learning curve's menu.
     void ChooseFromMenu(const char* caption) {
-        bool found = false;
-        QTimer::singleShot(50, [&found, caption] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr) return;
-            for (QAction* action : menu->actions())
-                if (action->text() == U(caption)) {
-                    found = true;
-                    menu->setActiveAction(action);
-                }
-            QTest::keyClick(menu, found ? Qt::Key_Return : Qt::Key_Escape);
-        });
-        auto* view = Find<QChartView>("LearningChart");
-        emit view->customContextMenuRequested(view->rect().center());
-        EXPECT_TRUE(found) << caption;
+        EXPECT_TRUE(ChooseFromContextMenu(Find<QChartView>("LearningChart"), U(caption))) << caption;
     }
 
     PacedRun pacer; // free unless a test holds it
@@ -314,7 +301,7 @@ int StalePixels(QWidget* view) {
 TEST(LearningCurveOnScreen, ARunsNewMarkerIsDrawnWhole) {
     LearningHistory history;
     history.KeepCsv(false);
-    LearningCurveView view(history, nullptr);
+    LearningCurveView view(history, [](const std::function<void()>& command) { command(); }, nullptr);
     view.resize(719, 380);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -64,6 +65,25 @@ inline void OnNextModal(std::function<void(QWidget*)> handle) {
 // happened once this returns.
 inline void HandlePendingEvents() {
     for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+}
+
+// Opens the context menu of `view` (a chart's view) and picks the entry captioned `caption`
+// (the menu is closed when it has none); what the entry starts, dialogs and all, has run when
+// this returns. False when the menu had no such entry.
+inline bool ChooseFromContextMenu(QWidget* view, const QString& caption) {
+    bool found = false;
+    QTimer::singleShot(50, [&found, caption] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        for (QAction* action : menu->actions())
+            if (action->text() == caption && action->isEnabled()) {
+                found = true;
+                menu->setActiveAction(action);
+            }
+        QTest::keyClick(menu, found ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    emit view->customContextMenuRequested(view->rect().center());
+    return found;
 }
 
 // Confirms `path` in the file dialog `modal` as a user does who types it into the name box

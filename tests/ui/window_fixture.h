@@ -28,7 +28,8 @@ class ShownWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        window = std::make_unique<BaseWindow>(state, nullptr, Pace());
+        window = std::make_unique<BaseWindow>(state);
+        WindowProbe(*window).SetPace(Pace());
         WindowProbe(*window).SetExeName((dir.path() + "/zarnlab").toStdString());
         window->Create();
         window->ShowCentred();

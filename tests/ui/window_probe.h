@@ -23,6 +23,8 @@ public:
     WindowForm& Form() { return window.form; }
     TFormBase& Workbench() { return *window.workbench; }
 
+    // How the worker hands a run's progress over (tests/ui/paced_run.h); before a run.
+    void SetPace(TrainingPace pace) { window.training->SetPace(std::move(pace)); }
     // A training run is on (from "Naučit" until its end has been shown).
     bool Running() const { return window.training->Running(); }
     // The worker's thread is still training (false once a stop has taken effect, before the

@@ -144,10 +144,6 @@
         <translation>Save chart</translation>
     </message>
     <message>
-        <source>Graf nelze uložit do souboru &apos;%1&apos;: %2</source>
-        <translation>The chart cannot be saved to the file &apos;%1&apos;: %2</translation>
-    </message>
-    <message>
         <source>Celý rozsah X</source>
         <translation>Whole X range</translation>
     </message>
@@ -170,6 +166,10 @@
     <message>
         <source>Průměrná chyba h kroků dopředu, když síť běží na vlastních výstupech z každého řádku neučené části</source>
         <translation>Mean error h steps ahead when the network runs on its own outputs from every row of the unseen part</translation>
+    </message>
+    <message>
+        <source>Soubor &apos;%1&apos; nelze uložit: %2</source>
+        <translation>The file &apos;%1&apos; cannot be saved: %2</translation>
     </message>
 </context>
 <context>
@@ -815,6 +815,46 @@
         <source>Nejlepší neučená: běh %1</source>
         <translation>Best unseen: run %1</translation>
     </message>
+    <message>
+        <source>Kroků dopředu (h)</source>
+        <translation>Steps ahead (h)</translation>
+    </message>
+    <message>
+        <source>Chyba Y out</source>
+        <translation>Error Y out</translation>
+    </message>
+    <message>
+        <source>Chyba Y norm out</source>
+        <translation>Error Y norm out</translation>
+    </message>
+    <message>
+        <source>Průměrná |Y out - Y| h kroků dopředu</source>
+        <translation>Mean |Y out - Y| h steps ahead</translation>
+    </message>
+    <message>
+        <source>Průměrná |Y norm out - Y norm|</source>
+        <translation>Mean |Y norm out - Y norm|</translation>
+    </message>
+    <message>
+        <source>Počítám chybu podle horizontu…</source>
+        <translation>Computing the error by horizon…</translation>
+    </message>
+    <message>
+        <source>%1 (%2 z %3 startů)</source>
+        <translation>%1 (%2 of %3 starts)</translation>
+    </message>
+    <message>
+        <source>Běh</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Průměr</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Konfigurace</source>
+        <translation>Configuration</translation>
+    </message>
 </context>
 <context>
     <name>LearningCurveView</name>
@@ -841,10 +881,6 @@
     <message>
         <source>Všechny soubory (*)</source>
         <translation>All files (*)</translation>
-    </message>
-    <message>
-        <source>Průběh učení nelze uložit do souboru &apos;%1&apos;: %2</source>
-        <translation>The learning curve cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
 </context>
 <context>
@@ -917,30 +953,6 @@
 <context>
     <name>HorizonView</name>
     <message>
-        <source>Počítám chybu podle horizontu…</source>
-        <translation>Computing the error by horizon…</translation>
-    </message>
-    <message>
-        <source>Kroků dopředu (h)</source>
-        <translation>Steps ahead (h)</translation>
-    </message>
-    <message>
-        <source>Chyba Y out</source>
-        <translation>Error Y out</translation>
-    </message>
-    <message>
-        <source>Chyba Y norm out</source>
-        <translation>Error Y norm out</translation>
-    </message>
-    <message>
-        <source>Průměrná |Y out - Y| h kroků dopředu</source>
-        <translation>Mean |Y out - Y| h steps ahead</translation>
-    </message>
-    <message>
-        <source>Průměrná |Y norm out - Y norm|</source>
-        <translation>Mean |Y norm out - Y norm|</translation>
-    </message>
-    <message>
         <source>H = auto</source>
         <translation>H = auto</translation>
     </message>
@@ -963,10 +975,6 @@
     <message>
         <source>Soubory CSV (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>Soubor &apos;%1&apos; nelze zapsat: %2</source>
-        <translation>Cannot write the file &apos;%1&apos;: %2</translation>
     </message>
 </context>
 </TS>

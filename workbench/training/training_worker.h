@@ -81,6 +81,11 @@ public:
     // throw. Set them only while no run is on.
     void SetOnProgress(std::function<void()> callback);
     void SetOnFinished(std::function<void()> callback);
+    // Hand-overs at most once per `handOverInterval` from the next run on (0: at every
+    // Report). Set it only while no run is on.
+    void SetHandOverInterval(std::chrono::steady_clock::duration handOverInterval) {
+        interval = handOverInterval;
+    }
 
     // Asks the running job to stop (its token reports stop_requested). Harmless when nothing
     // runs. The owner's thread or a callback may call it; not a signal handler (a command-line
@@ -113,7 +118,7 @@ private:
     void MoveIntoPending(const RunProgress& progress, std::vector<double>& errors);
     void RunOnThread(std::stop_token stop);
 
-    const std::chrono::steady_clock::duration interval;
+    std::chrono::steady_clock::duration interval;
     std::function<void()> onProgress, onFinished;
     std::unique_ptr<JobBase> job; // touched by the worker thread only while it runs
 

@@ -1,0 +1,40 @@
+#pragma once
+// The error by horizon, built with Qt Charts (the window's tab "Chyba podle horizontu"): the
+// mean |Y out - Y| h steps ahead on the left axis and the mean |Y norm out - Y norm| on the
+// right one, h = 1 .. H along the bottom, in the looks of the workbench's chart.
+#include "workbench/horizon/horizon.h"
+
+class QChart;
+class QLineSeries;
+class QValueAxis;
+
+class HorizonChart {
+public:
+    // A new chart with its series and axes, all empty. The chart is handed to a QChartView,
+    // which owns it from then on.
+    HorizonChart();
+    HorizonChart(const HorizonChart&) = delete;
+    HorizonChart& operator=(const HorizonChart&) = delete;
+
+    QChart* Chart() const { return chart_; }
+    QLineSeries* Errors() const { return errors_; }
+    QLineSeries* ErrorsNorm() const { return errorsNorm_; }
+    QValueAxis* AxisSteps() const { return axisH_; }
+
+    // Before the first result the steps axis already spans the steps asked for.
+    void SpanSteps(int steps);
+    // The curves of `result` (the steps that some start reached), the axes fitted to them.
+    void Draw(const HorizonResult& result);
+    // While a result is being computed: the previous curves stay, faded, and the title says
+    // how far the computation is (`done` of `all` start rows; `all` 0: not yet known).
+    void ShowComputing(int64_t done, int64_t all);
+    void ShowDone();
+
+private:
+    QChart* chart_;
+    QLineSeries* errors_;
+    QLineSeries* errorsNorm_;
+    QValueAxis* axisH_;
+    QValueAxis* axisError_;
+    QValueAxis* axisErrorNorm_;
+};
