@@ -217,7 +217,9 @@ int MeasureHistory(const char* cyclesText) {
             for (size_t i = 0; i < errors.size(); ++i) errors[i] = 1.0 / double(done + i + 1);
             history.AddCycleErrors(errors);
         }
-        history.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 0.5});
+        RunOutcome outcome;
+        outcome.errors.closedLoop.whole = {.has = true, .rows = 1, .error = 0.5, .errorNorm = 0.5};
+        history.EndRun(outcome);
         if (history.TrainingErrorCurve(2000).empty()) std::printf("no curve\n");
     });
     rusage after{};

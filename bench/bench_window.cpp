@@ -268,7 +268,11 @@ void MeasureLearningCurve(const std::string& exe) {
         for (size_t i = 0; i < errors.size(); ++i)
             errors[i] = 1.0 / (1.0 + run * 1000.0 + static_cast<double>(i)) + 1e-6 * (i % 7);
         state.history.AddCycleErrors(errors);
-        state.history.EndRun({true, 0.5 / (1 + run), 0.25 / (1 + run), run % 10 == 0, false});
+        RunOutcome outcome;
+        outcome.errors.closedLoop.whole = {.has = true, .rows = 1, .error = 0.25 / (1 + run),
+                                           .errorNorm = 0.5 / (1 + run)};
+        outcome.saved = run % 10 == 0;
+        state.history.EndRun(outcome);
     }
     LearningCurveView& view = *window.findChild<LearningCurveView*>(QStringLiteral("LearningChart"));
     constexpr int Rounds = 20;

@@ -109,7 +109,7 @@ void LearningChart::Redraw(const LearningHistory& history) {
     for (const LearningRun& run : history.Runs())
         if (run.index == bestUnseenRun_)
             bestUnseen_ = {static_cast<double>(run.firstCycle + run.cycleCount - 1),
-                           run.outcome.split.unseen.errorNorm};
+                           run.outcome.errors.closedLoop.unseen.errorNorm};
     lastCycle_ = history.CycleCount();
     savedRun_ = history.LastSavedRun();
     savedX_ = 0;

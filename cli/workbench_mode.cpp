@@ -37,21 +37,20 @@ std::string TableText(const DataTable& table) {
 
 // The summary: what the workbench last reported, as the labels show it.
 void PrintSummary(const WorkbenchResults& results, bool withBestRun) {
-    std::string lines =
-        "synapses=" + std::to_string(results.synapses) +
-        "\ntrained=" + TrainingCountText(results) +
-        "\nerror=" + (results.hasErrors ? FormatNumber(results.meanError) : std::string()) +
-        "\nerror_norm=" + (results.hasErrors ? FormatNumber(results.meanErrorNorm) : std::string()) +
-        "\n";
-    // After the four above, which stay first and as they are: the learned and the unseen part.
-    auto part = [&](const char* key, bool has, double value) {
-        return std::string(key) + "=" +
-               (results.hasSplitErrors && has ? FormatNumber(value) : std::string()) + "\n";
+    const PredictionErrors& e = results.errors.closedLoop;
+    // A key and its mean, empty when its part has none.
+    auto line = [](const char* key, bool has, double value) {
+        return std::string(key) + "=" + (has ? FormatNumber(value) : std::string()) + "\n";
     };
-    lines += part("error_learned", results.hasErrorLearned, results.errorLearned) +
-             part("error_unseen", results.hasErrorUnseen, results.errorUnseen) +
-             part("error_learned_norm", results.hasErrorLearned, results.errorLearnedNorm) +
-             part("error_unseen_norm", results.hasErrorUnseen, results.errorUnseenNorm);
+    std::string lines = "synapses=" + std::to_string(results.synapses) +
+                        "\ntrained=" + TrainingCountText(results) + "\n" +
+                        line("error", e.whole.has, e.whole.error) +
+                        line("error_norm", e.whole.has, e.whole.errorNorm);
+    // After the four above, which stay first and as they are: the learned and the unseen part.
+    lines += line("error_learned", e.learned.has, e.learned.error) +
+             line("error_unseen", e.unseen.has, e.unseen.error) +
+             line("error_learned_norm", e.learned.has, e.learned.errorNorm) +
+             line("error_unseen_norm", e.unseen.has, e.unseen.errorNorm);
     if (withBestRun)
         lines += "best_run=" + (results.bestRun > 0 ? std::to_string(results.bestRun) : "") + "\n";
     const std::string utf8 = Cp1250ToUtf8(lines);

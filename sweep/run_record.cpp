@@ -55,34 +55,27 @@ json ConfigJson(const RunConfig& c) {
 // The labels' values, the means of the learned and of the unseen rows apart, and the run that
 // a patience kept.
 json ResultsJson(const WorkbenchResults& r) {
+    const PredictionErrors& e = r.errors.closedLoop;
     json results = {
         {"synapses", r.synapses},
         {"trained_known", r.trainingCountKnown},
-        {"has_errors", r.hasErrors},
+        {"has_errors", e.whole.has},
     };
     if (r.trainingCountKnown) PutNumber(results, "trained", r.trainingCount);
     else results["trained"] = nullptr;
-    if (r.hasErrors) {
-        PutNumber(results, "error", r.meanError);
-        PutNumber(results, "error_norm", r.meanErrorNorm);
-    } else {
-        results["error"] = nullptr;
-        results["error_norm"] = nullptr;
-    }
-    // The learned and the unseen rows' means; null for a part without evaluated rows.
-    auto putPart = [&](const char* key, const char* keyNorm, bool has, double error, double norm) {
-        if (r.hasSplitErrors && has) {
-            PutNumber(results, key, error);
-            PutNumber(results, keyNorm, norm);
+    // A part's two means; null without evaluated rows.
+    auto putPart = [&](const char* key, const char* keyNorm, const MeanErrors& part) {
+        if (part.has) {
+            PutNumber(results, key, part.error);
+            PutNumber(results, keyNorm, part.errorNorm);
         } else {
             results[key] = nullptr;
             results[keyNorm] = nullptr;
         }
     };
-    putPart("error_learned", "error_learned_norm", r.hasErrorLearned, r.errorLearned,
-            r.errorLearnedNorm);
-    putPart("error_unseen", "error_unseen_norm", r.hasErrorUnseen, r.errorUnseen,
-            r.errorUnseenNorm);
+    putPart("error", "error_norm", e.whole);
+    putPart("error_learned", "error_learned_norm", e.learned);
+    putPart("error_unseen", "error_unseen_norm", e.unseen);
     if (r.bestRun > 0) results["best_run"] = r.bestRun;
     return results;
 }

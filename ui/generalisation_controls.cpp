@@ -58,13 +58,14 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
 }
 
 QString GeneralisationControls::SplitText(const WorkbenchResults& r) {
-    if (!r.hasSplitErrors) return {};
+    if (!r.errors.Has()) return {};
+    const PredictionErrors& e = r.errors.closedLoop;
     auto shortNumber = [](bool has, double v) {
         return has ? QString::number(v, 'g', 4) : QStringLiteral("–");
     };
     return tr("učená %1 / neučená %2")
-        .arg(shortNumber(r.hasErrorLearned, r.errorLearnedNorm),
-             shortNumber(r.hasErrorUnseen, r.errorUnseenNorm));
+        .arg(shortNumber(e.learned.has, e.learned.errorNorm),
+             shortNumber(e.unseen.has, e.unseen.errorNorm));
 }
 
 QString GeneralisationControls::RecordText(const TrainingRecord& record) {
@@ -86,21 +87,22 @@ void GeneralisationControls::Refresh(const ProgramState& state) {
     countLabel->setToolTip(r.trainingCountKnown ? QString() : RecordText(state.loadedRecord));
     split->setText(SplitText(r));
     split->adjustSize();
-    if (!r.hasSplitErrors) {
+    if (!r.errors.Has()) {
         split->setToolTip({});
         return;
     }
+    const PredictionErrors& e = r.errors.closedLoop;
     QString hint = tr("Průměrné chyby učené a neučené části tabulky zvlášť (řádky, které učení "
                       "nikdy nevidělo)") +
                    QLatin1Char('\n') +
                    tr("Y norm out: %1")
-                       .arg(Pair(r.hasErrorLearned, r.errorLearnedNorm, r.hasErrorUnseen,
-                                 r.errorUnseenNorm)) +
+                       .arg(Pair(e.learned.has, e.learned.errorNorm, e.unseen.has,
+                                 e.unseen.errorNorm)) +
                    QLatin1Char('\n') +
-                   tr("Y out: %1").arg(Pair(r.hasErrorLearned, r.errorLearned, r.hasErrorUnseen,
-                                            r.errorUnseen));
-    if (r.hasOneStepErrors) {
-        const SplitErrors& s = r.oneStepErrors;
+                   tr("Y out: %1").arg(Pair(e.learned.has, e.learned.error, e.unseen.has,
+                                            e.unseen.error));
+    if (r.errors.oneStep.whole.has) {
+        const PredictionErrors& s = r.errors.oneStep;
         hint += QLatin1Char('\n') +
                 tr("Y out (1 krok): %1")
                     .arg(Pair(s.learned.has, s.learned.error, s.unseen.has, s.unseen.error));

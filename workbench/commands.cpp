@@ -53,23 +53,12 @@ void TFormBase::ShowTrainingCount(bool known, double count) {
     form.LabelCelkem().SetCaption(TrainingCountText(state.results));
 }
 
-void TFormBase::ShowErrors(const EvaluationResult& result) {
-    state.results.hasErrors = result.hasMeans;
-    state.results.meanError = result.meanError;
-    state.results.meanErrorNorm = result.meanErrorNorm;
-    const SplitErrors& split = result.split;
-    state.results.hasSplitErrors = result.hasMeans;
-    state.results.hasErrorLearned = split.learned.has;
-    state.results.hasErrorUnseen = split.unseen.has;
-    state.results.errorLearned = split.learned.error;
-    state.results.errorLearnedNorm = split.learned.errorNorm;
-    state.results.errorUnseen = split.unseen.error;
-    state.results.errorUnseenNorm = split.unseen.errorNorm;
+void TFormBase::ShowErrors() {
+    const MeanErrors& whole = state.results.errors.closedLoop.whole;
     form.LabelChyba().SetCaptionMessage(
-        result.hasMeans ? messages::ErrorCaption(DataTable::TitleYOut, result.meanError) : Message{});
+        whole.has ? messages::ErrorCaption(DataTable::TitleYOut, whole.error) : Message{});
     form.LabelChybaNW().SetCaptionMessage(
-        result.hasMeans ? messages::ErrorCaption(DataTable::TitleYNormOut, result.meanErrorNorm)
-                        : Message{});
+        whole.has ? messages::ErrorCaption(DataTable::TitleYNormOut, whole.errorNorm) : Message{});
 }
 
 // ---- start-up and the glue commands
@@ -270,10 +259,7 @@ RunOutcome TFormBase::FinishTraining(Sender sender, const TrainingResult& result
         if (automatic) form.CheckBoxAuto().SetChecked(false);
         throw;
     }
-    outcome.evaluated = state.results.hasErrors;
-    outcome.errorNorm = state.results.meanErrorNorm;
-    outcome.error = state.results.meanError;
-    outcome.split = lastSplit; // the evaluation's own, rows included
+    outcome.errors = state.results.errors;
     const int64_t run = state.history.EndRun(outcome);
     WatchPatience(sender, automatic, run); // may end automatic training at its best run
     return outcome;
@@ -289,20 +275,19 @@ bool TFormBase::Evaluate() {
     bool saved = false;
     EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
                                             form.TrackBarProc().Position(), spare);
-    lastHasMeans = result.hasMeans; // for the record of a save (Record)
-    lastError = result.meanError;
-    lastErrorNorm = result.meanErrorNorm;
-    lastSplit = result.split;
-    // Shown before the automatic save, so that a failing save leaves the new outputs visible.
+    const EvaluationErrors errors{result.errors, {}};
+    // Shown before the automatic save, so that a failing save leaves the new outputs visible;
+    // the labels, the results and the chart keep the old ones until it succeeded.
     form.GridChanged();
-    const double saveError = AutoSaveError(result); // the whole table's unless chosen otherwise
-    if (result.hasMeans &&
+    const double saveError = AutoSaveError(errors); // the whole table's unless chosen otherwise
+    if (errors.Has() &&
         ShouldAutoSave(form.CheckBoxSaveErr().Checked(), saveError, state.BestError)) {
-        AutoSave();
+        AutoSave(errors);
         state.BestError = saveError;
         saved = true;
     }
-    ShowErrors(result);
+    state.results.errors = errors;
+    ShowErrors();
     for (const ChartSeriesInfo& series : ChartSeriesList)
         if (!series.onDemand) form.Series(series.index).SetPoints(std::move(result.series[series.index]));
     form.SetLearnMark(result.learnedEndX);
@@ -325,21 +310,21 @@ void TFormBase::BitBtnSaveClick(Sender) {
     FileDialogControl& dialog = form.SaveDialog();
     if (!Choose(dialog)) return;
     dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
-    const TrainingRecord record = Record();
+    const TrainingRecord record = Record(state.results.errors);
     SaveNetwork(state.network, dialog.FileName(), Parameters(), &record);
     state.networkFile = dialog.FileName();
     // The next load offers the file last saved through the dialog.
     form.OpenDialog().SetFileName(form.SaveDialog().FileName());
 }
 
-void TFormBase::AutoSave() {
+void TFormBase::AutoSave(const EvaluationErrors& errors) {
     int folderError = 0;
     const std::string path = AutosavePath(state.ProgramDir, &folderError);
     // The reason is that of the data folder's creation, not of the save that would follow it.
     if (folderError != 0)
         throw ZarnError(Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"),
                                 {Win1250(path), std::string(" (") + std::strerror(folderError) + ")"}});
-    const TrainingRecord record = Record();
+    const TrainingRecord record = Record(errors);
     SaveNetwork(state.network, path, Parameters(), &record);
     form.OpenDialog().SetFileName(form.SaveDialog().FileName());
 }

@@ -10,11 +10,9 @@ void TFormBase::SetPatience(int runs) {
     patience.SetPatience(runs < 0 ? 0 : runs);
 }
 
-double TFormBase::AutoSaveError(const EvaluationResult& result) const {
-    // Without unseen rows (everything learned) the whole table is all there is to follow.
-    if (autoSaveBy == AutoSaveBy::Unseen && result.split.unseen.has)
-        return result.split.unseen.error;
-    return result.meanError;
+double TFormBase::AutoSaveError(const EvaluationErrors& errors) const {
+    return autoSaveBy == AutoSaveBy::Unseen ? SelectionError(errors)
+                                            : errors.closedLoop.whole.error;
 }
 
 void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
@@ -32,10 +30,8 @@ void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
         state.results.bestRun = 0;
     }
     lastWatchedRun = run;
-    if (!state.results.hasErrors) return;
-    const WorkbenchResults& r = state.results;
-    const double error = r.hasErrorUnseen ? r.errorUnseen : r.meanError;
-    if (patience.Add(run, error)) bestNetwork = TakeSnapshot(state.network);
+    if (!state.results.errors.Has()) return;
+    if (patience.Add(run, SelectionError(state.results.errors))) bestNetwork = TakeSnapshot(state.network);
     if (!patience.ShouldStop()) return;
 
     // Enough runs without a better unseen error: automatic training ends, and the network
@@ -68,21 +64,11 @@ std::unique_ptr<ZARN_NETWORK> TFormBase::HorizonNetworkCopy() const {
     return CopyNetwork(state.network);
 }
 
-TrainingRecord TFormBase::Record() const {
+TrainingRecord TFormBase::Record(const EvaluationErrors& errors) const {
     TrainingRecord record;
     if (state.seed) record.seed = std::to_string(*state.seed);
     record.cycles = std::to_string(state.history.CycleCount());
     record.runs = std::to_string(state.history.Runs().size());
-    if (!lastHasMeans) return record;
-    record.error = FormatNumber(lastError);
-    record.errorNorm = FormatNumber(lastErrorNorm);
-    if (lastSplit.learned.has) {
-        record.errorLearned = FormatNumber(lastSplit.learned.error);
-        record.errorLearnedNorm = FormatNumber(lastSplit.learned.errorNorm);
-    }
-    if (lastSplit.unseen.has) {
-        record.errorUnseen = FormatNumber(lastSplit.unseen.error);
-        record.errorUnseenNorm = FormatNumber(lastSplit.unseen.errorNorm);
-    }
+    record.SetErrors(errors);
     return record;
 }

@@ -10,20 +10,17 @@ void TFormBase::MenuOneStepClick(Sender) {
     if (form.OneStepShown()) {
         ShowOneStep();
     } else {
-        state.results.hasOneStepErrors = false;
+        state.results.errors.oneStep = {};
         form.Series(SeriesOneStep).SetPoints({});
     }
 }
 
 // Costs nothing while the series is off. A form without the series never shows it.
 void TFormBase::ShowOneStep() {
-    if (!form.OneStepShown()) {
-        state.results.hasOneStepErrors = false;
-        return;
-    }
+    state.results.errors.oneStep = {};
+    if (!form.OneStepShown()) return;
     OneStepResult oneStep =
         OneStepPrediction(state.network, InputWidth(), table, form.TrackBarProc().Position());
-    state.results.hasOneStepErrors = state.results.hasSplitErrors;
-    state.results.oneStepErrors = oneStep.split;
+    if (state.results.errors.Has()) state.results.errors.oneStep = oneStep.errors;
     form.Series(SeriesOneStep).SetPoints(std::move(oneStep.points));
 }

@@ -40,19 +40,9 @@ struct WorkbenchResults {
     int32_t synapses = 0;            // "Synapse N"
     bool trainingCountKnown = true;  // false after a load: the file does not keep it ("?")
     double trainingCount = 0;        // training steps since the build or fresh start
-    bool hasErrors = false;          // false while the error labels are empty
-    double meanError = 0;            // "Chyba Y out"
-    double meanErrorNorm = 0;        // "Chyba Y norm out"
-    // The same errors over the learned rows and over the unseen rows apart (plain means of each
-    // part, SplitErrors), set with hasErrors. A part without evaluated rows (no rows learned, or
-    // none left unseen) has its flag false and its means 0.
-    bool hasSplitErrors = false;
-    bool hasErrorLearned = false, hasErrorUnseen = false;
-    double errorLearned = 0, errorLearnedNorm = 0;
-    double errorUnseen = 0, errorUnseenNorm = 0;
-    // The one-step-ahead predictions' split, while that series is shown.
-    bool hasOneStepErrors = false;
-    SplitErrors oneStepErrors;
+    // The errors of the last evaluation: the labels "Chyba Y out" and "Chyba Y norm out" show
+    // errors.closedLoop.whole (empty while it has none), the split line the parts.
+    EvaluationErrors errors;
     // The run whose network automatic training with a patience kept (1-based, as in the
     // learning history); 0 when no such training ended.
     int64_t bestRun = 0;
@@ -150,9 +140,10 @@ public:
     // Asks for a file through SaveDialog and saves the network there as ".ini" (nothing happens
     // on cancel). Throws when the file cannot be written.
     void BitBtnSaveClick(Sender sender);
-    // The automatic save into Autosave.ini (AutosavePath), without a dialog. Throws when the file
-    // cannot be written.
-    void AutoSave();
+    // The automatic save into Autosave.ini (AutosavePath), without a dialog, its record with
+    // `errors` (the evaluation that asked for it, which the labels show only after it). Throws
+    // when the file cannot be written.
+    void AutoSave(const EvaluationErrors& errors);
     // Asks for a network file through OpenDialog, loads it with its parameters, then
     // ButtonDataClick. Nothing happens on cancel.
     void BitBtnLoadClick(Sender sender);
@@ -201,8 +192,8 @@ public:
     std::optional<HorizonInput> HorizonInputNow(int steps) const;
     std::unique_ptr<ZARN_NETWORK> HorizonNetworkCopy() const;
     // What the network file's record says of the network now: the seed, the learning
-    // history's cycles and runs, and the means of the last evaluation.
-    TrainingRecord Record() const;
+    // history's cycles and runs, and the means of `errors` (normally State().results.errors).
+    TrainingRecord Record(const EvaluationErrors& errors) const;
 
 private:
     void KeyPress(Sender sender, char& key);
@@ -213,7 +204,7 @@ private:
     void ShowMessage(const Message& text);
     void ShowSynapses();
     void ShowTrainingCount(bool known, double count);
-    void ShowErrors(const EvaluationResult& result);
+    void ShowErrors();
     void ShowOneStep();
     // ButtonVypocetClick's work; gives whether it saved automatically.
     bool Evaluate();
@@ -228,15 +219,10 @@ private:
     bool automaticRun = false; // the run on was started by TimerTimer
     // ---- generalisation (generalisation_command.cpp)
     // The error that "Auto save" compares with BestError.
-    double AutoSaveError(const EvaluationResult& result) const;
+    double AutoSaveError(const EvaluationErrors& errors) const;
     // After an automatic run's evaluation: the patience rule, and at its end the best network.
     void WatchPatience(Sender sender, bool automatic, int64_t run);
     AutoSaveBy autoSaveBy = AutoSaveBy::Whole;
-    // The means of the last evaluation, for the record of a save (the automatic save comes
-    // before the labels show them).
-    bool lastHasMeans = false;
-    double lastError = 0, lastErrorNorm = 0;
-    SplitErrors lastSplit;
     PatienceRule patience;
     NetworkSnapshot bestNetwork; // the network of patience's best run
     int64_t lastWatchedRun = 0;  // the history's run last handed to patience; 0: none

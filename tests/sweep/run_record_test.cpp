@@ -24,9 +24,8 @@ RunRecord Sample() {
     r.config.seed = UINT64_MAX;
     r.results.synapses = 35;
     r.results.trainingCount = 59000;
-    r.results.hasErrors = true;
-    r.results.meanError = 0.1 + 0.2;
-    r.results.meanErrorNorm = 1.0 / 3.0;
+    r.results.errors.closedLoop.whole = {.has = true, .rows = 1, .error = 0.1 + 0.2,
+                                         .errorNorm = 1.0 / 3.0};
     r.messages = {"Chyba \xE8\xED\x73la"};
     return r;
 }
@@ -59,7 +58,7 @@ TEST(RunRecord, NumbersThatAreNotFiniteAreNullWithAFlag) {
                           {-HUGE_VAL, "-inf"}};
     for (const Case& c : cases) {
         RunRecord r = Sample();
-        r.results.meanError = c.value;
+        r.results.errors.closedLoop.whole.error = c.value;
         const auto j = ParseRecordLine(RecordLine(r));
         ASSERT_TRUE(j);
         EXPECT_TRUE((*j)["results"]["error"].is_null());
@@ -72,7 +71,7 @@ TEST(RunRecord, MissingValuesAreNull) {
     RunRecord r = Sample();
     r.id.clear();
     r.config.seed.reset();
-    r.results.hasErrors = false;
+    r.results.errors.closedLoop.whole.has = false;
     r.results.trainingCountKnown = false;
     const auto j = ParseRecordLine(RecordLine(r));
     ASSERT_TRUE(j);
@@ -84,11 +83,10 @@ TEST(RunRecord, MissingValuesAreNull) {
 
 TEST(RunRecord, TheLearnedAndUnseenMeansStandBesideTheWholeTables) {
     RunRecord r = Sample();
-    r.results.hasSplitErrors = true;
-    r.results.hasErrorLearned = true;
-    r.results.errorLearned = 0.25, r.results.errorLearnedNorm = 0.125;
+    r.results.errors.closedLoop.learned = {.has = true, .rows = 3, .error = 0.25,
+                                           .errorNorm = 0.125};
     // No row left unseen: that part's means are null.
-    r.results.hasErrorUnseen = false;
+    r.results.errors.closedLoop.unseen.has = false;
     r.results.bestRun = 3;
     const auto j = ParseRecordLine(RecordLine(r));
     ASSERT_TRUE(j);
@@ -98,8 +96,8 @@ TEST(RunRecord, TheLearnedAndUnseenMeansStandBesideTheWholeTables) {
     EXPECT_TRUE(results["error_unseen"].is_null());
     EXPECT_TRUE(results["error_unseen_norm"].is_null());
     EXPECT_EQ(results["best_run"], 3);
-    // Without the split (an evaluation that gave no means), every part is null.
-    r.results.hasSplitErrors = false;
+    // An evaluation that gave no means has no part either: every part is null.
+    r.results.errors = {};
     const auto k = ParseRecordLine(RecordLine(r));
     ASSERT_TRUE(k);
     EXPECT_TRUE((*k)["results"]["error_learned"].is_null());

@@ -43,22 +43,23 @@ protected:
 TEST_F(GeneralisationWindowTest, SplitLineAndUnseenCurveFollowEveryRun) {
     for (int run = 0; run < 3; ++run) Train("30");
     const WorkbenchResults& r = state.results;
-    ASSERT_TRUE(r.hasErrorLearned && r.hasErrorUnseen);
+    const PredictionErrors& e = r.errors.closedLoop;
+    ASSERT_TRUE(e.learned.has && e.unseen.has);
     EXPECT_EQ(Label("LabelSplit"), GeneralisationControls::SplitText(r));
-    EXPECT_TRUE(Label("LabelSplit").contains(QString::number(r.errorUnseenNorm, 'g', 4)));
+    EXPECT_TRUE(Label("LabelSplit").contains(QString::number(e.unseen.errorNorm, 'g', 4)));
     EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(
-        QString::fromStdString(FormatNumber(r.errorUnseen))));
+        QString::fromStdString(FormatNumber(e.unseen.error))));
 
     ShowTab(1);
     LearningChart& chart = Find<LearningCurveView>("LearningChart")->Builder();
     ASSERT_EQ(chart.RunUnseenErrorsNorm()->count(), 3);
-    EXPECT_EQ(chart.RunUnseenErrorsNorm()->at(2).y(), r.errorUnseenNorm);
+    EXPECT_EQ(chart.RunUnseenErrorsNorm()->at(2).y(), e.unseen.errorNorm);
     const int64_t best = state.history.BestUnseenRun();
     ASSERT_GT(best, 0);
     EXPECT_EQ(chart.BestUnseenRun(), best);
     ASSERT_EQ(chart.BestUnseenMark()->count(), 1);
     EXPECT_EQ(chart.BestUnseenMark()->at(0).y(),
-              state.history.Runs()[best - 1].outcome.split.unseen.errorNorm);
+              state.history.Runs()[best - 1].outcome.errors.closedLoop.unseen.errorNorm);
 
     // All learned: nothing unseen, the line says so.
     Find<QSlider>("TrackBarProc")->setValue(100);
@@ -78,7 +79,7 @@ TEST_F(GeneralisationWindowTest, PatienceEndsAutomaticTrainingAtItsBestRun) {
     ASSERT_GT(best, 0);
     EXPECT_EQ(best, state.history.BestUnseenRun());
     EXPECT_EQ(int64_t(state.history.Runs().size()), best + 2);
-    EXPECT_EQ(state.results.errorUnseen, state.history.Runs()[best - 1].outcome.split.unseen.error);
+    EXPECT_EQ(state.results.errors.closedLoop.unseen.error, state.history.Runs()[best - 1].outcome.errors.closedLoop.unseen.error);
     EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(QString::number(best)));
 }
 
@@ -152,7 +153,7 @@ TEST_F(GeneralisationWindowTest, ALoadedFilesRecordExplainsTheUnknownTrainingCou
     const QString path = dir.filePath(QStringLiteral("net.ini"));
     // Saved by the save button, then dropped onto the window, which loads it as the load
     // button does.
-    const TrainingRecord record = Probe().Workbench().Record();
+    const TrainingRecord record = Probe().Workbench().Record(state.results.errors);
     SaveNetworkAs(path);
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_TRUE(DropOnto(window.get(), path));

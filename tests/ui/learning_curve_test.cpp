@@ -306,9 +306,7 @@ TEST(LearningCurveOnScreen, ARunsNewMarkerIsDrawnWhole) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     RunOutcome outcome;
-    outcome.evaluated = true;
-    outcome.errorNorm = 0.3;
-    outcome.error = 0.6;
+    outcome.errors.closedLoop.whole = {.has = true, .rows = 1, .error = 0.6, .errorNorm = 0.3};
     // A first long run sets the cycle axis (0..1200) that the short runs after it stay within.
     const std::vector<double> errors(1001, 0.02);
     history.AddCycleErrors(errors);

@@ -102,7 +102,7 @@ TEST_F(TrainingTest, AStoppedRunKeepsItsStepsAndEndsAsARunDoes) {
     EXPECT_FALSE(Auto()); // stopping ends automatic training
     EXPECT_FALSE(Find<QCheckBox>("CheckBoxStart")->isChecked());
     // The evaluation and the automatic save followed.
-    EXPECT_TRUE(state.results.hasErrors);
+    EXPECT_TRUE(state.results.errors.Has());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Autosave.ini"))));
     ASSERT_FALSE(state.history.Runs().empty());
     EXPECT_TRUE(state.history.Runs().back().outcome.stopped);

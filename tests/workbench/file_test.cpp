@@ -60,7 +60,7 @@ TEST_F(WorkbenchTest, TheAutomaticSaveWritesTheAutosaveWithoutADialog) {
     Start();
     form.openDialog.fileName = "x";
     form.saveDialog.fileName = (dir / "last.ini").string();
-    ASSERT_TRUE(RunCommand(form, [&] { wb.AutoSave(); }));
+    ASSERT_TRUE(RunCommand(form, [&] { wb.AutoSave(state.results.errors); }));
     EXPECT_EQ(form.saveDialog.executions, 0);
     EXPECT_TRUE(fs::exists(dir / "Autosave.ini"));
     EXPECT_EQ(form.openDialog.fileName, (dir / "last.ini").string());

@@ -4,7 +4,7 @@
 #include "workbench/files/network_snapshot.h"
 #include "workbench/evaluation/one_step.h"
 #include "workbench/evaluation/patience.h"
-#include "workbench/evaluation/split_errors.h"
+#include "workbench/evaluation/evaluation_errors.h"
 
 #include <cstring>
 #include <map>
@@ -39,8 +39,8 @@ struct PlainSums {
         y[unseen] += yError;
         ++rows[unseen];
     }
-    void Expect(const SplitErrors& split) const {
-        const PartErrors* parts[2] = {&split.learned, &split.unseen};
+    void Expect(const PredictionErrors& split) const {
+        const MeanErrors* parts[2] = {&split.learned, &split.unseen};
         for (int p = 0; p < 2; ++p) {
             SCOPED_TRACE(p == 0 ? "learned" : "unseen");
             EXPECT_EQ(parts[p]->has, rows[p] > 0);
@@ -100,13 +100,10 @@ TEST_F(GeneralisationTest, ClosedLoopSplitMeansMatchAPlainLoop) {
             window.push_back(ParseNumber(FormatNumber(o)));
         }
         const WorkbenchResults& r = state.results;
-        ASSERT_TRUE(r.hasSplitErrors);
-        SplitErrors got;
-        got.learned = {r.hasErrorLearned, sums.rows[0], r.errorLearned, r.errorLearnedNorm};
-        got.unseen = {r.hasErrorUnseen, sums.rows[1], r.errorUnseen, r.errorUnseenNorm};
-        sums.Expect(got);
+        ASSERT_TRUE(r.errors.Has());
+        sums.Expect(r.errors.closedLoop);
         // The labels' whole-table means are untouched: their sums over one more row.
-        EXPECT_EQ(r.meanErrorNorm, wholeNorm / double(rows - width));
+        EXPECT_EQ(r.errors.closedLoop.whole.errorNorm, wholeNorm / double(rows - width));
     }
 }
 
@@ -130,15 +127,28 @@ TEST_F(GeneralisationTest, OneStepSplitMeansMatchAPlainLoop) {
             sums.Add(t > lastLearned, std::fabs(Number("Y norm", t) - o),
                      std::fabs(DataTable::Denormalize(o, lo, hi) - Number("Y", t)));
         }
-        sums.Expect(OneStepPrediction(state.network, width, Table(), c.percent).split);
+        sums.Expect(OneStepPrediction(state.network, width, Table(), c.percent).errors);
     }
 }
 
 TEST_F(GeneralisationTest, NoMeansNoSplit) {
     Start();
     Fill("y=x", "0", "0.3", "0.1"); // fewer rows than inputs
-    EXPECT_FALSE(state.results.hasErrors);
-    EXPECT_FALSE(state.results.hasSplitErrors);
+    EXPECT_FALSE(state.results.errors.Has());
+    EXPECT_FALSE(state.results.errors.closedLoop.learned.has);
+    EXPECT_FALSE(state.results.errors.closedLoop.unseen.has);
+}
+
+TEST(SelectionError, FollowsTheUnseenPartElseTheWholeTable) {
+    EvaluationErrors errors;
+    errors.closedLoop.whole = {.has = true, .rows = 9, .error = 0.5, .errorNorm = 0.25};
+    errors.closedLoop.learned = {.has = true, .rows = 4, .error = 0.125, .errorNorm = 0.0625};
+    EXPECT_EQ(SelectionError(errors), 0.5); // everything learned
+    errors.closedLoop.unseen = {.has = true, .rows = 5, .error = 0.75, .errorNorm = 0.375};
+    EXPECT_EQ(SelectionError(errors), 0.75);
+    // The one-step errors do not take part in it.
+    errors.oneStep.unseen = {.has = true, .rows = 5, .error = 0.01, .errorNorm = 0.01};
+    EXPECT_EQ(SelectionError(errors), 0.75);
 }
 
 TEST(PatienceRule, StopsAfterPatienceRunsWithoutABetterError) {
@@ -222,7 +232,8 @@ TEST_F(GeneralisationTest, PatienceEndsAutomaticTrainingAndRestoresTheBestRunBit
     EXPECT_TRUE(SameBits(Values(state.network), afterRun[best].values));
     EXPECT_EQ(state.network.trainingSteps, afterRun[best].trainingSteps);
     // The labels and results show the restored network's evaluation.
-    EXPECT_EQ(state.results.errorUnseen, state.history.Runs()[best - 1].outcome.split.unseen.error);
+    EXPECT_EQ(state.results.errors.closedLoop.unseen.error,
+              state.history.Runs()[best - 1].outcome.errors.closedLoop.unseen.error);
     EXPECT_EQ(form.labelCelkem.caption, NumberToText(afterRun[best].trainingSteps));
 
     // Off: automatic training goes on and keeps no best run.
@@ -237,18 +248,18 @@ TEST_F(GeneralisationTest, AutoSaveFollowsTheChosenError) {
     form.checkBoxSaveErr.checked = true;
     form.editPocet.text = "10";
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
-    EXPECT_EQ(state.BestError, state.results.meanError);
+    EXPECT_EQ(state.BestError, state.results.errors.closedLoop.whole.error);
     wb.SetAutoSaveBy(AutoSaveBy::Unseen);
     form.checkBoxStart.checked = true; // a fresh start: any error is an improvement
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
-    ASSERT_TRUE(state.results.hasErrorUnseen);
-    EXPECT_EQ(state.BestError, state.results.errorUnseen);
+    ASSERT_TRUE(state.results.errors.closedLoop.unseen.has);
+    EXPECT_EQ(state.BestError, state.results.errors.closedLoop.unseen.error);
     // With nothing unseen the whole table's error is all there is.
     form.trackBarProc.position = 100;
     form.checkBoxStart.checked = true;
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
-    EXPECT_FALSE(state.results.hasErrorUnseen);
-    EXPECT_EQ(state.BestError, state.results.meanError);
+    EXPECT_FALSE(state.results.errors.closedLoop.unseen.has);
+    EXPECT_EQ(state.BestError, state.results.errors.closedLoop.whole.error);
 }
 
 } // namespace
@@ -274,13 +285,13 @@ TEST_F(RecordTest, SaveAddsTheRecordAfterTheNetworksSectionAndLoadReadsItBack) {
     const std::string withRecord = ReadFile(path), without = ReadFile(plain);
     ASSERT_EQ(withRecord.compare(0, without.size(), without), 0);
     const std::string record = withRecord.substr(without.size());
-    const WorkbenchResults& r = state.results;
+    const PredictionErrors& r = state.results.errors.closedLoop;
     EXPECT_NE(record.find("[TRAINING RECORD]"), std::string::npos) << record;
     for (const std::string& line : std::vector<std::string>{
-             "Seed=42", "Cycles=30", "Runs=2", "Error=" + FormatNumber(r.meanError),
-          "ErrorLearned=" + FormatNumber(r.errorLearned),
-          "ErrorUnseen=" + FormatNumber(r.errorUnseen),
-          "ErrorUnseenNorm=" + FormatNumber(r.errorUnseenNorm)})
+             "Seed=42", "Cycles=30", "Runs=2", "Error=" + FormatNumber(r.whole.error),
+          "ErrorLearned=" + FormatNumber(r.learned.error),
+          "ErrorUnseen=" + FormatNumber(r.unseen.error),
+          "ErrorUnseenNorm=" + FormatNumber(r.unseen.errorNorm)})
         EXPECT_NE(record.find(line + "\r\n"), std::string::npos) << line << "\n" << record;
 
     // Both files load the same network; the record comes with the first only.
@@ -295,7 +306,7 @@ TEST_F(RecordTest, SaveAddsTheRecordAfterTheNetworksSectionAndLoadReadsItBack) {
     EXPECT_EQ(la.parameters.function, lb.parameters.function);
     EXPECT_EQ(la.record.seed, "42");
     EXPECT_EQ(la.record.runs, "2");
-    EXPECT_EQ(la.record.errorUnseen, FormatNumber(r.errorUnseen));
+    EXPECT_EQ(la.record.errorUnseen, FormatNumber(r.unseen.error));
     EXPECT_TRUE(lb.record.Empty());
 
     // Loaded through the button, the record is kept for the window; a save without a seed

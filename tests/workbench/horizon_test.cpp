@@ -90,8 +90,8 @@ TEST_F(HorizonTest, StepOneIsTheOneStepErrorAndTheDefaultIsTheUnseenLengthUpToAH
     EXPECT_EQ(r.counts.size(), 64u);
     EXPECT_EQ(r.counts[0], 64);
     EXPECT_EQ(r.counts[63], 1);
-    const SplitErrors oneStep =
-        OneStepPrediction(state.network, state.network.layers[0].neuronCount, Table(), 50).split;
+    const PredictionErrors oneStep =
+        OneStepPrediction(state.network, state.network.layers[0].neuronCount, Table(), 50).errors;
     EXPECT_EQ(r.meanError[0], oneStep.unseen.error);
     EXPECT_EQ(r.meanErrorNorm[0], oneStep.unseen.errorNorm);
 }

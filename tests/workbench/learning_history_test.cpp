@@ -17,6 +17,14 @@ using zarn_test::ReadAll;
 using zarn_test::TempDir;
 using zarn_test::WriteAll;
 
+// An outcome whose evaluation gave the whole table's two means (no parts).
+RunOutcome Evaluated(double errorNorm, double error, bool saved = false) {
+    RunOutcome outcome;
+    outcome.errors.closedLoop.whole = {.has = true, .rows = 1, .error = error, .errorNorm = errorNorm};
+    outcome.saved = saved;
+    return outcome;
+}
+
 // Run 1: three cycles handed over in two parts, evaluated and saved. Run 2: no cycles,
 // evaluated. Run 3: two cycles, stopped, no means (a table too short to evaluate). Then a run
 // still on with one cycle.
@@ -25,11 +33,14 @@ LearningHistory FourRuns() {
     const std::vector<double> first{0.5, 0.25}, second{0.125};
     h.AddCycleErrors(first);
     h.AddCycleErrors(second);
-    h.EndRun({.evaluated = true, .errorNorm = 0.0625, .error = 1.5, .saved = true});
-    h.EndRun({.evaluated = true, .errorNorm = 1.0 / 3.0, .error = 1.5e-7});
+    h.EndRun(Evaluated(0.0625, 1.5, true));
+    h.EndRun(Evaluated(1.0 / 3.0, 1.5e-7));
     const std::vector<double> third{0.1, 0.2};
     h.AddCycleErrors(third);
-    h.EndRun({.evaluated = false, .errorNorm = 99, .error = 99, .stopped = true});
+    RunOutcome stopped = Evaluated(99, 99);
+    stopped.errors.closedLoop.whole.has = false;
+    stopped.stopped = true;
+    h.EndRun(stopped);
     const std::vector<double> fourth{0.05};
     h.AddCycleErrors(fourth);
     return h;
@@ -53,13 +64,13 @@ TEST(LearningHistory, RunsCountTheirCyclesAcrossHandOversAndNumberCyclesAcrossRu
         EXPECT_EQ(r.index, expected[i].index);
         EXPECT_EQ(r.firstCycle, expected[i].firstCycle);
         EXPECT_EQ(r.cycleCount, expected[i].cycleCount);
-        EXPECT_EQ(r.outcome.evaluated, expected[i].evaluated);
+        EXPECT_EQ(r.outcome.errors.Has(), expected[i].evaluated);
         EXPECT_EQ(r.outcome.saved, expected[i].saved);
         EXPECT_EQ(r.outcome.stopped, expected[i].stopped);
     }
-    EXPECT_EQ(h.Runs()[0].outcome.errorNorm, 0.0625);
-    EXPECT_EQ(h.Runs()[0].outcome.error, 1.5);
-    EXPECT_EQ(h.Runs()[2].outcome.error, 0); // no means without an evaluation
+    EXPECT_EQ(h.Runs()[0].outcome.errors.closedLoop.whole.errorNorm, 0.0625);
+    EXPECT_EQ(h.Runs()[0].outcome.errors.closedLoop.whole.error, 1.5);
+    EXPECT_EQ(h.Runs()[2].outcome.errors.closedLoop.whole.error, 0); // no means without an evaluation
     EXPECT_EQ(h.CycleCount(), 6);
     const std::vector<CurvePoint> cycles = h.TrainingErrorCurve(100);
     ASSERT_EQ(cycles.size(), 6u);
@@ -78,7 +89,7 @@ TEST(LearningHistory, ClearStartsOverFromRunOneAndCycleOne) {
     EXPECT_EQ(h.Csv(), std::string(LearningHistory::CsvHeader) + "\n");
     const std::vector<double> errors{0.75};
     h.AddCycleErrors(errors);
-    EXPECT_EQ(h.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 2, .saved = true}), 1);
+    EXPECT_EQ(h.EndRun(Evaluated(0.5, 2, true)), 1);
     EXPECT_EQ(h.Runs()[0].firstCycle, 1);
     EXPECT_EQ(h.LastSavedRun(), 1);
 }
@@ -98,7 +109,7 @@ TEST(LearningHistory, EveryChangeMovesTheRevision) {
     EXPECT_TRUE(moved());
     h.AddCycleErrors(std::span<const double>());
     EXPECT_FALSE(moved());
-    h.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 1});
+    h.EndRun(Evaluated(0.5, 1));
     EXPECT_TRUE(moved());
     h.EndRun({}); // a run without cycles
     EXPECT_TRUE(moved());
@@ -171,7 +182,7 @@ TEST(LearningHistory, StreamedCsvGrowsBesideItsTargetAndReplacesItAtTheEnd) {
     std::vector<double> errors(300000);
     for (size_t i = 0; i < errors.size(); ++i) errors[i] = 1.0 / double(i + 1);
     h.AddCycleErrors(errors);
-    h.EndRun({.evaluated = true, .errorNorm = 0.5, .error = 0.25});
+    h.EndRun(Evaluated(0.5, 0.25));
     h.AddCycleErrors(errors);
     uintmax_t streamed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
@@ -276,7 +287,7 @@ TEST(LearningHistory, PandasReadsTheCsvAsNumbers) {
     const double errors[] = {0.5, std::numeric_limits<double>::infinity(), std::nan(""),
                              -std::numeric_limits<double>::infinity(), 1.5e-7};
     h.AddCycleErrors(errors);
-    h.EndRun({.evaluated = true, .errorNorm = std::nan(""), .error = 0.25});
+    h.EndRun(Evaluated(std::nan(""), 0.25));
     const auto file = dir.Path() / "history.csv";
     ASSERT_EQ(h.WriteCsv(file.string()), 0);
     const std::string script =

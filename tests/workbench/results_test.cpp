@@ -10,9 +10,10 @@ namespace {
 void ExpectResultsMatchLabels(const HeadlessForm& form, const WorkbenchResults& r) {
     EXPECT_EQ(form.labelSynapse.caption, "Synapse " + std::to_string(r.synapses));
     EXPECT_EQ(form.labelCelkem.caption, TrainingCountText(r));
-    EXPECT_EQ(form.labelChyba.caption, r.hasErrors ? "Chyba Y out " + FormatNumber(r.meanError) : "");
+    const MeanErrors& whole = r.errors.closedLoop.whole;
+    EXPECT_EQ(form.labelChyba.caption, whole.has ? "Chyba Y out " + FormatNumber(whole.error) : "");
     EXPECT_EQ(form.labelChybaNW.caption,
-              r.hasErrors ? "Chyba Y norm out " + FormatNumber(r.meanErrorNorm) : "");
+              whole.has ? "Chyba Y norm out " + FormatNumber(whole.errorNorm) : "");
 }
 
 TEST_F(WorkbenchTest, StartUpBuildsTheStateStartShape) {
@@ -28,7 +29,7 @@ TEST_F(WorkbenchTest, ResultsFollowTheLabelsThroughEveryCommand) {
     EXPECT_EQ(NumberToText(0), "0");
     Start();
     ExpectResultsMatchLabels(form, state.results);
-    EXPECT_TRUE(state.results.hasErrors);
+    EXPECT_TRUE(state.results.errors.Has());
 
     form.editPocet.text = "20";
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
@@ -46,7 +47,7 @@ TEST_F(WorkbenchTest, ResultsFollowTheLabelsThroughEveryCommand) {
     form.editNet.text = "4-7-1";
     Fill("y=x", "0", "0", "1"); // one row, fewer than the inputs: no means
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); }));
-    EXPECT_FALSE(state.results.hasErrors);
+    EXPECT_FALSE(state.results.errors.Has());
     ExpectResultsMatchLabels(form, state.results);
 
     // A refused shape: the labels and the results describe the empty network.

@@ -141,7 +141,7 @@ TEST(Evaluation, WritesTheOutputsAndGivesTheMeansAndSortedSeries) {
     NormalizeTable(t, scratch);
     const int rows = t.RowCount(); // 8
     const EvaluationResult r = EvaluateTable(network, 2, t, 50, scratch);
-    ASSERT_TRUE(r.hasMeans);
+    ASSERT_TRUE(r.errors.whole.has);
     double ySum = 0;
     for (int row = 3; row < rows; ++row) {
         EXPECT_NE(Cell(t, "Y out", row), "") << row;
@@ -149,7 +149,7 @@ TEST(Evaluation, WritesTheOutputsAndGivesTheMeansAndSortedSeries) {
     }
     EXPECT_EQ(Cell(t, "Y out", 2), ""); // the first window's rows are no outputs
     // The sum over the rows evaluated, divided by the rows less the inputs.
-    EXPECT_NEAR(r.meanError, ySum / (rows - 2), 1e-9);
+    EXPECT_NEAR(r.errors.whole.error, ySum / (rows - 2), 1e-9);
     // U = 50 * 8 / 100 = 4; the last learned row (3) is in both of the first two series.
     EXPECT_EQ(r.series[SeriesLearned].size(), 3u);
     EXPECT_EQ(r.series[SeriesUnlearned].size(), 5u);
@@ -160,7 +160,7 @@ TEST(Evaluation, WritesTheOutputsAndGivesTheMeansAndSortedSeries) {
 
     DataTable small; // no row beyond the inputs: no means
     SampleFunction(small, "y=x", {0, 0, 1});
-    EXPECT_FALSE(EvaluateTable(network, 2, small, 50, scratch).hasMeans);
+    EXPECT_FALSE(EvaluateTable(network, 2, small, 50, scratch).errors.whole.has);
 }
 
 TEST(AutoSave, SavesWhenOnFiniteAndBetter) {

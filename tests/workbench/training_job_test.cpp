@@ -106,7 +106,7 @@ TEST(TrainingJob, AStopKeepsExactlyTheStepsMadeAndFinishesAsARun) {
 
     const RunOutcome outcome = bench.workbench.FinishTraining(nullptr, result);
     EXPECT_TRUE(outcome.stopped);
-    EXPECT_TRUE(outcome.evaluated);
+    EXPECT_TRUE(outcome.errors.Has());
     EXPECT_FALSE(bench.form.checkBoxAuto.checked); // a stop ends automatic training
     EXPECT_EQ(bench.state.results.trainingCount, double(network.trainingSteps));
     // The bar ends full, as after a run that ran all its cycles.
@@ -115,7 +115,7 @@ TEST(TrainingJob, AStopKeepsExactlyTheStepsMadeAndFinishesAsARun) {
     EXPECT_EQ(bench.form.progressBar.maximum, 1000000);
     ASSERT_EQ(bench.state.history.Runs().size(), 1u);
     EXPECT_TRUE(bench.state.history.Runs().back().outcome.stopped);
-    EXPECT_TRUE(bench.state.history.Runs().back().outcome.evaluated);
+    EXPECT_TRUE(bench.state.history.Runs().back().outcome.errors.Has());
 }
 
 // With a host that keeps the run, every command that would touch the network is refused by
@@ -158,7 +158,7 @@ TEST(TrainingJob, WhileAHostRunsTheRunTheGateLetsNoCommandTouchTheNetwork) {
     EXPECT_FALSE(bench.workbench.TrainingOn());
     EXPECT_TRUE(gate.Open());
     EXPECT_FALSE(outcome.stopped);
-    EXPECT_TRUE(outcome.evaluated);
+    EXPECT_TRUE(outcome.errors.Has());
     EXPECT_FALSE(bench.form.checkBoxStart.checked); // the fresh start happened
     EXPECT_TRUE(bench.form.checkBoxAuto.checked);   // not stopped: automatic training goes on
     EXPECT_EQ(bench.form.progressBar.position, 7);

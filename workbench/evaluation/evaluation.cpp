@@ -43,8 +43,8 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         ReserveLarge(errorPoints, n - 1);
     }
     const int64_t lastLearned = LastLearnedRow(rows, learnedPercent);
-    SplitErrorSums splitSums(lastLearned);
-    double normSum = 0, ySum = 0, fed = 0;
+    ErrorSums sums(lastLearned);
+    double fed = 0;
     for (int64_t i = 1; i < n; ++i) {
         const int t = static_cast<int>(i + width);
         if (i > 1) {
@@ -60,7 +60,6 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         table.SetCell(colYNormOut, t, normOut.Text());
         fed = colYNormOut >= 0 ? normOut.readBack : 0;
         const double normError = std::fabs(target - output);
-        normSum += normError;
 
         const double yOut = DataTable::Denormalize(output, y.min, y.max);
         const FormattedNumber out = FormatNumberWithValue(yOut);
@@ -74,15 +73,9 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         table.SetCell(colChyba, t, errorText.Text());
         if (std::isfinite(error))
             errorPoints.push_back({xs[t], colChyba >= 0 ? errorText.readBack : 0});
-        ySum += std::fabs(error);
-        splitSums.Add(t, normError, std::fabs(error));
+        sums.Add(t, normError, std::fabs(error));
     }
-    if (n > 0) {
-        result.hasMeans = true;
-        result.meanError = ySum / n;
-        result.meanErrorNorm = normSum / n;
-        result.split = splitSums.Means();
-    }
+    result.errors = sums.Means(n);
 
     std::vector<ChartPoint>& learned = result.series[SeriesLearned];
     std::vector<ChartPoint>& unlearned = result.series[SeriesUnlearned];

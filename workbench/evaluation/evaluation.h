@@ -2,7 +2,7 @@
 // The closed-loop evaluation: the network runs over the whole table on its own outputs. The
 // first window of inputs is the true "Y norm" of rows 1 .. width; every later window moves on
 // by one row and takes the network's previous output, as its cell text reads back. Writes the
-// output columns and gives the two mean errors and the chart's series (all but those on
+// output columns and gives the mean errors and the chart's series (all but those on
 // demand).
 #include <cstdint>
 #include <limits>
@@ -11,16 +11,13 @@
 #include "workbench/form/chart_series.h"
 #include "workbench/table/data_table.h"
 #include "workbench/table/normalization.h"
-#include "workbench/evaluation/split_errors.h"
+#include "workbench/evaluation/evaluation_errors.h"
 
 struct EvaluationResult {
-    // The means are the sums of the rows evaluated divided by the rows of the table less the
-    // network's inputs (one more than the rows evaluated); without such rows there are none.
-    bool hasMeans = false;
-    double meanError = 0;     // mean |Y out - Y|
-    double meanErrorNorm = 0; // mean |Y norm out - Y norm|
-    // The same errors over the learned rows and over the unseen rows apart (plain means).
-    SplitErrors split;
+    // The closed loop's means: the whole table's are the sums of the rows evaluated divided by
+    // the rows of the table less the network's inputs (one more than the rows evaluated);
+    // without such rows there are none. The learned and the unseen rows' are plain means.
+    PredictionErrors errors;
     // Learned and unlearned rows of (X, Y) (the last learned row in both), the network's
     // (X, Y out) and (X, Chyba), each sorted by SortByX; the series on demand stay empty.
     ChartSeriesSet series;

@@ -31,7 +31,7 @@ OneStepResult OneStepPrediction(ZARN_NETWORK& network, int inputWidth, const Dat
     for (int row = 1; row < rows; ++row) y.Take(ys[row]);
 
     ZARN_DATA inputs(width), outputs(1);
-    SplitErrorSums splitSums(LastLearnedRow(rows, learnedPercent));
+    ErrorSums sums(LastLearnedRow(rows, learnedPercent));
     ReserveLarge(points, int64_t(rows) - width - 1);
     // Row t is predicted from the true values of rows t - width .. t - 1: the same rows, in the
     // same order, as the closed loop's first window, which this matches at its first row.
@@ -41,9 +41,9 @@ OneStepResult OneStepPrediction(ZARN_NETWORK& network, int inputWidth, const Dat
         const double output = outputs.Get(0);
         const double yOut = DataTable::Denormalize(output, y.min, y.max);
         if (std::isfinite(yOut)) points.push_back({xs[t], yOut});
-        splitSums.Add(t, std::fabs(yNorm[t] - output), std::fabs(yOut - ys[t]));
+        sums.Add(t, std::fabs(yNorm[t] - output), std::fabs(yOut - ys[t]));
     }
     SortByX(points);
-    result.split = splitSums.Means();
+    result.errors = sums.Means();
     return result;
 }

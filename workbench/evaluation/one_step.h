@@ -9,7 +9,7 @@
 #include "engine/network.h"
 #include "workbench/form/chart_series.h"
 #include "workbench/table/data_table.h"
-#include "workbench/evaluation/split_errors.h"
+#include "workbench/evaluation/evaluation_errors.h"
 
 // The points (X, Y out one step ahead) of the rows that "Y out" covers (from the row after the
 // first window of `inputWidth` rows on), denormalised with the range of "Y" as "Y out" is, and
@@ -17,11 +17,12 @@
 std::vector<ChartPoint> OneStepSeries(ZARN_NETWORK& network, int inputWidth,
                                       const DataTable& table);
 
-// The series as above and the mean errors of the one-step predictions over the learned and the
-// unseen rows apart (`learnedPercent` % learned), each row's errors as the closed loop's are.
+// The series as above and the mean errors of the one-step predictions over the whole table and
+// the learned and the unseen rows apart (`learnedPercent` % learned), each row's errors as the
+// closed loop's are; all plain means.
 struct OneStepResult {
     std::vector<ChartPoint> points;
-    SplitErrors split;
+    PredictionErrors errors;
 };
 OneStepResult OneStepPrediction(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                                 int learnedPercent);

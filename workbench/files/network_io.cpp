@@ -66,6 +66,17 @@ bool TrainingRecord::Empty() const {
     return true;
 }
 
+void TrainingRecord::SetErrors(const EvaluationErrors& errors) {
+    const PredictionErrors& e = errors.closedLoop;
+    auto put = [](const MeanErrors& part, std::string& error, std::string& errorNorm) {
+        error = part.has ? FormatNumber(part.error) : std::string();
+        errorNorm = part.has ? FormatNumber(part.errorNorm) : std::string();
+    };
+    put(e.whole, error, errorNorm);
+    put(e.learned, errorLearned, errorLearnedNorm);
+    put(e.unseen, errorUnseen, errorUnseenNorm);
+}
+
 void SaveNetwork(ZARN_NETWORK& network, const std::string& path,
                  const NetworkParameters& parameters, const TrainingRecord* record) {
     if (record == nullptr) {

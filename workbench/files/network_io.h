@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/network.h"
+#include "workbench/evaluation/evaluation_errors.h"
 
 // The parameters a network file keeps, as the controls show them (Windows-1250).
 struct NetworkParameters {
@@ -37,6 +38,9 @@ struct TrainingRecord {
     std::string errorNorm, errorLearnedNorm, errorUnseenNorm;
     // No value at all: a file saved before the section existed.
     bool Empty() const;
+    // The error fields from the closed loop's means (those of a part without rows, and all
+    // of them without means, stay empty).
+    void SetErrors(const EvaluationErrors& errors);
 };
 constexpr const char* TrainingRecordSection = "TRAINING RECORD";
 

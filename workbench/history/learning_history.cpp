@@ -256,13 +256,14 @@ void LearningHistory::AppendPendingLine(std::string& line, const LearningRun* en
         line += ',';
     }
     line += ',';
-    if (ended && ended->outcome.evaluated) {
-        AppendNumber(line, ended->outcome.errorNorm);
+    const PredictionErrors* e = ended ? &ended->outcome.errors.closedLoop : nullptr;
+    if (e && e->whole.has) {
+        AppendNumber(line, e->whole.errorNorm);
         line += ',';
-        AppendNumber(line, ended->outcome.error);
+        AppendNumber(line, e->whole.error);
         // Then error_learned_norm,error_learned,error_unseen_norm,error_unseen, each empty
         // when its part has no rows.
-        for (const PartErrors* part : {&ended->outcome.split.learned, &ended->outcome.split.unseen}) {
+        for (const MeanErrors* part : {&e->learned, &e->unseen}) {
             line += ',';
             if (part->has) AppendNumber(line, part->errorNorm);
             line += ',';
@@ -286,10 +287,7 @@ int64_t LearningHistory::EndRun(const RunOutcome& outcome) {
     run.firstCycle = runs.empty() ? 1 : runs.back().firstCycle + runs.back().cycleCount;
     run.cycleCount = CycleCount() - (run.firstCycle - 1);
     run.outcome = outcome;
-    if (!outcome.evaluated) {
-        run.outcome.errorNorm = run.outcome.error = 0;
-        run.outcome.split = {};
-    }
+    if (!outcome.errors.Has()) run.outcome.errors = {};
     // A run without cycles has a line of its own for its means.
     if (CsvSpool* csv = Spool()) csv->Append(PendingLine(&run));
     pending = false;
@@ -310,41 +308,40 @@ std::vector<CurvePoint> LearningHistory::TrainingErrorCurve(size_t maxPoints) co
 
 namespace {
 
-std::vector<CurvePoint> RunCurve(const std::vector<LearningRun>& runs, double RunOutcome::*mean,
+// The closed loop's mean `mean` of the part `part` per run that has it.
+std::vector<CurvePoint> RunCurve(const std::vector<LearningRun>& runs,
+                                 MeanErrors PredictionErrors::*part, double MeanErrors::*mean,
                                  size_t maxPoints) {
     std::vector<CurvePoint> points;
-    for (const LearningRun& run : runs)
-        if (run.outcome.evaluated)
+    for (const LearningRun& run : runs) {
+        const MeanErrors& errors = run.outcome.errors.closedLoop.*part;
+        if (errors.has)
             points.push_back(
-                {static_cast<double>(run.firstCycle + run.cycleCount - 1), run.outcome.*mean});
+                {static_cast<double>(run.firstCycle + run.cycleCount - 1), errors.*mean});
+    }
     return ThinCurve(points, maxPoints);
 }
 
 } // namespace
 
 std::vector<CurvePoint> LearningHistory::RunErrorNormCurve(size_t maxPoints) const {
-    return RunCurve(runs, &RunOutcome::errorNorm, maxPoints);
+    return RunCurve(runs, &PredictionErrors::whole, &MeanErrors::errorNorm, maxPoints);
 }
 
 std::vector<CurvePoint> LearningHistory::RunErrorCurve(size_t maxPoints) const {
-    return RunCurve(runs, &RunOutcome::error, maxPoints);
+    return RunCurve(runs, &PredictionErrors::whole, &MeanErrors::error, maxPoints);
 }
 
 std::vector<CurvePoint> LearningHistory::RunUnseenErrorNormCurve(size_t maxPoints) const {
-    std::vector<CurvePoint> points;
-    for (const LearningRun& run : runs)
-        if (run.outcome.evaluated && run.outcome.split.unseen.has)
-            points.push_back({static_cast<double>(run.firstCycle + run.cycleCount - 1),
-                              run.outcome.split.unseen.errorNorm});
-    return ThinCurve(points, maxPoints);
+    return RunCurve(runs, &PredictionErrors::unseen, &MeanErrors::errorNorm, maxPoints);
 }
 
 int64_t LearningHistory::BestUnseenRun() const {
     int64_t best = 0;
     double bestError = 0;
     for (const LearningRun& run : runs) {
-        const PartErrors& unseen = run.outcome.split.unseen;
-        if (!run.outcome.evaluated || !unseen.has || std::isnan(unseen.error)) continue;
+        const MeanErrors& unseen = run.outcome.errors.closedLoop.unseen;
+        if (!unseen.has || std::isnan(unseen.error)) continue;
         if (best == 0 || unseen.error < bestError) best = run.index, bestError = unseen.error;
     }
     return best;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "workbench/evaluation/split_errors.h"
+#include "workbench/evaluation/evaluation_errors.h"
 
 // One point of a curve.
 struct CurvePoint {
@@ -25,13 +25,10 @@ struct CurvePoint {
 
 // How a training run ended: what the evaluation after it gave, and what became of it.
 struct RunOutcome {
-    bool evaluated = false; // the evaluation gave the two means (it gives none for a table too
-                            // short to evaluate)
-    double errorNorm = 0;   // mean error of "Y norm out", the value that LabelChybaNW shows
-    double error = 0;       // mean error of "Y out", the value that LabelChyba shows
-    bool saved = false;     // the automatic save after it kept its network
-    bool stopped = false;   // the user stopped it before its last cycle
-    SplitErrors split{};    // the same errors over the learned and the unseen rows apart
+    EvaluationErrors errors; // the evaluation after it; nothing `has` when there was none (a
+                             // table too short to evaluate, a failed evaluation)
+    bool saved = false;      // the automatic save after it kept its network
+    bool stopped = false;    // the user stopped it before its last cycle
 };
 
 // One training run of the history.
@@ -39,7 +36,7 @@ struct LearningRun {
     int64_t index = 0;      // 1 for the first run after the last clear, then 2, 3, ...
     int64_t firstCycle = 0; // cycle number (see LearningHistory) of its first cycle
     int64_t cycleCount = 0; // cycles it trained (fewer than asked when it was stopped)
-    RunOutcome outcome;     // the means are 0 when it was not evaluated
+    RunOutcome outcome;
 };
 
 // The training errors of a sequence of cycles as far as a thinned curve needs them, in bounded
@@ -108,8 +105,8 @@ public:
     // visible. maxPoints 1 gives the last point; 0 gives none.
     // Training error per cycle: x the cycle number, y its training error.
     std::vector<CurvePoint> TrainingErrorCurve(size_t maxPoints) const;
-    // Mean errors per evaluated run: x the cycle number of the run's last cycle (its first
-    // cycle number less one for a run without cycles), y errorNorm or error.
+    // Mean errors of the whole table per evaluated run: x the cycle number of the run's last
+    // cycle (its first cycle number less one for a run without cycles), y errorNorm or error.
     std::vector<CurvePoint> RunErrorNormCurve(size_t maxPoints) const;
     std::vector<CurvePoint> RunErrorCurve(size_t maxPoints) const;
     // The unseen part's mean error of "Y norm out" per run that has unseen rows, placed as above.

@@ -5,7 +5,7 @@
 
 #include "calc/calc.h"
 #include "text/text.h"
-#include "workbench/evaluation/split_errors.h"
+#include "workbench/evaluation/evaluation_errors.h"
 
 int DefaultHorizonSteps(const DataTable& table, int learnedPercent) {
     const int64_t rows = table.RowCount();
