@@ -1,9 +1,9 @@
 #include "calc/calc.h"
 
-#include "calc/number_text.h"
+#include "calc/builtin_functions.h"
+#include "calc/scanner.h"
 #include "text/cp1250.h"
 #include "text/message.h"
-#include "text/random.h"
 
 #include <algorithm>
 #include <charconv>
@@ -53,22 +53,6 @@ const std::string& CalcErrorText(int code) {
 
 namespace {
 
-// Built-in functions; the number of a function is its 1-based place in this table.
-constexpr std::array<std::string_view, 23> FunctionNames = {
-    "sin",  "cos",  "tan",  "cotg", "exp",   "ln",  "asin", "acos",
-    "atan", "acotg", "log", "sqr",  "abs",   "int", "sinh", "cosh",
-    "tanh", "cotgh", "rnd", "use1", "use2",  "use3", "pi",
-};
-constexpr size_t ShortestFunctionName = 2, LongestFunctionName = 5;
-static_assert(std::all_of(FunctionNames.begin(), FunctionNames.end(), [](std::string_view name) {
-    return name.size() >= ShortestFunctionName && name.size() <= LongestFunctionName;
-}));
-
-enum Function : int {
-    FnSin = 1, FnCos, FnTan, FnCotg, FnExp, FnLn, FnAsin, FnAcos, FnAtan, FnAcotg, FnLog,
-    FnSqr, FnAbs, FnInt, FnSinh, FnCosh, FnTanh, FnCotgh, FnRnd, FnUse1, FnUse2, FnUse3, FnPi,
-};
-
 enum Operation : int {
     OpNotEqual = 226, OpRound = 227, OpRemainder = 228, OpNearest = 229, OpPercent = 230,
     OpOr = 231, OpAnd = 232, OpGreaterEqual = 233, OpLessEqual = 234, OpGreater = 235,
@@ -86,88 +70,60 @@ enum Priority : int {
     PriorityMultiplicative = 252,
     PriorityPower = 253,
     PriorityNegate = 254,
+    PriorityFunction = 255,
 };
 
-constexpr unsigned char CurrencySign = 164; // "¤" in Windows-1250
-constexpr double Pi = 3.141592653589793;
-constexpr int MaxExponentDigits = 3;
-constexpr int MaxExponent = 307;
 constexpr int MaxRoundPlaces = 15;
 // "¤" formats L in fixed notation only inside this range; outside it the digits of %f
 // would be meaningless or endless.
 constexpr double RoundFixedLimit = 1e15;
 constexpr double RoundTinyLimit = 1e-15;
 
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool IsNumberStart(unsigned char c) { return IsDigit(c) || c == '.'; }
-bool IsLetter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-bool IsOperatorChar(unsigned char c) {
-    switch (c) {
-    case '%': case '&': case ')': case '*': case '+': case '-': case '/': case '<': case '=':
-    case '>': case '@': case '\\': case '^': case '{': case '|': case '}': case CurrencySign:
-        return true;
-    default:
-        return false;
-    }
-}
+// Operator tokens for OperatorCode and ApplyOperator: a one-character operator is its byte
+// value, the end of the expression is 0, and the two-character operators are these.
+constexpr int TokenEnd = 0;
+constexpr int TokenLessEqual = '<' * 256 + '=';
+constexpr int TokenGreaterEqual = '>' * 256 + '=';
+constexpr int TokenNotEqual = '<' * 256 + '>';
+
 // What may follow a number or a variable: the end, ";" or an operator.
 bool MayFollowOperand(std::string_view text, size_t i) {
     return i >= text.size() || text[i] == ';' || IsOperatorChar(text[i]);
 }
-unsigned char At(std::string_view text, size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-}
-
-// Near the top of the double range, rounding to 15 digits can carry beyond it:
-// 1.7976931348623157E308 is written 1.79769313486232E308, which reads back as an infinity.
-constexpr double RoundingMayOverflow = 1.797e308;
-
-// The number text of a value that is to be read again: -1 when the value is not finite or
-// its text would not read back as a finite number.
-int FiniteNumberText(double v, char* out) {
-    if (!std::isfinite(v)) return -1;
-    size_t length = NumberToChars(v, out);
-    if (std::fabs(v) > RoundingMayOverflow && !std::isfinite(TextToNumber({out, length})))
-        return -1;
-    return static_cast<int>(length);
-}
 
 } // namespace
 
+// Evaluation state of one nesting level.
+struct CALC::Level {
+    static constexpr int OperatorCapacity = 80;
+    static constexpr int OperandRows = OperatorCapacity + 2;
+
+    int opCount = 0;              // entries on the operator stack
+    bool afterOperator = false;   // an operator other than ")" waits for its operand
+    bool unaryAllowed = true;     // a "-" read now is a unary minus
+    int depth = 0;                // brackets open
+    bool bracketAllowed = false;  // the last token was a function name or "("
+    uint8_t opCode[OperatorCapacity] = {};
+    uint8_t opPriority[OperatorCapacity] = {};
+    // Row i is the left operand of operator entry i, row i+1 its right operand.
+    std::string operands[OperandRows];
+    int rowsUsed = 0;             // rows below this may hold text; the rest are empty
+};
+
 CALC::CALC() = default;
+CALC::~CALC() = default;
 
-std::string CALC::RemoveSpaces(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text)
-        if (c != ' ') result += c;
-    return result;
-}
-
-int64_t CALC::RandomBelow(int64_t n) {
-    if (n <= 0) return 0;
-    return Random31() % n;
-}
-
-int CALC::FindFunction(std::string_view name) {
-    // A variable's name of another length (x, y) is no function, and is looked up on every
-    // sample.
-    if (name.size() < ShortestFunctionName || name.size() > LongestFunctionName) return 0;
-    for (size_t k = 0; k < FunctionNames.size(); ++k)
-        if (FunctionNames[k] == name) return static_cast<int>(k) + 1;
-    // The name most languages give the square root, which the window's own hint shows as an
-    // example: the same function as sqr.
-    if (name == "sqrt") return FnSqr;
-    return 0;
+CALC::Level& CALC::Current() {
+    std::unique_ptr<Level>& state = levels[level];
+    if (!state) state = std::make_unique<Level>();
+    return *state;
 }
 
 void CALC::PushOperand(std::string_view text) {
     error = CalcOk;
-    CALC_LEVEL& state = Current();
+    Level& state = Current();
     int row = state.opCount;
-    if (row >= CALC_LEVEL::OperatorCapacity) {
+    if (row >= Level::OperatorCapacity) {
         error = CalcOperandOverflow;
         return;
     }
@@ -180,8 +136,8 @@ void CALC::PushOperand(std::string_view text) {
 
 void CALC::PushOperator(int code, int priority) {
     error = CalcOk;
-    CALC_LEVEL& state = Current();
-    if (state.opCount >= CALC_LEVEL::OperatorCapacity) {
+    Level& state = Current();
+    if (state.opCount >= Level::OperatorCapacity) {
         error = CalcOperatorOverflow;
         return;
     }
@@ -193,7 +149,7 @@ void CALC::PushOperator(int code, int priority) {
 void CALC::OperatorCode(int token, int& code, int& priority) {
     error = CalcOk;
     errorPosition = 0;
-    CALC_LEVEL& state = Current();
+    Level& state = Current();
     switch (token) {
     case '-':
         if (state.unaryAllowed) code = OpNegate, priority = PriorityNegate;
@@ -236,7 +192,7 @@ void CALC::ApplyOperator(int token) {
     int code = 0, priority = 0;
     OperatorCode(token, code, priority);
     if (error) return;
-    CALC_LEVEL& state = Current();
+    Level& state = Current();
     // A unary minus has no left operand, so there is nothing before it to reduce: a
     // function name in front of it (sin-1) applies to the negated term, not to an empty one.
     if (state.opCount == 0 || code == OpNegate) {
@@ -306,60 +262,17 @@ int CALC::ComputeText(int code, std::string_view left, std::string_view right, c
         error = code;
         return -1;
     };
-    switch (code) {
-    case FnSin: v = std::sin(r); break;
-    case FnCos: v = std::cos(r); break;
-    case FnTan:
-        if (std::cos(r) == 0) return fail(CalcNumericError);
-        v = std::tan(r);
-        break;
-    case FnCotg:
-        if (std::sin(r) == 0) return fail(CalcNumericError);
-        v = 1 / std::tan(r);
-        break;
-    case FnExp: v = std::exp(r); break;
-    case FnLn:
-        if (r <= 0) return fail(CalcNumericError);
-        v = std::log(r);
-        break;
-    case FnAsin:
-        if (r < -1 || r > 1) return fail(CalcNumericError);
-        v = std::asin(r);
-        break;
-    case FnAcos:
-        if (r < -1 || r > 1) return fail(CalcNumericError);
-        v = std::acos(r);
-        break;
-    case FnAtan: v = std::atan(r); break;
-    case FnAcotg: v = 1 / std::atan(r); break;
-    case FnLog:
-        if (r <= 0) return fail(CalcNumericError);
-        v = std::log10(r);
-        break;
-    case FnSqr:
-        if (r < 0) return fail(CalcNumericError);
-        v = std::sqrt(r);
-        break;
-    case FnAbs: v = std::fabs(r); break;
-    case FnInt: v = std::floor(r); break;
-    case FnSinh: v = std::sinh(r); break;
-    case FnCosh: v = std::cosh(r); break;
-    case FnTanh: v = std::tanh(r); break;
-    case FnCotgh: v = 1 / std::tanh(r); break;
-    case FnRnd: {
-        // Beyond 2^62 every 31-bit value is below n anyway; the clamp keeps the
-        // conversion defined for huge and infinite arguments.
-        constexpr double Limit = 4611686018427387904.0; // 2^62
-        double a = std::fabs(r);
-        v = static_cast<double>(RandomBelow(a < Limit ? static_cast<int64_t>(a) : int64_t{1} << 62));
-        break;
+    if (const BuiltinFunction* function = BuiltinFunctionOf(code)) {
+        if (function->userSlot >= 0) {
+            if (!CallUserFunction(function->userSlot, r, v)) return -1;
+        } else {
+            if (function->outsideDomain != nullptr && function->outsideDomain(r))
+                return fail(CalcNumericError);
+            v = function->compute(r);
+        }
+        return FiniteOrFail(v, out);
     }
-    case FnUse1:
-    case FnUse2:
-    case FnUse3:
-        if (!CallUserFunction(code - FnUse1, r, v)) return -1;
-        break;
-    case FnPi: v = r * Pi; break;
+    switch (code) {
     case OpNegate: v = -r; break;
     case OpPower:
         v = Power(l, r);
@@ -407,85 +320,33 @@ int CALC::ComputeText(int code, std::string_view left, std::string_view right, c
         v = r;
         break;
     }
+    return FiniteOrFail(v, out);
+}
+
+int CALC::FiniteOrFail(double v, char* out) {
     // An infinite or undefined result would read back as some unrelated number in the next
-    // step (or in the data table): it is a numeric failure like the domain errors above.
+    // step (or in the data table): it is a numeric failure like the domain errors.
     int length = FiniteNumberText(v, out);
-    return length < 0 ? fail(CalcNumericError) : length;
-}
-
-std::string CALC::Compute(int code, const std::string& left, const std::string& right) {
-    char result[ResultCapacity];
-    int length = ComputeText(code, left, right, result);
-    return length < 0 ? std::string() : std::string(result, length);
-}
-
-int CALC::ScanNumber(std::string_view text, size_t& position, char* out) {
-    error = CalcOk;
-    errorPosition = 0;
-    size_t start = position, i = position, n = text.size();
-    if (!IsNumberStart(At(text, start))) {
-        error = CalcNotANumberStart;
-        errorPosition = static_cast<int>(start);
-        return -1;
-    }
-    while (i < n && IsDigit(text[i])) ++i;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) ++i;
-    }
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
-        size_t first = i;
-        int exponent = 0;
-        for (; i < n && IsDigit(text[i]); ++i)
-            if (i - first < MaxExponentDigits + 1) exponent = exponent * 10 + (text[i] - '0');
-        size_t count = i - first;
-        if (count < 1 || count > MaxExponentDigits || exponent > MaxExponent) {
-            position = i;
-            error = CalcBadNumber;
-            errorPosition = static_cast<int>(start);
-            return -1;
-        }
-    }
-    position = i;
-    // Many digits before a passing exponent (99e307) still overflow the double range.
-    int length = FiniteNumberText(TextToNumber(text.substr(start, i - start)), out);
-    if (length < 0) {
-        error = CalcBadNumber;
-        errorPosition = static_cast<int>(start);
-    }
+    if (length < 0) error = CalcNumericError;
     return length;
 }
 
-std::string CALC::ReadNumber(std::string_view text, size_t& position) {
-    char buf[NumberTextCapacity];
-    int length = ScanNumber(text, position, buf);
-    return length < 0 ? std::string() : std::string(buf, length);
+namespace {
+
+std::string RemoveSpaces(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text)
+        if (c != ' ') result += c;
+    return result;
 }
 
-std::string_view CALC::ScanIdentifier(std::string_view text, size_t& position) {
-    error = CalcOk;
-    errorPosition = 0;
-    size_t start = position, i = position;
-    if (!IsLetter(At(text, start))) {
-        error = CalcNotALetter;
-        errorPosition = static_cast<int>(start);
-        return {};
-    }
-    while (i < text.size() && (IsLetter(text[i]) || IsDigit(text[i]))) ++i;
-    position = i;
-    return text.substr(start, i - start);
-}
-
-std::string CALC::ReadIdentifier(std::string_view text, size_t& position) {
-    return std::string(ScanIdentifier(text, position));
-}
+} // namespace
 
 bool CALC::EvaluateSpaceFree(std::string_view text) {
     error = CalcOk;
     errorPosition = 0;
-    CALC_LEVEL& state = Current();
+    Level& state = Current();
     state.depth = 0;
     state.opCount = 0;
     for (int row = 0; row < state.rowsUsed; ++row) state.operands[row].clear();
@@ -501,19 +362,21 @@ bool CALC::EvaluateSpaceFree(std::string_view text) {
         if (c == ';') break;
         if (IsNumberStart(c)) {
             char number[NumberTextCapacity];
-            int length = ScanNumber(text, i, number);
-            if (length < 0) { failed = true; break; }
+            ScanFailure failure;
+            int length = ScanNumber(text, i, number, failure);
+            if (length < 0) { error = failure.code; failed = true; break; }
             PushOperand(std::string_view(number, length));
             if (error) { failed = true; break; }
             if (!MayFollowOperand(text, i)) { error = CalcSyntaxError; failed = true; break; }
             state.unaryAllowed = false;
             state.bracketAllowed = false;
         } else if (IsLetter(c)) {
-            std::string_view name = ScanIdentifier(text, i);
+            ScanFailure failure;
+            std::string_view name = ScanIdentifier(text, i, failure);
             state.bracketAllowed = false;
             // Function names come before variables: a variable named sin can never be read.
             if (int function = FindFunction(name)) {
-                PushOperator(function, functionPriority);
+                PushOperator(function, PriorityFunction);
                 if (error) { failed = true; break; }
                 state.bracketAllowed = true;
             } else {
@@ -599,8 +462,10 @@ std::string CALC::Run(const std::string& program) {
             // Whatever stands between the name and the first "=" is not looked at:
             // x<=1 stores 1 in x.
             size_t p = s;
-            std::string_view name = ScanIdentifier(text, p);
-            if (error) {
+            ScanFailure failure;
+            std::string_view name = ScanIdentifier(text, p, failure);
+            if (failure.code) {
+                error = failure.code;
                 errorPosition = static_cast<int>(s);
                 return {};
             }

@@ -1,7 +1,8 @@
 #include "engine/ini_file.h"
 
+#include "engine/ini_key_table.h"
+
 #include <algorithm>
-#include <bit>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -80,6 +81,24 @@ uint64_t FoldedHash(std::string_view folded) {
 std::string SystemReason(int err) { return std::string(" (") + std::strerror(err) + ")"; }
 
 } // namespace
+
+struct IniFile::Section {
+    struct AddedKey {
+        std::string key;
+        std::string value;
+    };
+    std::string name;                         // as first written
+    bool inFile = false;                      // false for a section added by a write
+    size_t lastEnd = 0;       // in content_: the end of the line after which added keys go
+    size_t lastEolSize = 0;   // that line's line end; 0 for a last line without one
+    std::vector<AddedKey> added;
+    std::unordered_map<std::string, size_t> addedIndex;  // folded key -> index in added
+    IniKeyTable fileKeys;
+    size_t headerEnd = 0;     // in content_: the end of its header line (first section)
+    size_t keyLines = 0;      // its key lines in the file, repeated names included
+};
+
+IniFile::~IniFile() = default;
 
 IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
     int64_t size = 0;
@@ -210,15 +229,8 @@ bool IniFile::LineHasKey(size_t offset, std::string_view foldedKey) const {
     return p < n && content_[p] == '=';
 }
 
-void IniFile::KeyTable::Init(size_t size, size_t contentSize) {
-    wide = contentSize >= UINT32_MAX;
-    offsetBits = std::max(1, int(std::bit_width(uint64_t(contentSize) + 1)));
-    if (wide) slots64.assign(size, 0);
-    else slots32.assign(size, 0);
-}
-
 size_t IniFile::FindLine(const Section& sec, std::string_view foldedKey) const {
-    const KeyTable& t = sec.fileKeys;
+    const IniKeyTable& t = sec.fileKeys;
     if (t.Size() == 0) return std::string::npos;
     const size_t mask = t.Size() - 1;
     const uint64_t hash = FoldedHash(foldedKey);
@@ -230,10 +242,10 @@ size_t IniFile::FindLine(const Section& sec, std::string_view foldedKey) const {
 }
 
 void IniFile::InsertLine(Section& sec, uint64_t hash, size_t offset) {
-    KeyTable& t = sec.fileKeys;
+    IniKeyTable& t = sec.fileKeys;
     if ((t.used + 1) * 4 > t.Size() * 3) {
-        KeyTable old = std::move(t);
-        t = KeyTable{};
+        IniKeyTable old = std::move(t);
+        t = IniKeyTable{};
         t.Init(old.Size() == 0 ? 16 : old.Size() * 2, content_.size());
         std::string folded;
         for (size_t i = 0; i < old.Size(); ++i) {
@@ -254,7 +266,7 @@ std::vector<size_t> IniFile::KeyLines(std::string_view section) const {
     std::vector<size_t> lines;
     auto s = sectionIndex_.find(Fold(Trim(section)));
     if (s == sectionIndex_.end()) return lines;
-    const KeyTable& t = sections_[s->second].fileKeys;
+    const IniKeyTable& t = sections_[s->second].fileKeys;
     for (size_t i = 0; i < t.Size(); ++i)
         if (const uint64_t entry = t.Get(i); entry != 0) lines.push_back(t.Offset(entry));
     return lines;
@@ -268,7 +280,7 @@ void IniFile::RemoveLines(std::string_view section, const std::vector<size_t>& l
     std::vector<size_t> gone = lines;
     std::sort(gone.begin(), gone.end());
     std::erase_if(kept, [&](size_t o) { return std::binary_search(gone.begin(), gone.end(), o); });
-    sec.fileKeys = KeyTable{};
+    sec.fileKeys = IniKeyTable{};
     for (size_t offset : kept) InsertLine(sec, FoldedHash(Fold(LineKey(offset))), offset);
     for (size_t offset : gone) replaced_.erase(offset);
     removed_.insert(removed_.end(), gone.begin(), gone.end());
@@ -324,7 +336,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key,
     const size_t offset = FindLine(sec, folded);
     if (offset == std::string::npos) {
         auto [a, newKey] = sec.addedIndex.try_emplace(folded, sec.added.size());
-        if (newKey) sec.added.push_back(AddedKey{std::string(key), std::string(value)});
+        if (newKey) sec.added.push_back(Section::AddedKey{std::string(key), std::string(value)});
         else sec.added[a->second].value = std::string(value);
         return;
     }
@@ -349,7 +361,7 @@ std::string IniFile::Content() const {
     std::vector<Change> changes;
     size_t extra = 0;
     for (const Section& sec : sections_) {
-        for (const AddedKey& a : sec.added) extra += a.key.size() + a.value.size() + 3;
+        for (const Section::AddedKey& a : sec.added) extra += a.key.size() + a.value.size() + 3;
         if (sec.inFile && !sec.added.empty())
             changes.push_back(Change{sec.lastEnd + sec.lastEolSize, nullptr, &sec});
         if (!sec.inFile) extra += sec.name.size() + 4;
@@ -372,7 +384,7 @@ std::string IniFile::Content() const {
         copied = end;
     };
     auto addKeys = [&](const Section& sec) {
-        for (const AddedKey& a : sec.added)
+        for (const Section::AddedKey& a : sec.added)
             out.append(a.key).append("=").append(a.value).append(eol_);
     };
     for (const Change& c : changes) {

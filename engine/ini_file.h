@@ -31,6 +31,7 @@ public:
     // exists is refused later by UpdateFile, so that a save never discards its content).
     explicit IniFile(std::string fileName);
 
+    ~IniFile();
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
@@ -75,55 +76,9 @@ public:
     std::string Content() const;
 
 private:
-    struct AddedKey {
-        std::string key;
-        std::string value;
-    };
-    // The key lines of a section in the file, the first of each name: an open-addressing hash
-    // table of their offsets in content_ plus 1 (0 marks a free slot), at most three quarters
-    // full. The key is read from the line itself, so a key costs one slot, whatever its length.
-    // Offsets are kept in 32 bits while the file is below 4 GB, in 64 bits beyond.
-    // The low bits of a slot hold the offset plus 1 (as many bits as the file's size needs),
-    // the bits above it the top bits of the key's hash: a probe that meets another key's
-    // line mostly tells it by those bits, without reading the line.
-    struct KeyTable {
-        std::vector<uint32_t> slots32;
-        std::vector<uint64_t> slots64;
-        bool wide = false;
-        int offsetBits = 32;
-        size_t used = 0;
-        void Init(size_t size, size_t contentSize);
-        size_t Size() const { return wide ? slots64.size() : slots32.size(); }
-        uint64_t Get(size_t i) const { return wide ? slots64[i] : slots32[i]; }
-        void Set(size_t i, uint64_t v) {
-            if (wide) slots64[i] = v;
-            else slots32[i] = uint32_t(v);
-        }
-        uint64_t Tag(uint64_t hash) const {
-            const int tagBits = (wide ? 64 : 32) - offsetBits;
-            return tagBits > 0 ? hash >> (64 - tagBits) : 0;
-        }
-        uint64_t Entry(size_t offset, uint64_t hash) const {
-            return (uint64_t(offset) + 1) | (offsetBits < 64 ? Tag(hash) << offsetBits : 0);
-        }
-        size_t Offset(uint64_t entry) const {
-            return size_t((offsetBits < 64 ? entry & ((uint64_t(1) << offsetBits) - 1) : entry) - 1);
-        }
-        bool TagOf(uint64_t entry, uint64_t hash) const {
-            return offsetBits >= 64 || (entry >> offsetBits) == Tag(hash);
-        }
-    };
-    struct Section {
-        std::string name;                         // as first written
-        bool inFile = false;                      // false for a section added by a write
-        size_t lastEnd = 0;       // in content_: the end of the line after which added keys go
-        size_t lastEolSize = 0;   // that line's line end; 0 for a last line without one
-        std::vector<AddedKey> added;
-        std::unordered_map<std::string, size_t> addedIndex;  // folded key -> index in added
-        KeyTable fileKeys;
-        size_t headerEnd = 0;     // in content_: the end of its header line (first section)
-        size_t keyLines = 0;      // its key lines in the file, repeated names included
-    };
+    // A section's keys: those of the file in a hash table of their lines, those added by
+    // writes (ini_file.cpp).
+    struct Section;
 
     void Parse();
     // One pass over the lines: counts each section's key lines, or fills its key table.

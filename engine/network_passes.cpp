@@ -43,6 +43,29 @@ private:
     bool& flag_;
 };
 
+// Counts the weights a pass reads or changes, row by row or column by column as the pass
+// takes them, so that a debug build checks at the end of every pass that the pass came to each
+// weight of the network exactly once: a block or a tail loop that overlaps another, or leaves a
+// row out, stops it there. A release build counts nothing.
+class WeightTally {
+public:
+#ifdef NDEBUG
+    void Add(size_t) {}
+    void CheckAll(const Storage&) const {}
+#else
+    void Add(size_t weights) { count_ += weights; }
+    void CheckAll(const Storage& storage) const {
+        size_t all = 0;
+        for (size_t l = 1; l < storage.layers.size(); ++l)
+            all += size_t(storage.layers[l].neuronCount) * size_t(storage.layers[l].inputCount);
+        assert(count_ == all && "a pass did not come to every weight exactly once");
+    }
+
+private:
+    size_t count_ = 0;
+#endif
+};
+
 // ---- Doubles side by side --------------------------------------------------------------------
 // GCC's generic vectors, as wide as the registers of the instruction set that a kernel is
 // compiled for: two doubles with SSE2, four with AVX2, eight with AVX-512. The arithmetic is
@@ -224,9 +247,10 @@ void WeightedSums(const double* __restrict w, size_t p, const double* __restrict
 
 // Fires Lanes * Blocks neurons from their weighted sums, Lanes at a time: the exponentials too.
 template <class V, int Blocks>
-void FireBlocks(const LayerPlan& layer, int32_t j, const double* x) {
+void FireBlocks(const LayerPlan& layer, int32_t j, const double* x, WeightTally& tally) {
     constexpr int Lanes = LanesOf<V>;
     const size_t p = size_t(layer.inputCount);
+    tally.Add(size_t(Blocks * Lanes) * p);
     V acc[Blocks];
     WeightedSums<V, Blocks>(layer.weights + size_t(j) * p, p, x, acc);
     for (int b = 0; b < Blocks; ++b) {
@@ -251,15 +275,16 @@ template <class V>
 constexpr int RowBlocks = (LanesOf<V> == 8 ? 16 : 8) / LanesOf<V>;
 
 template <class V>
-void ForwardLayer(const LayerPlan& layer, const double* x) {
+void ForwardLayer(const LayerPlan& layer, const double* x, WeightTally& tally) {
     constexpr int Lanes = LanesOf<V>, Blocks = RowBlocks<V>;
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
     int32_t j = 0;
-    for (; j + Blocks * Lanes <= n; j += Blocks * Lanes) FireBlocks<V, Blocks>(layer, j, x);
-    for (; j + Lanes <= n; j += Lanes) FireBlocks<V, 1>(layer, j, x);
+    for (; j + Blocks * Lanes <= n; j += Blocks * Lanes) FireBlocks<V, Blocks>(layer, j, x, tally);
+    for (; j + Lanes <= n; j += Lanes) FireBlocks<V, 1>(layer, j, x, tally);
     for (; j < n; ++j) {
         const double* row = layer.weights + size_t(j) * p;
+        tally.Add(p);
         double acc = 0.0;
         for (size_t k = 0; k < p; ++k) acc = row[k] * x[k] + acc;
         Fire(layer.neurons[j], acc, layer.outputs[j]);
@@ -270,6 +295,15 @@ void ForwardLayer(const LayerPlan& layer, const double* x) {
 
 // delta = Gain * o * (1 - o) * e, o * (1 - o) being the derivative of Sigmoid.
 inline double ErrorTerm(double o, double e) { return Gain * o * (1.0 - o) * e; }
+
+// A bias's change and its new value: the bias is the weight of the constant input BiasInput,
+// so its change is the neuron's step (learning rate times delta) times that input, plus the
+// momentum of its last change.
+inline void UpdateBias(ZARN_NEURON& neuron, double step) {
+    const double change = step * BiasInput + Momentum * neuron.deltaBias;
+    neuron.deltaBias = change;
+    neuron.bias = neuron.bias + change;
+}
 
 inline void SetDelta(const LayerPlan& layer, int32_t j, double delta) {
     layer.deltas[j] = delta;
@@ -282,9 +316,10 @@ inline void SetDelta(const LayerPlan& layer, int32_t j, double delta) {
 template <class V, int Chunks, bool WithErrors>
 void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict below,
                    double* __restrict errors, const double* __restrict viaBias,
-                   const double* __restrict steps) {
+                   const double* __restrict steps, WeightTally& tally) {
     const size_t p = size_t(layer.inputCount);
     const int32_t n = layer.neuronCount;
+    tally.Add(size_t(Chunks * LanesOf<V>) * size_t(n));
     const double* __restrict deltas = layer.deltas;
     double* __restrict weights = layer.weights + k;
     double* __restrict deltaWeights = layer.deltaWeights + k;
@@ -321,7 +356,7 @@ void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict be
 // the layer below; with WithErrors also the errors of the layer below (zeroed by the caller).
 template <class V, bool WithErrors>
 void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, double* viaBias,
-                 double* steps) {
+                 double* steps, WeightTally& tally) {
     constexpr int Lanes = LanesOf<V>;
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
@@ -333,10 +368,11 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
     }
     size_t k = 0;
     for (; k + 4 * Lanes <= p; k += 4 * Lanes)
-        UpdateStretch<V, 4, WithErrors>(layer, k, below, errors, viaBias, steps);
+        UpdateStretch<V, 4, WithErrors>(layer, k, below, errors, viaBias, steps, tally);
     for (; k + Lanes <= p; k += Lanes)
-        UpdateStretch<V, 1, WithErrors>(layer, k, below, errors, viaBias, steps);
+        UpdateStretch<V, 1, WithErrors>(layer, k, below, errors, viaBias, steps, tally);
     for (; k < p; ++k) {
+        tally.Add(size_t(n));
         const double x = below[k];
         double e = WithErrors ? errors[k] : 0.0;
         for (int32_t m = 0; m < n; ++m) {
@@ -353,12 +389,7 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
         }
         if (WithErrors) errors[k] = e;
     }
-    for (int32_t m = 0; m < n; ++m) {
-        ZARN_NEURON& neuron = layer.neurons[m];
-        const double change = steps[m] * BiasInput + Momentum * neuron.deltaBias;
-        neuron.deltaBias = change;
-        neuron.bias = neuron.bias + change;
-    }
+    for (int32_t m = 0; m < n; ++m) UpdateBias(layer.neurons[m], steps[m]);
 }
 
 // ---- The default shape, 4-7-1, with its sizes known to the compiler --------------------------
@@ -380,7 +411,7 @@ struct Small {
     V4 x;
     double h[H], o[O];
 
-    void Forward(Storage& storage, const ZARN_DATA& inputs) {
+    void Forward(Storage& storage, const ZARN_DATA& inputs, WeightTally& tally) {
         const LayerPlan &input = storage.layers[0], &hidden = storage.layers[1],
                         &output = storage.layers[2];
         // Only the output layer's contiguous activations are read after the step (by
@@ -404,6 +435,7 @@ struct Small {
             acc = r[3] * x3 + acc;
             net[j] = hidden.neurons[j].bias * BiasInput + acc;
         }
+        tally.Add(size_t(H) * I);
         const V8 out = LogisticLanes(net);
 #pragma GCC unroll 8
         for (int j = 0; j < H; ++j) {
@@ -414,11 +446,12 @@ struct Small {
         w = output.weights;
         double acc = 0.0;
         for (int j = 0; j < H; ++j) acc = w[j] * h[j] + acc;
+        tally.Add(H);
         Fire(output.neurons[0], acc, o[0]);
         output.outputs[0] = o[0];
     }
 
-    void Backward(Storage& storage, const ZARN_DATA& targets) {
+    void Backward(Storage& storage, const ZARN_DATA& targets, WeightTally& tally) {
         const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
         ZARN_NEURON& out = output.neurons[0];
         const double delta = ErrorTerm(o[0], targets.Get(0) - o[0]);
@@ -446,9 +479,8 @@ struct Small {
             dw[j] = changeJ;
             w[j] = weightJ + changeJ;
         }
-        const double biasChange = step * BiasInput + Momentum * out.deltaBias;
-        out.deltaBias = biasChange;
-        out.bias = out.bias + biasChange;
+        tally.Add(H);
+        UpdateBias(out, step);
 
         // Each hidden neuron's row of four weights as one vector.
         for (int j = 0; j < H; ++j) {
@@ -461,9 +493,8 @@ struct Small {
             const V4 changeJ = Splat4(stepJ) * x + Splat4(Momentum) * Load4(dwj);
             Store4(dwj, changeJ);
             Store4(wj, Load4(wj) + changeJ);
-            const double biasChangeJ = stepJ * BiasInput + Momentum * neuron.deltaBias;
-            neuron.deltaBias = biasChangeJ;
-            neuron.bias = neuron.bias + biasChangeJ;
+            tally.Add(I);
+            UpdateBias(neuron, stepJ);
         }
     }
 };
@@ -471,18 +502,23 @@ struct Small {
 template <int I, int H, int O>
 void ForwardSmall(Storage& storage, const ZARN_DATA& inputs) {
     Small<I, H, O> small;
-    small.Forward(storage, inputs);
+    WeightTally tally;
+    small.Forward(storage, inputs, tally);
+    tally.CheckAll(storage);
 }
 
 template <int I, int H, int O>
 void TrainSmall(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
     Small<I, H, O> small;
-    small.Forward(storage, inputs);
-    small.Backward(storage, targets);
+    WeightTally forward, backward;
+    small.Forward(storage, inputs, forward);
+    forward.CheckAll(storage);
+    small.Backward(storage, targets, backward);
+    backward.CheckAll(storage);
 }
 
 template <class V>
-void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
+void BackwardGeneral(Storage& storage, const ZARN_DATA& targets, WeightTally& tally) {
     auto& layers = storage.layers;
     const size_t last = layers.size() - 1;
     const LayerPlan& output = layers[last];
@@ -495,12 +531,14 @@ void BackwardGeneral(Storage& storage, const ZARN_DATA& targets) {
     for (size_t l = last; l >= 1; --l) {
         const LayerPlan& below = layers[l - 1];
         if (l == 1) {
-            UpdateLayer<V, false>(layers[l], below.outputs, nullptr, storage.viaBias, storage.steps);
+            UpdateLayer<V, false>(layers[l], below.outputs, nullptr, storage.viaBias, storage.steps,
+                                  tally);
             break;
         }
         double* errors = storage.errors;
         std::fill(errors, errors + below.neuronCount, 0.0);
-        UpdateLayer<V, true>(layers[l], below.outputs, errors, storage.viaBias, storage.steps);
+        UpdateLayer<V, true>(layers[l], below.outputs, errors, storage.viaBias, storage.steps,
+                             tally);
         for (int32_t j = 0; j < below.neuronCount; ++j)
             SetDelta(below, j, ErrorTerm(below.outputs[j], errors[j]));
     }
@@ -511,13 +549,18 @@ template <class V>
 void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs) {
     LoadInputs(storage, inputs);
     auto& layers = storage.layers;
-    for (size_t l = 1; l < layers.size(); ++l) ForwardLayer<V>(layers[l], layers[l - 1].outputs);
+    WeightTally tally;
+    for (size_t l = 1; l < layers.size(); ++l)
+        ForwardLayer<V>(layers[l], layers[l - 1].outputs, tally);
+    tally.CheckAll(storage);
 }
 
 template <class V>
 void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
     ForwardGeneral<V>(storage, inputs);
-    BackwardGeneral<V>(storage, targets);
+    WeightTally tally;
+    BackwardGeneral<V>(storage, targets, tally);
+    tally.CheckAll(storage);
 }
 
 // ---- One set of kernels per instruction set ---------------------------------------------------

@@ -1,10 +1,13 @@
 // Evaluate: functions, operators with their priorities, the unary minus, brackets, literals,
 // every error code with the position at which it is reported, and the fixed stacks.
 #include "calc/calc.h"
+#include "calc/builtin_functions.h"
+#include "calc/scanner.h"
 #include "text/random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -430,30 +433,45 @@ namespace {
 
 // The readers on their own, where Evaluate never calls them: code 5 and code 4.
 TEST(EvaluatePieces, ReadersReportWhereNothingStarts) {
-    auto calc = std::make_unique<CALC>();
+    char number[NumberTextCapacity];
+    ScanFailure failure;
     size_t p = 2;
-    EXPECT_EQ(calc->ReadNumber("1+x", p), "");
-    EXPECT_EQ(calc->error, 5);
-    EXPECT_EQ(calc->errorPosition, 2);
+    EXPECT_EQ(ScanNumber("1+x", p, number, failure), -1);
+    EXPECT_EQ(failure.code, 5);
+    EXPECT_EQ(failure.position, 2);
     p = 2;
-    EXPECT_EQ(calc->ReadNumber("1+2.50e1*", p), "25");
+    const int length = ScanNumber("1+2.50e1*", p, number, failure);
+    EXPECT_EQ(std::string(number, std::max(length, 0)), "25");
     EXPECT_EQ(p, 8u);
-    EXPECT_EQ(calc->error, 0);
+    EXPECT_EQ(failure.code, 0);
 
     p = 1;
-    EXPECT_EQ(calc->ReadIdentifier("=9a", p), "");
-    EXPECT_EQ(calc->error, 4);
-    EXPECT_EQ(calc->errorPosition, 1);
+    EXPECT_EQ(ScanIdentifier("=9a", p, failure), "");
+    EXPECT_EQ(failure.code, 4);
+    EXPECT_EQ(failure.position, 1);
     p = 1;
-    EXPECT_EQ(calc->ReadIdentifier("=_a9b+1", p), "_a9b");
+    EXPECT_EQ(ScanIdentifier("=_a9b+1", p, failure), "_a9b");
     EXPECT_EQ(p, 5u);
-    EXPECT_EQ(calc->error, 0);
+    EXPECT_EQ(failure.code, 0);
 
-    EXPECT_EQ(CALC::FindFunction("sin"), 1);
-    EXPECT_EQ(CALC::FindFunction("use1"), 20);
-    EXPECT_EQ(CALC::FindFunction("pi"), 23);
-    EXPECT_EQ(CALC::FindFunction("Sin"), 0);
-    EXPECT_EQ(CALC::FindFunction("sqrt"), CALC::FindFunction("sqr"));
+    EXPECT_EQ(FindFunction("sin"), 1);
+    EXPECT_EQ(FindFunction("use1"), 20);
+    EXPECT_EQ(FindFunction("pi"), 23);
+    EXPECT_EQ(FindFunction("Sin"), 0);
+    EXPECT_EQ(FindFunction("sqrt"), FindFunction("sqr"));
+}
+
+// Every row of the function table is found by its name under its own number.
+TEST(EvaluatePieces, EveryFunctionIsFoundByItsName) {
+    int expected = 1;
+    for (const BuiltinFunction& function : BuiltinFunctions()) {
+        EXPECT_EQ(function.code, expected++);
+        EXPECT_EQ(FindFunction(function.name), function.code) << function.name;
+        EXPECT_EQ(BuiltinFunctionOf(function.code), &function);
+    }
+    EXPECT_EQ(expected, 24);
+    EXPECT_EQ(BuiltinFunctionOf(0), nullptr);
+    EXPECT_EQ(BuiltinFunctionOf(24), nullptr);
 }
 
 } // namespace
