@@ -8,6 +8,7 @@
 #include <QtCharts/QChartView>
 
 #include "text/cp1250.h"
+#include "chart/network_picture_view.h"
 #include "chart/workbench_chart.h"
 
 namespace {
@@ -65,6 +66,29 @@ bool RenderChart(const ChartSeriesSet& series, const std::string& path,
     QString reason;
     if (!SaveWidgetImage(&view, file, reason)) {
         error = Win1250("Graf nelze uložit do souboru '") + Win1250(path) + "': " +
+                Win1250(reason.toStdString());
+        return false;
+    }
+    return true;
+}
+
+bool RenderNetworkPicture(const NetworkPicture& picture, const std::string& path,
+                          std::string& error, int width, int height) {
+    if (!EnsureChartApplication(error)) return false;
+    if (width < 1 || height < 1) {
+        width = ChartImageWidth;
+        height = ChartImageHeight;
+    }
+    NetworkPictureView view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(width, height);
+    view.SetPicture(picture);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    QString reason;
+    if (!SaveWidgetImage(&view, file, reason)) {
+        error = Win1250("Obrázek sítě nelze uložit do souboru '") + Win1250(path) + "': " +
                 Win1250(reason.toStdString());
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "chart/window_size.h"
 #include "workbench/form/chart_series.h"
+#include "workbench/picture/network_picture.h"
 
 // Draws the series by index (workbench/form/chart_series.h, each in ascending order of x; those on
 // demand stay hidden) with their Czech titles as the window's chart does, width x height pixels,
@@ -14,6 +15,11 @@
 // leaves no half-written file. Width or height below 1 is taken as the window's size.
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width = ChartImageWidth, int height = ChartImageHeight);
+
+// Draws the network's picture (chart/network_picture_view.h) the same way, into `path`.
+bool RenderNetworkPicture(const NetworkPicture& picture, const std::string& path,
+                          std::string& error, int width = ChartImageWidth,
+                          int height = ChartImageHeight);
 
 // Makes sure the process has a QApplication to draw with: starts an offscreen one when it has
 // none. False, with the reason in `error` (Windows-1250), when the process has an application

@@ -11,6 +11,7 @@
 #include "ui/chart_export.h"
 #include "ui/horizon_view.h"
 #include "ui/learning_curve_view.h"
+#include "ui/network_view.h"
 
 // The window's texts keep the window's translation context.
 
@@ -53,6 +54,10 @@ ChartArea::ChartArea(WorkbenchChart& chart, TFormBase& workbench, const Learning
     AddTab(horizonView, QCoreApplication::translate("BaseWindow", "Chyba podle horizontu"),
            QCoreApplication::translate("BaseWindow", "Průměrná chyba h kroků dopředu, když síť běží na vlastních "
               "výstupech z každého řádku neučené části"));
+    networkView = new NetworkView(workbench, this->commands.saveNetworkImage, window);
+    AddTab(networkView, QCoreApplication::translate("BaseWindow", "Síť"),
+           QCoreApplication::translate("BaseWindow", "Síť jako obrázek: váhy jako čáry (barva je znaménko, "
+              "tloušťka velikost), neurony vybarvené výstupem pro zvolený vzor"));
     // The views share the chart's place; the tab shows one of them.
     connect(tabs, &QTabBar::currentChanged, this, &ChartArea::ShowTab);
     ShowTab(0);
@@ -80,6 +85,7 @@ void ChartArea::Place(int top, int width, int height) {
 void ChartArea::Refresh() {
     learningView->Refresh();
     horizonView->Refresh();
+    networkView->Refresh();
 }
 
 void ChartArea::SaveImage() {

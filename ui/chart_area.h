@@ -19,6 +19,7 @@ class QTabBar;
 class QWidget;
 class HorizonView;
 class LearningCurveView;
+class NetworkView;
 class TFormBase;
 class WorkbenchChartView;
 
@@ -29,6 +30,7 @@ public:
     struct Commands {
         std::function<void(bool shown)> showOneStep; // "Y out (1 krok)" switched
         std::function<void()> saveImage;             // "Uložit graf..."
+        std::function<void()> saveNetworkImage;      // "Uložit obrázek sítě..."
         std::function<void()> showHelp;              // "Nápověda"
         std::function<bool()> trainingOn;            // the network is the run's
         ViewGate viewGate; // the gate for the views' menus: commands that touch neither the
@@ -42,6 +44,7 @@ public:
     WorkbenchChartView* ChartView() const { return chartView; }
     LearningCurveView& LearningCurve() const { return *learningView; }
     HorizonView& Horizon() const { return *horizonView; }
+    NetworkView& Network() const { return *networkView; }
     // Every view at the chart's place, `top` to the window's bottom, the tabs just above.
     void Place(int top, int width, int height);
     // After a command or a run's hand-over: the learning curve redraws what is new, the horizon
@@ -61,6 +64,7 @@ private:
     WorkbenchChartView* chartView = nullptr;
     LearningCurveView* learningView = nullptr;
     HorizonView* horizonView = nullptr;
+    NetworkView* networkView = nullptr;
     QTabBar* tabs = nullptr;
     std::vector<QWidget*> views; // one per tab, in the tabs' order
 };

@@ -20,6 +20,7 @@
 #include "text/cp1250.h"
 #include "ui/chart_area.h"
 #include "ui/help_window.h"
+#include "ui/network_view.h"
 #include "ui/training_controller.h"
 #include "ui/window_form.h"
 #include "ui/window_layout.h"
@@ -110,6 +111,10 @@ void WindowWiring::ShowOneStep(bool shown) {
 
 void WindowWiring::SaveChartImage() {
     Run([this] { chartArea.SaveImage(); }, CommandGate::Needs::Nothing);
+}
+
+void WindowWiring::SaveNetworkImage() {
+    Run([this] { chartArea.Network().SaveImageAs(); }, CommandGate::Needs::Nothing);
 }
 
 void WindowWiring::ShowHelp() {

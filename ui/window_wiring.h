@@ -34,6 +34,8 @@ public:
     // taken away), "Uložit graf..." and "Nápověda" (or F1: opens or raises the help window).
     void ShowOneStep(bool shown);
     void SaveChartImage();
+    // The network picture\'s "Uložit obrázek sítě...".
+    void SaveNetworkImage();
     void ShowHelp();
 
 protected:

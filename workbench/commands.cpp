@@ -30,6 +30,10 @@ int TFormBase::InputWidth() const {
     return 1;
 }
 
+int TFormBase::LearnedPercent() const {
+    return form.TrackBarProc().Position();
+}
+
 bool TFormBase::Choose(FileDialogControl& dialog) {
     if (!dialog.Execute()) return false;
     state.currentDir = ExtractFileDir(dialog.FileName());

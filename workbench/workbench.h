@@ -131,6 +131,8 @@ public:
     void SetTrainingHost(TrainingHost* host) { trainingHost = host; }
     // A run is on: from StartTraining through the host until FinishTraining.
     bool TrainingOn() const { return trainingOn; }
+    // The slider's share of learned rows, as the commands read it.
+    int LearnedPercent() const;
     // Runs the network over the whole table on its own outputs, writes the output columns,
     // the two mean errors and the chart; saves automatically (AutoSave) when asked and improved.
     void ButtonVypocetClick(Sender sender);

@@ -71,10 +71,11 @@ protected:
 
 TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
     auto* tabs = Find<QTabBar>("ChartTabs");
-    ASSERT_EQ(tabs->count(), 3);
+    ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(0), U("Graf"));
     EXPECT_EQ(tabs->tabText(1), U("Průběh učení"));
     EXPECT_EQ(tabs->tabText(2), U("Chyba podle horizontu"));
+    EXPECT_EQ(tabs->tabText(3), U("Síť"));
     QWidget* chart = Find<QWidget>("Chart");
     QWidget* curve = Find<QWidget>("LearningChart");
     EXPECT_TRUE(chart->isVisible());
@@ -102,12 +103,17 @@ TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
     window->activateWindow();
     Find<QWidget>("EditPocet")->setFocus();
     QWidget* horizon = Find<QWidget>("HorizonChart");
+    QWidget* network = Find<QWidget>("NetworkView");
     QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_TRUE(curve->isVisible());
     QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_TRUE(horizon->isVisible());
     QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_TRUE(network->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_TRUE(chart->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(network->isVisible());
     QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);
     EXPECT_TRUE(horizon->isVisible());
     QTest::keyClick(window.get(), Qt::Key_PageUp, Qt::ControlModifier);

@@ -361,7 +361,7 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
         QStringLiteral("EditPocet"),
         QStringLiteral("EditProcent"),  QStringLiteral("ImageIkona"),
         QStringLiteral("LabelPatience"), QStringLiteral("LabelSplit"),
-        QStringLiteral("SpinHorizon"),  QStringLiteral("SpinPatience"),
+        QStringLiteral("NetworkPattern"), QStringLiteral("SpinHorizon"),  QStringLiteral("SpinPatience"),
         QStringLiteral("TrackBarProc")};
     EXPECT_EQ(named, expected);
     EXPECT_FALSE(Model()->index(0, 0).data(Qt::ToolTipRole).isValid());

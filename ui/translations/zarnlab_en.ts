@@ -171,12 +171,210 @@
         <source>Soubor &apos;%1&apos; nelze uložit: %2</source>
         <translation>The file &apos;%1&apos; cannot be saved: %2</translation>
     </message>
+    <message>
+        <source>Síť</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>Síť jako obrázek: váhy jako čáry (barva je znaménko, tloušťka velikost), neurony vybarvené výstupem pro zvolený vzor</source>
+        <translation>The network as a picture: weights as lines (the colour is the sign, the thickness the size), neurons shaded by their output for the chosen pattern</translation>
+    </message>
+</context>
+<context>
+    <name>Chart</name>
+    <message>
+        <source>Y učená</source>
+        <translation>Y trained</translation>
+    </message>
+    <message>
+        <source>Y neučená</source>
+        <translation>Y not trained</translation>
+    </message>
+    <message>
+        <source>Y out</source>
+        <translation>Y out</translation>
+    </message>
+    <message>
+        <source>Y out (1 krok)</source>
+        <translation>Y out (1 step)</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y a Y out</source>
+        <translation>Y and Y out</translation>
+    </message>
+    <message>
+        <source>Cyklus</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>Chyba</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Chyba učení v cyklu</source>
+        <translation>Training error per cycle</translation>
+    </message>
+    <message>
+        <source>Chyba Y norm out (běh)</source>
+        <translation>Error Y norm out (run)</translation>
+    </message>
+    <message>
+        <source>Chyba Y out (běh)</source>
+        <translation>Error Y out (run)</translation>
+    </message>
+    <message>
+        <source>Uloženo: běh %1</source>
+        <translation>Saved: run %1</translation>
+    </message>
+    <message>
+        <source>Neučená část (běh)</source>
+        <translation>Unseen part (run)</translation>
+    </message>
+    <message>
+        <source>Nejlepší neučená: běh %1</source>
+        <translation>Best unseen: run %1</translation>
+    </message>
+    <message>
+        <source>Kroků dopředu (h)</source>
+        <translation>Steps ahead (h)</translation>
+    </message>
+    <message>
+        <source>Chyba Y out</source>
+        <translation>Error Y out</translation>
+    </message>
+    <message>
+        <source>Chyba Y norm out</source>
+        <translation>Error Y norm out</translation>
+    </message>
+    <message>
+        <source>Průměrná |Y out - Y| h kroků dopředu</source>
+        <translation>Mean |Y out - Y| h steps ahead</translation>
+    </message>
+    <message>
+        <source>Průměrná |Y norm out - Y norm|</source>
+        <translation>Mean |Y norm out - Y norm|</translation>
+    </message>
+    <message>
+        <source>Počítám chybu podle horizontu…</source>
+        <translation>Computing the error by horizon…</translation>
+    </message>
+    <message>
+        <source>%1 (%2 z %3 startů)</source>
+        <translation>%1 (%2 of %3 starts)</translation>
+    </message>
+    <message>
+        <source>Běh</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>Průměr</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Konfigurace</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>Kladná váha</source>
+        <translation>Positive weight</translation>
+    </message>
+    <message>
+        <source>Záporná váha</source>
+        <translation>Negative weight</translation>
+    </message>
+    <message>
+        <source>Nejsilnější čára: |váha| %1</source>
+        <translation>Thickest line: |weight| %1</translation>
+    </message>
+    <message>
+        <source>Výplň: výstup neuronu 0 (bílá) až 1; kruh: práh, nejsilnější |práh| %1</source>
+        <translation>Fill: the neuron's output 0 (white) to 1; ring: bias, strongest |bias| %1</translation>
+    </message>
+    <message>
+        <source>Zobrazeno %1 největších z %2 vah</source>
+        <translation>Showing the %1 largest of %2 weights</translation>
+    </message>
+    <message>
+        <source>Žádná síť</source>
+        <translation>No network</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
     <message>
         <source>Chyba</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralisationControls</name>
+    <message>
+        <source>učená %1 / neučená %2</source>
+        <translation>learned %1 / unseen %2</translation>
+    </message>
+    <message>
+        <source>Trpělivost</source>
+        <translation>Patience</translation>
+    </message>
+    <message>
+        <source>vyp.</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Auto učení skončí samo, když se průměrná chyba neučené části (řádky za učenou částí) tolik běhů za sebou nezlepšila, a vrátí síť běhu s nejmenší touto chybou (z paměti, ne ze souboru). vyp. (0): učí se, dokud políčko neodškrtnete</source>
+        <translation>Auto training stops by itself when the mean error of the unseen part (the rows after the learned part) has not improved for this many runs in a row, and brings back the network of the run with the smallest such error (from memory, not from a file). off (0): it trains until you untick the box</translation>
+    </message>
+    <message>
+        <source>Auto save: celá tabulka</source>
+        <translation>Auto save: whole table</translation>
+    </message>
+    <message>
+        <source>Auto save: neučená část</source>
+        <translation>Auto save: unseen part</translation>
+    </message>
+    <message>
+        <source>Podle které průměrné chyby Y ukládá Auto save: celé tabulky (jako popisek „Chyba Y out“), nebo jen neučené části, tedy síť, která nejlépe zobecňuje</source>
+        <translation>Which mean Y error Auto save follows: the whole table’s (as the label “Chyba Y out”), or only the unseen part’s, that is the network that generalises best</translation>
+    </message>
+    <message>
+        <source>Průměrné chyby učené a neučené části tabulky zvlášť (řádky, které učení nikdy nevidělo)</source>
+        <translation>Mean errors of the learned and the unseen part of the table apart (rows that training never saw)</translation>
+    </message>
+    <message>
+        <source>Y norm out: %1</source>
+        <translation>Y norm out: %1</translation>
+    </message>
+    <message>
+        <source>Y out: %1</source>
+        <translation>Y out: %1</translation>
+    </message>
+    <message>
+        <source>Y out (1 krok): %1</source>
+        <translation>Y out (1 step): %1</translation>
+    </message>
+    <message>
+        <source>Auto učení vrátilo síť běhu %1</source>
+        <translation>Auto training brought back the network of run %1</translation>
+    </message>
+    <message>
+        <source>Jak byla síť ze souboru naučena:</source>
+        <translation>How the network of the file was trained:</translation>
+    </message>
+    <message>
+        <source>seed %1, </source>
+        <translation>seed %1, </translation>
+    </message>
+    <message>
+        <source>%1 cyklů v %2 bězích</source>
+        <translation>%1 cycles in %2 runs</translation>
+    </message>
+    <message>
+        <source>chyba Y out %1 (učená %2 / neučená %3)</source>
+        <translation>error Y out %1 (learned %2 / unseen %3)</translation>
     </message>
 </context>
 <context>
@@ -615,6 +813,60 @@
     </message>
 </context>
 <context>
+    <name>HorizonView</name>
+    <message>
+        <source>H = auto</source>
+        <translation>H = auto</translation>
+    </message>
+    <message>
+        <source>Kolik kroků dopředu: auto = délka neučené části, nejvýše 100. Síť se z každého řádku neučené části rozběhne na vlastních výstupech, začne ze skutečných hodnot před ním; h = 1 je chyba o krok dopředu</source>
+        <translation>How many steps ahead: auto = the length of the unseen part, at most 100. From every row of the unseen part the network runs on its own outputs, starting from the true values before it; h = 1 is the one-step error</translation>
+    </message>
+    <message>
+        <source>Uložit graf...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>Uložit jako CSV...</source>
+        <translation>Save as CSV...</translation>
+    </message>
+    <message>
+        <source>Uložit chybu podle horizontu</source>
+        <translation>Save error by horizon</translation>
+    </message>
+    <message>
+        <source>Soubory CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>LearningCurveView</name>
+    <message>
+        <source>Uložit graf...</source>
+        <translation>Save chart...</translation>
+    </message>
+    <message>
+        <source>Uložit jako CSV...</source>
+        <translation>Save as CSV...</translation>
+    </message>
+    <message>
+        <source>Logaritmická osa chyby</source>
+        <translation>Logarithmic error axis</translation>
+    </message>
+    <message>
+        <source>Soubory CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Uložit průběh učení</source>
+        <translation>Save learning curve</translation>
+    </message>
+    <message>
+        <source>Všechny soubory (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>Příliš mnoho vzorků: tabulka pojme nejvýše %1 vzorků, další byly vynechány.</source>
@@ -758,223 +1010,26 @@
     </message>
 </context>
 <context>
-    <name>Chart</name>
+    <name>NetworkView</name>
     <message>
-        <source>Y učená</source>
-        <translation>Y trained</translation>
+        <source>Který učený vzor (okno vstupů) určuje výstupy neuronů, jimiž jsou vybarveny; na začátku poslední učený</source>
+        <translation>Which learned pattern (window of inputs) gives the neurons' outputs that shade them; the last learned one at first</translation>
     </message>
     <message>
-        <source>Y neučená</source>
-        <translation>Y not trained</translation>
+        <source>Vzor obrázku sítě</source>
+        <translation>Pattern of the network picture</translation>
     </message>
     <message>
-        <source>Y out</source>
-        <translation>Y out</translation>
+        <source>Vzor %1 z %2</source>
+        <translation>Pattern %1 of %2</translation>
     </message>
     <message>
-        <source>Y out (1 krok)</source>
-        <translation>Y out (1 step)</translation>
+        <source>Žádný učený vzor</source>
+        <translation>No learned pattern</translation>
     </message>
     <message>
-        <source>X</source>
-        <translation>X</translation>
-    </message>
-    <message>
-        <source>Y a Y out</source>
-        <translation>Y and Y out</translation>
-    </message>
-    <message>
-        <source>Cyklus</source>
-        <translation>Cycle</translation>
-    </message>
-    <message>
-        <source>Chyba</source>
-        <translation>Error</translation>
-    </message>
-    <message>
-        <source>Chyba učení v cyklu</source>
-        <translation>Training error per cycle</translation>
-    </message>
-    <message>
-        <source>Chyba Y norm out (běh)</source>
-        <translation>Error Y norm out (run)</translation>
-    </message>
-    <message>
-        <source>Chyba Y out (běh)</source>
-        <translation>Error Y out (run)</translation>
-    </message>
-    <message>
-        <source>Uloženo: běh %1</source>
-        <translation>Saved: run %1</translation>
-    </message>
-    <message>
-        <source>Neučená část (běh)</source>
-        <translation>Unseen part (run)</translation>
-    </message>
-    <message>
-        <source>Nejlepší neučená: běh %1</source>
-        <translation>Best unseen: run %1</translation>
-    </message>
-    <message>
-        <source>Kroků dopředu (h)</source>
-        <translation>Steps ahead (h)</translation>
-    </message>
-    <message>
-        <source>Chyba Y out</source>
-        <translation>Error Y out</translation>
-    </message>
-    <message>
-        <source>Chyba Y norm out</source>
-        <translation>Error Y norm out</translation>
-    </message>
-    <message>
-        <source>Průměrná |Y out - Y| h kroků dopředu</source>
-        <translation>Mean |Y out - Y| h steps ahead</translation>
-    </message>
-    <message>
-        <source>Průměrná |Y norm out - Y norm|</source>
-        <translation>Mean |Y norm out - Y norm|</translation>
-    </message>
-    <message>
-        <source>Počítám chybu podle horizontu…</source>
-        <translation>Computing the error by horizon…</translation>
-    </message>
-    <message>
-        <source>%1 (%2 z %3 startů)</source>
-        <translation>%1 (%2 of %3 starts)</translation>
-    </message>
-    <message>
-        <source>Běh</source>
-        <translation>Run</translation>
-    </message>
-    <message>
-        <source>Průměr</source>
-        <translation>Mean</translation>
-    </message>
-    <message>
-        <source>Konfigurace</source>
-        <translation>Configuration</translation>
-    </message>
-</context>
-<context>
-    <name>LearningCurveView</name>
-    <message>
-        <source>Uložit graf...</source>
-        <translation>Save chart...</translation>
-    </message>
-    <message>
-        <source>Uložit jako CSV...</source>
-        <translation>Save as CSV...</translation>
-    </message>
-    <message>
-        <source>Logaritmická osa chyby</source>
-        <translation>Logarithmic error axis</translation>
-    </message>
-    <message>
-        <source>Soubory CSV (*.csv)</source>
-        <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>Uložit průběh učení</source>
-        <translation>Save learning curve</translation>
-    </message>
-    <message>
-        <source>Všechny soubory (*)</source>
-        <translation>All files (*)</translation>
-    </message>
-</context>
-<context>
-    <name>GeneralisationControls</name>
-    <message>
-        <source>učená %1 / neučená %2</source>
-        <translation>learned %1 / unseen %2</translation>
-    </message>
-    <message>
-        <source>Trpělivost</source>
-        <translation>Patience</translation>
-    </message>
-    <message>
-        <source>vyp.</source>
-        <translation>off</translation>
-    </message>
-    <message>
-        <source>Auto učení skončí samo, když se průměrná chyba neučené části (řádky za učenou částí) tolik běhů za sebou nezlepšila, a vrátí síť běhu s nejmenší touto chybou (z paměti, ne ze souboru). vyp. (0): učí se, dokud políčko neodškrtnete</source>
-        <translation>Auto training stops by itself when the mean error of the unseen part (the rows after the learned part) has not improved for this many runs in a row, and brings back the network of the run with the smallest such error (from memory, not from a file). off (0): it trains until you untick the box</translation>
-    </message>
-    <message>
-        <source>Auto save: celá tabulka</source>
-        <translation>Auto save: whole table</translation>
-    </message>
-    <message>
-        <source>Auto save: neučená část</source>
-        <translation>Auto save: unseen part</translation>
-    </message>
-    <message>
-        <source>Podle které průměrné chyby Y ukládá Auto save: celé tabulky (jako popisek „Chyba Y out“), nebo jen neučené části, tedy síť, která nejlépe zobecňuje</source>
-        <translation>Which mean Y error Auto save follows: the whole table’s (as the label “Chyba Y out”), or only the unseen part’s, that is the network that generalises best</translation>
-    </message>
-    <message>
-        <source>Průměrné chyby učené a neučené části tabulky zvlášť (řádky, které učení nikdy nevidělo)</source>
-        <translation>Mean errors of the learned and the unseen part of the table apart (rows that training never saw)</translation>
-    </message>
-    <message>
-        <source>Y norm out: %1</source>
-        <translation>Y norm out: %1</translation>
-    </message>
-    <message>
-        <source>Y out: %1</source>
-        <translation>Y out: %1</translation>
-    </message>
-    <message>
-        <source>Y out (1 krok): %1</source>
-        <translation>Y out (1 step): %1</translation>
-    </message>
-    <message>
-        <source>Auto učení vrátilo síť běhu %1</source>
-        <translation>Auto training brought back the network of run %1</translation>
-    </message>
-    <message>
-        <source>Jak byla síť ze souboru naučena:</source>
-        <translation>How the network of the file was trained:</translation>
-    </message>
-    <message>
-        <source>seed %1, </source>
-        <translation>seed %1, </translation>
-    </message>
-    <message>
-        <source>%1 cyklů v %2 bězích</source>
-        <translation>%1 cycles in %2 runs</translation>
-    </message>
-    <message>
-        <source>chyba Y out %1 (učená %2 / neučená %3)</source>
-        <translation>error Y out %1 (learned %2 / unseen %3)</translation>
-    </message>
-</context>
-<context>
-    <name>HorizonView</name>
-    <message>
-        <source>H = auto</source>
-        <translation>H = auto</translation>
-    </message>
-    <message>
-        <source>Kolik kroků dopředu: auto = délka neučené části, nejvýše 100. Síť se z každého řádku neučené části rozběhne na vlastních výstupech, začne ze skutečných hodnot před ním; h = 1 je chyba o krok dopředu</source>
-        <translation>How many steps ahead: auto = the length of the unseen part, at most 100. From every row of the unseen part the network runs on its own outputs, starting from the true values before it; h = 1 is the one-step error</translation>
-    </message>
-    <message>
-        <source>Uložit graf...</source>
-        <translation>Save chart...</translation>
-    </message>
-    <message>
-        <source>Uložit jako CSV...</source>
-        <translation>Save as CSV...</translation>
-    </message>
-    <message>
-        <source>Uložit chybu podle horizontu</source>
-        <translation>Save error by horizon</translation>
-    </message>
-    <message>
-        <source>Soubory CSV (*.csv)</source>
-        <translation>CSV files (*.csv)</translation>
+        <source>Uložit obrázek sítě...</source>
+        <translation>Save network picture...</translation>
     </message>
 </context>
 </TS>
