@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -157,10 +158,13 @@ bool DrawChart(const ChartRequest& request, std::string& error) {
                                           std::strerror(errno) + ")");
         return false;
     }
+    // The helper writes to this program's standard output for "-" or /dev/stdout: after what
+    // its buffer holds.
+    std::fflush(stdout);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, ChartAnswerFd);
     const std::string parent = std::to_string(getpid());
     char* argv[] = {const_cast<char*>(helper.c_str()), const_cast<char*>(parent.c_str()), nullptr};
     pid_t pid = 0;
@@ -178,6 +182,7 @@ bool DrawChart(const ChartRequest& request, std::string& error) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 1) {
         lseek(out, 0, SEEK_SET);
         error = ReadAll(out); // the chart's own reason, Windows-1250 as it gave it
+        if (error.empty()) error = HelperFailure(helper, "failed without giving a reason");
         return false;
     }
     error = HelperFailure(helper, WIFSIGNALED(status)

@@ -4,12 +4,16 @@
 // itself starts without loading Qt's libraries, which cost every process some fifteen
 // milliseconds of loading and relocation, as much as two runs of a small network. zarnlab-cli
 // hands the chart over as a request on the helper's standard input and reads the reason of a
-// failure from its standard output.
+// failure from the helper's descriptor ChartAnswerFd; the helper's standard output and error
+// are zarnlab-cli's own, so that a picture for "-" or /dev/stdout reaches zarnlab-cli's.
 #include <string>
 #include <vector>
 
 #include "chart/sweep_chart.h"
 #include "workbench/form/chart_series.h"
+
+// The helper's descriptor for the reason of a failure.
+constexpr int ChartAnswerFd = 3;
 
 struct ChartRequest {
     enum class Kind { Workbench, Sweep };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -54,25 +55,29 @@ int FinishOutput(int status) {
     return outFailed || errFailed ? (status == ExitUsage ? ExitUsage : ExitMessage) : status;
 }
 
+} // namespace
+
+std::optional<int> Answer(CliRequest request, CliMode mode) {
+    if (request == CliRequest::Run) return std::nullopt;
+    const std::string text = request == CliRequest::Help ? UsageText(mode) : VersionText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return ExitOk;
+}
+
+namespace {
+
 int Run(const std::string& program, const std::vector<std::string>& args) {
     try {
         const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
         if (!args.empty() && args.front() == "sweep") return RunSweep(rest, program, CurrentFolder());
         if (!args.empty() && args.front() == "report") return RunReport(rest);
         if (IsCalcMode(args)) {
-            const CalcOptions options =
-                ParseCalcOptions(std::vector<std::string>(args.begin() + 1, args.end()));
-            if (options.help) {
-                std::fputs(UsageText().c_str(), stdout);
-                return ExitOk;
-            }
+            const CalcOptions options = ParseCalcOptions(rest);
+            if (const auto answered = Answer(options.request, CliMode::Calc)) return *answered;
             return RunCalc(options);
         }
         const WorkbenchOptions options = ParseWorkbenchOptions(args, CurrentFolder());
-        if (options.help) {
-            std::fputs(UsageText().c_str(), stdout);
-            return ExitOk;
-        }
+        if (const auto answered = Answer(options.request, CliMode::Workbench)) return *answered;
         return RunWorkbench(options);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "zarnlab-cli: %s\nTry 'zarnlab-cli --help'.\n", e.what());

@@ -1,5 +1,7 @@
 #pragma once
 // The modes of zarnlab-cli. Each gives the exit status.
+#include <optional>
+
 #include "cli/options.h"
 #include "sweep/run_record.h"
 
@@ -21,3 +23,6 @@ int RunSweep(const std::vector<std::string>& args, const std::string& program,
 int RunReport(const std::vector<std::string>& args);
 // The programs on one evaluator; result or error lines, then the variables.
 int RunCalc(const CalcOptions& options);
+// Prints the help of `mode` or the version when `request` asks for it, and gives the exit
+// status; nothing for a request to run.
+std::optional<int> Answer(CliRequest request, CliMode mode);

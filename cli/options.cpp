@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "cli/arguments.h"
+#include "engine/network_storage.h"
 #include "text/cp1250.h"
 #include "text/message.h"
 #include "text/text.h"
@@ -29,10 +31,8 @@ std::string ToWin1250(const std::string& arg) {
 
 // A file name from the command line: checked like every argument, kept as a file-system path,
 // and fixed to the start folder now, since the commands may move the current folder later.
-std::string AbsolutePath(const std::string& option, const std::string& path,
-                         const std::string& startDir) {
-    ToWin1250(path);
-    if (path.empty()) throw UsageError(option + " needs a file name");
+std::string AbsolutePath(const std::string& path, const std::string& startDir) {
+    ToWin1250(FileName(path));
     if (path.front() == '/' || startDir.empty()) return path;
     return startDir + (startDir.back() == '/' ? "" : "/") + path;
 }
@@ -41,7 +41,7 @@ std::string AbsolutePath(const std::string& option, const std::string& path,
 // digits with a decimal point or comma (as typed into the window's boxes: 0,5 is 0.5), an
 // optional exponent, nothing else, and finite. Gives the box's text, the comma made a point;
 // a usage error that names the option otherwise.
-std::string RangeNumber(const std::string& option, const std::string& text) {
+std::string RangeNumber(const std::string& text) {
     const std::string number = ReplaceAll(text, ",", ".");
     size_t i = 0, digits = 0;
     auto skipDigits = [&] {
@@ -62,41 +62,20 @@ std::string RangeNumber(const std::string& option, const std::string& text) {
         whole = skipDigits() > 0;
     }
     if (!whole || i != number.size() || !std::isfinite(ParseNumber(number)))
-        throw UsageError(option + " needs a finite decimal number (a point or a comma, an "
-                                  "exponent allowed), not '" + text + "'");
+        throw BadValue("needs a finite decimal number (a point or a comma, an exponent "
+                       "allowed), not '" + text + "'");
     return number;
 }
 
-// A whole decimal number within [0, max], digits only (no sign, blanks, exponent or
-// separators); a usage error that names the option otherwise.
-template <typename T>
-T WholeNumber(const std::string& option, const std::string& text, T max) {
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    const bool digitsOnly =
-        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (text.empty() || !digitsOnly || ec != std::errc() ||
-        end != text.data() + text.size() || value > max)
-        throw UsageError(option + " needs a whole number from 0 to " + std::to_string(max) +
-                         ", not '" + text + "'");
-    return value;
+// A whole number option's value that fits an int.
+int WholeInt(const std::string& text, int max = INT_MAX) {
+    return int(WholeNumber(text, uint64_t(max)));
 }
 
-// Walks the arguments; the value of an option is always the next argument, whatever it holds.
-class ArgumentReader {
-public:
-    explicit ArgumentReader(const std::vector<std::string>& args) : args(args) {}
-    bool Done() const { return index >= args.size(); }
-    const std::string& Next() { return args[index++]; }
-    const std::string& Value(const std::string& option) {
-        if (Done()) throw UsageError(option + " needs a value");
-        return Next();
-    }
-
-private:
-    const std::vector<std::string>& args;
-    size_t index = 0;
-};
+// A file that the run writes: "-" is standard output.
+std::string OutputPath(const std::string& path, const std::string& startDir) {
+    return path == StandardStream ? path : AbsolutePath(path, startDir);
+}
 
 } // namespace
 
@@ -108,122 +87,129 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
                                        const std::string& startDir) {
     WorkbenchOptions o;
     for (const std::string& arg : args) ToWin1250(arg);
-    ArgumentReader in(args);
-    while (!in.Done()) {
-        const std::string& option = in.Next();
-        auto text = [&] { return ToWin1250(in.Value(option)); };
-        auto path = [&] { return AbsolutePath(option, in.Value(option), startDir); };
-        if (option == "--help") {
-            o.help = true;
-            return o;
-        } else if (option == "--net") {
-            o.net = text();
-        } else if (option == "--function") {
-            o.function = text();
-        } else if (option == "--from") {
-            o.from = RangeNumber(option, text());
-        } else if (option == "--to") {
-            o.to = RangeNumber(option, text());
-        } else if (option == "--step") {
-            o.step = RangeNumber(option, text());
-        } else if (option == "--percent") {
-            // A script gets what it asked for or a usage error, never a clamped or guessed
-            // value: the window's slider and boxes keep their own, forgiving reading.
-            o.percent = WholeNumber<int>(option, in.Value(option), TrackBarControl::Max);
-        } else if (option == "--cycles") {
-            o.cycles = std::to_string(WholeNumber<int>(option, in.Value(option), INT_MAX));
-        } else if (option == "--runs") {
-            o.runs = WholeNumber<int>(option, in.Value(option), INT_MAX);
-        } else if (option == "--patience") {
-            o.patience = WholeNumber<int>(option, in.Value(option), INT_MAX);
-        } else if (option == "--auto-save-by") {
-            const std::string& by = in.Value(option);
-            if (by != "whole" && by != "unseen")
-                throw UsageError("--auto-save-by needs whole or unseen, not '" + by + "'");
-            o.autoSaveByUnseen = by == "unseen";
-        } else if (option == "--continue") {
-            o.continueTraining = true;
-        } else if (option == "--auto-save") {
-            o.autoSave = true;
-        } else if (option == "--load") {
-            o.load = path();
-        } else if (option == "--save") {
-            o.save = path();
-        } else if (option == "--table") {
-            const std::string& value = in.Value(option);
-            o.table = value == "-" ? value : AbsolutePath(option, value, startDir);
-        } else if (option == "--chart") {
-            o.chart = path();
-        } else if (option == "--history") {
-            o.history = path();
-        } else if (option == "--horizon") {
-            o.horizon = path();
-        } else if (option == "--horizon-steps") {
-            o.horizonSteps = WholeNumber<int>(option, in.Value(option), 1000000);
-            if (o.horizonSteps == 0) throw UsageError("--horizon-steps needs at least 1 step");
-        } else if (option == "--seed") {
-            o.seed = WholeNumber<uint64_t>(option, in.Value(option), UINT64_MAX);
-        } else if (option == "--progress") {
-            o.progress = true;
-        } else if (option == "--json") {
-            o.json = true;
-        } else if (option == "--run-id") {
-            o.runId = in.Value(option);
-        } else if (option.rfind('-', 0) == 0) {
-            throw UsageError("unknown option '" + option + "'");
-        } else {
-            throw UsageError("unexpected argument '" + option + "'");
-        }
-    }
+    auto text = [](std::optional<std::string>& field) {
+        return [&field](const std::string& v) { field = ToWin1250(v); };
+    };
+    auto range = [](std::optional<std::string>& field) {
+        return [&field](const std::string& v) { field = RangeNumber(ToWin1250(v)); };
+    };
+    auto input = [&](std::optional<std::string>& field) {
+        return [&field, &startDir](const std::string& v) { field = AbsolutePath(v, startDir); };
+    };
+    auto output = [&](std::optional<std::string>& field) {
+        return [&field, &startDir](const std::string& v) { field = OutputPath(v, startDir); };
+    };
+    auto whole = [](int& field, int max = INT_MAX) {
+        return [&field, max](const std::string& v) { field = WholeInt(v, max); };
+    };
+    auto flag = [](bool& field) { return [&field] { field = true; }; };
+    CliSyntax syntax;
+    syntax.options = {
+        {"--net", text(o.net)},
+        {"--function", text(o.function)},
+        {"--from", range(o.from)},
+        {"--to", range(o.to)},
+        {"--step", range(o.step)},
+        // A script gets what it asked for or a usage error, never a clamped or guessed value:
+        // the window's slider and boxes keep their own, forgiving reading.
+        {"--percent", [&](const std::string& v) { o.percent = WholeInt(v, TrackBarControl::Max); }},
+        {"--cycles", [&](const std::string& v) { o.cycles = std::to_string(WholeInt(v)); }},
+        {"--runs", whole(o.runs)},
+        {"--patience", whole(o.patience)},
+        {"--auto-save-by",
+         [&](const std::string& v) {
+             if (v != "whole" && v != "unseen")
+                 throw BadValue("needs whole or unseen, not '" + v + "'");
+             o.autoSaveByUnseen = v == "unseen";
+         }},
+        {"--continue", flag(o.continueTraining)},
+        {"--auto-save", flag(o.autoSave)},
+        {"--load", input(o.load)},
+        {"--save",
+         [&](const std::string& v) {
+             if (v == StandardStream)
+                 throw BadValue("needs a file name: a network file is not written to standard "
+                                "output");
+             o.save = AbsolutePath(v, startDir);
+         }},
+        {"--table", output(o.table)},
+        {"--chart", output(o.chart)},
+        {"--history", output(o.history)},
+        {"--horizon", output(o.horizon)},
+        {"--horizon-steps",
+         [&](const std::string& v) {
+             o.horizonSteps = WholeInt(v, 1000000);
+             if (o.horizonSteps == 0) throw BadValue("needs at least 1 step");
+         }},
+        {"--seed", [&](const std::string& v) { o.seed = WholeNumber(v, UINT64_MAX); }},
+        {"--progress", flag(o.progress)},
+        {"--json", flag(o.json)},
+        {"--run-id", [&](const std::string& v) { o.runId = v; }},
+    };
+    o.request = ReadArguments(args, syntax);
+    if (o.request == CliRequest::Run && o.horizonSteps != 0 && !o.horizon)
+        throw UsageError("--horizon-steps needs --horizon, the file its steps are written to");
     return o;
 }
 
 CalcOptions ParseCalcOptions(const std::vector<std::string>& args) {
     CalcOptions o;
     for (const std::string& arg : args) ToWin1250(arg);
-    ArgumentReader in(args);
-    bool optionsEnded = false;
-    while (!in.Done()) {
-        const std::string& arg = in.Next();
-        if (optionsEnded || arg.empty() || arg.front() != '-') {
-            o.programs.push_back(ToWin1250(arg));
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help") {
-            o.help = true;
-            return o;
-        } else if (arg == "--set") {
-            const std::string assignment = ToWin1250(in.Value(arg));
-            const size_t eq = assignment.find('=');
-            if (eq == std::string::npos || eq == 0)
-                throw UsageError("--set needs NAME=VALUE, not '" + Cp1250ToUtf8(assignment) + "'");
-            o.sets.emplace_back(assignment.substr(0, eq), assignment.substr(eq + 1));
-        } else {
-            throw UsageError("unknown option '" + arg + "' (put \"--\" before a program that "
-                             "begins with \"-\")");
-        }
-    }
-    if (o.programs.empty()) throw UsageError("calc needs at least one PROGRAM");
+    CliSyntax syntax;
+    syntax.options = {
+        {"--set",
+         [&](const std::string& v) {
+             const std::string assignment = ToWin1250(v);
+             const size_t eq = assignment.find('=');
+             if (eq == std::string::npos || eq == 0)
+                 throw BadValue("needs NAME=VALUE, not '" + Cp1250ToUtf8(assignment) + "'");
+             o.sets.emplace_back(assignment.substr(0, eq), assignment.substr(eq + 1));
+         }},
+    };
+    syntax.operand = [&](const std::string& program) { o.programs.push_back(ToWin1250(program)); };
+    syntax.unknownHint = " (put \"--\" before a program that begins with \"-\")";
+    o.request = ReadArguments(args, syntax);
+    if (o.request == CliRequest::Run && o.programs.empty())
+        throw UsageError("calc needs at least one PROGRAM");
     return o;
 }
 
-std::string UsageText() {
-    // The workbench options' defaults are the form's start values, filled in at %1 to %7.
-    return FillPlaces(R"(Usage:
-  zarnlab-cli [OPTION]...
+namespace {
+
+// The help's parts (UTF-8). The whole text is every part in this order; a mode's help is its
+// usage lines and its part. packaging/make_man_page.cmake makes the manual page from the whole.
+// The usage lines, one mode each.
+constexpr const char* UsageWorkbench = R"(  zarnlab-cli [OPTION]...
       Runs the workbench's commands without a window: start-up, --load, --continue,
       the training runs, --save, --table, --chart, --history, --horizon, in this order;
       then prints the summary.
-  zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
+)";
+constexpr const char* UsageCalc = R"(  zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
       Runs programs of the function language on one evaluator, one after the other.
-  zarnlab-cli sweep [FILE] [OPTION]...
+)";
+constexpr const char* UsageSweep = R"(  zarnlab-cli sweep [FILE] [OPTION]...
       Runs the workbench once for every combination of the values that lists and ranges
       give its options, and records each run as one line of JSON.
-  zarnlab-cli report [--error KEY] [--chart FILE] RESULTS...
+)";
+constexpr const char* UsageReport = R"(  zarnlab-cli report [--error KEY] [--chart FILE] RESULTS...
       Ranks the configurations of sweeps' records by their mean error over the seeds.
+)";
+constexpr const char* UsageInfo = R"(  zarnlab-cli [MODE] --help | -h
+      Prints this text; after calc, sweep or report, that mode's part of it.
+  zarnlab-cli --version
+      Prints the program's version, the instruction set its engine chose on this
+      processor, and the compiler that built it.
+)";
 
-Workbench options (the value of an option is always the next argument, even when it
-begins with "-"; relative file names are taken from the folder zarnlab-cli started in):
+// The workbench's options and its summary; its defaults are the form's start values, filled
+// in at %1 to %7.
+constexpr const char* WorkbenchPart = R"(An option of every mode takes its value from the next argument, even one that begins with
+"-" (--from -3), or from the same argument after "=" (--from=-3; --net= is empty).
+A file name "-" is standard output where a file is written, standard input for RESULTS.
+A character device (/dev/null, /dev/stdout on a terminal) or a pipe is written directly;
+any other file is replaced whole, or stays as it was when the writing fails.
+
+Workbench options (relative file names are taken from the folder zarnlab-cli started in):
   --net SHAPE       network shape built at start-up (default %1)
   --function TEXT   function of x, or file= and a data file of X TAB Y lines
                     (default %2)
@@ -251,8 +237,8 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
                     whole table's when no row is unseen)
   --load FILE       load a network file after start-up (the current folder moves to its
                     folder, as after the window's open dialog)
-  --save FILE       save the network file; its extension becomes .ini
-  --table FILE      write the data table as tab-separated text; "-" is standard output
+  --save FILE       save the network file; its extension becomes .ini ("-" is refused)
+  --table FILE      write the data table as tab-separated text
   --chart FILE      draw the chart as a PNG picture, or SVG for a name ending in .svg
   --history FILE    write the learning history as CSV: run,cycle,training_error,
                     error_norm,error,error_learned_norm,error_learned,error_unseen_norm,
@@ -264,7 +250,7 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
                     over the starts that reach that far (h=1 is the one-step error).
                     Changes nothing else
   --horizon-steps H the steps of --horizon, 1 to 1000000 (default: the number of unseen
-                    rows, at most 100)
+                    rows, at most 100); only with --horizon
   --seed N          make every random choice reproducible
   --progress        show the training's progress on standard error, "run 3/5, 42 %":
                     redrawn in place on a terminal, otherwise a line every few seconds
@@ -272,7 +258,8 @@ begins with "-"; relative file names are taken from the folder zarnlab-cli start
                     version, instruction set, configuration (with the data file's
                     SHA-256), results, wall and CPU time, exit reason and messages
   --run-id ID       the id the --json line carries (the sweep's command lines set it)
-  --help            print this text
+  -h, --help        print this text
+  --version         print the version
 
 Standard output ends with the summary, one line each:
   synapses=N  trained=N  error=MEAN  error_norm=MEAN
@@ -282,8 +269,10 @@ The first four are the whole table's mean errors as the window's labels show the
 divided by one more than the rows evaluated); the next four are the plain means over the
 learned rows and over the unseen rows apart, empty when that part has no evaluated row.
 With --json, the run's record follows them.
+)";
 
-Sweep options (FILE holds the same options, one a line: "--net 4-7-1,8-16-1"; blank lines
+// The sweep's options.
+constexpr const char* SweepPart = R"(Sweep options (FILE holds the same options, one a line: "--net 4-7-1,8-16-1"; blank lines
 and lines that begin with "#" are skipped; an option on the command line replaces the
 file's values of that option):
   --net SHAPES      shapes separated by ",": 4-7-1,8-16-1
@@ -308,9 +297,11 @@ alone, so a sweep with more seeds or shapes resumes with the runs it has. The pr
 runs in progress, records them as stopped and ends with 130 or 143; the same command
 resumes. --save, --table, --chart, --history, --auto-save, --horizon and --progress are not
 for sweeps.
+)";
 
-Report options (RESULTS: files of JSON lines, as sweep, --json or GNU parallel wrote them;
-other lines are skipped):
+// The report's options.
+constexpr const char* ReportPart = R"(Report options (RESULTS: files of JSON lines, as sweep, --json or GNU parallel wrote them,
+"-" for standard input; other lines are skipped):
   --error KEY       rank by this mean error of the records: error (default), error_norm,
                     error_learned, error_unseen, error_learned_norm or error_unseen_norm
   --chart FILE      also draw every run's error by configuration, as PNG, or SVG for a
@@ -318,14 +309,18 @@ other lines are skipped):
 A configuration is every option but the seed. Its line gives the runs, the mean, the
 standard deviation and the best error with its seed; failed runs are counted apart, stopped
 runs left out, and a run recorded twice counts once (its last record).
+)";
 
-Calculator options:
+// The calculator's options.
+constexpr const char* CalcPart = R"(Calculator options:
   --set NAME=VALUE  set a variable before the first program (the value is stored as given)
   --                every argument after it is a PROGRAM, even one that begins with "-"
 Each program prints result=TEXT, or error=CODE position=N message=TEXT and nothing more is
 run; then every variable follows as var NAME=VALUE, in the order of creation.
+)";
 
-Messages that the window shows in a box go to standard error, one line each.
+// What every mode shares: messages, signals, exit status, environment, examples.
+constexpr const char* CommonPart = R"(Messages that the window shows in a box go to standard error, one line each.
 A value that --percent, --cycles, --runs or --seed cannot take whole ("1e6", "abc", "150",
 "-5", " +3", "1,5") is a usage error, never clamped or read in part; so is a value of
 --from, --to or --step that is not a finite decimal number ("abc", "", "5abc", "0x10",
@@ -354,7 +349,37 @@ Environment:
 Examples:
   zarnlab-cli --net 8-16-1 --cycles 500 --runs 3 --seed 1 --table - --save run.ini
   zarnlab-cli calc --set x=2 -- "y=x^2" "y*3"
-)",
+
+)";
+
+} // namespace
+
+std::string UsageText(CliMode mode) {
+    const auto part = [](const char* usage, const char* options) {
+        return std::string("Usage:\n") + usage + "\n" + options;
+    };
+    switch (mode) {
+    case CliMode::Calc: return part(UsageCalc, CalcPart);
+    case CliMode::Sweep: return part(UsageSweep, SweepPart);
+    case CliMode::Report: return part(UsageReport, ReportPart);
+    case CliMode::Workbench: break;
+    }
+    return FillPlaces(std::string("Usage:\n") + UsageWorkbench + UsageCalc + UsageSweep +
+                          UsageReport + UsageInfo + "\n" + WorkbenchPart + "\n" + SweepPart +
+                          "\n" + ReportPart + "\n" + CalcPart + "\n" + CommonPart,
                       {FormStart.shape, FormStart.function, FormStart.from, FormStart.to,
                        FormStart.step, std::to_string(FormStart.percent), FormStart.cycles});
+}
+
+std::string VersionText() {
+#if defined(__clang__)
+    const std::string compiler = "clang " __clang_version__;
+#elif defined(__GNUC__)
+    const std::string compiler = "g++ " __VERSION__;
+#else
+    const std::string compiler = "unknown";
+#endif
+    return std::string("zarnlab-cli (ZarnLab) ") + ZARN_VERSION + "\ninstruction set: " +
+           zarn_engine::KernelSetName(zarn_engine::CurrentKernelSet()) + "\ncompiler: " +
+           compiler + "\n";
 }

@@ -17,8 +17,14 @@ public:
     explicit UsageError(const std::string& text) : std::runtime_error(text) {}
 };
 
+// What a command line asks for: a run of its mode, the mode's help, or the version.
+enum class CliRequest { Run, Help, Version };
+
+// The file name that stands for standard output (standard input where a file is read).
+inline const std::string StandardStream = "-";
+
 struct WorkbenchOptions {
-    bool help = false;
+    CliRequest request = CliRequest::Run;
     // Control texts (Windows-1250); unset: the form's start value (workbench/form/start_values.h).
     std::optional<std::string> net, function, from, to, step, cycles;
     std::optional<int> percent;  // already clamped into 0..100
@@ -27,7 +33,8 @@ struct WorkbenchOptions {
     int runs = 1;
     int patience = 0;             // 0: off; else automatic training's patience, in runs
     bool autoSaveByUnseen = false; // --auto-save-by unseen
-    // Absolute file-system paths; table may be "-" for standard output.
+    // Absolute file-system paths; the files written (table, chart, history, horizon) may be
+    // StandardStream.
     std::optional<std::string> load, save, table, chart, history, horizon;
     int horizonSteps = 0;          // 0: the default (the unseen part's length, at most 100)
     std::optional<uint64_t> seed;
@@ -38,7 +45,7 @@ struct WorkbenchOptions {
 };
 
 struct CalcOptions {
-    bool help = false;
+    CliRequest request = CliRequest::Run;
     std::vector<std::pair<std::string, std::string>> sets;  // name, value (Windows-1250)
     std::vector<std::string> programs;                      // Windows-1250
 };
@@ -53,5 +60,11 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
 // args: every argument after "calc". Throws UsageError.
 CalcOptions ParseCalcOptions(const std::vector<std::string>& args);
 
-// The text of --help (UTF-8).
-std::string UsageText();
+// The modes of the command line.
+enum class CliMode { Workbench, Calc, Sweep, Report };
+
+// The text of --help (UTF-8): the whole for the workbench mode, a mode's part for the others.
+std::string UsageText(CliMode mode = CliMode::Workbench);
+// The text of --version: the program and its version, the instruction set the engine chose on
+// this processor, and the compiler of the build.
+std::string VersionText();

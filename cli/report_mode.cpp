@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/arguments.h"
 #include "cli/modes.h"
 #include "sweep/run_record.h"
 #include "sweep/sweep_report.h"
@@ -17,6 +18,7 @@
 namespace {
 
 struct ReportOptions {
+    CliRequest request = CliRequest::Run;
     std::string errorKey = ErrorKeys().front();
     std::string chart;
     std::vector<std::string> files;
@@ -24,24 +26,16 @@ struct ReportOptions {
 
 ReportOptions ParseReportOptions(const std::vector<std::string>& args) {
     ReportOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--error") {
-            o.errorKey = value();
-        } else if (arg == "--chart") {
-            o.chart = value();
-            if (o.chart.empty()) throw UsageError("--chart needs a file name");
-        } else if (arg != "-" && arg.rfind('-', 0) == 0) {
-            throw UsageError("unknown report option '" + arg + "'");
-        } else {
-            o.files.push_back(arg);
-        }
-    }
-    if (o.files.empty()) throw UsageError("report needs at least one RESULTS file");
+    CliSyntax syntax;
+    syntax.options = {
+        {"--error", [&](const std::string& v) { o.errorKey = v; }},
+        {"--chart", [&](const std::string& v) { o.chart = FileName(v); }},
+    };
+    syntax.operand = [&](const std::string& file) { o.files.push_back(file); };
+    syntax.unknown = "unknown report option";
+    o.request = ReadArguments(args, syntax);
+    if (o.request == CliRequest::Run && o.files.empty())
+        throw UsageError("report needs at least one RESULTS file");
     return o;
 }
 
@@ -110,9 +104,10 @@ bool DrawReportChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] con
     for (const SweepGroup& group : groups) {
         if (group.points.empty()) continue;
         SweepChartColumn column;
-        for (const std::string& key : keys)
-            column.label += (column.label.empty() ? "" : " ") +
-                            ConfigText(group.config.value(key, nlohmann::json()));
+        for (const std::string& key : keys) {
+            if (!column.label.empty()) column.label += ' ';
+            column.label += ConfigText(group.config.value(key, nlohmann::json()));
+        }
         for (const SweepPoint& p : group.points) column.errors.push_back(p.error);
         column.mean = group.mean;
         columns.push_back(std::move(column));
@@ -132,6 +127,7 @@ bool DrawReportChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] con
 
 int RunReport(const std::vector<std::string>& args) {
     const ReportOptions o = ParseReportOptions(args);
+    if (const auto answered = Answer(o.request, CliMode::Report)) return *answered;
     SweepReport report(o.errorKey);
     for (const std::string& file : o.files) {
         if (file == "-") {

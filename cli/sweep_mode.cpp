@@ -16,6 +16,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "cli/arguments.h"
 #include "cli/interrupt.h"
 #include "cli/modes.h"
 #include "sweep/results_file.h"
@@ -30,7 +31,7 @@ namespace {
 constexpr int KeptFreeMemory = 32 << 20;
 
 struct SweepOptions {
-    bool help = false;
+    CliRequest request = CliRequest::Run;
     bool list = false;
     std::optional<uint64_t> task;
     unsigned jobs = 0; // 0: one per core
@@ -47,15 +48,6 @@ const char* RefusedReason(const std::string& option) {
     if (option == "--progress") return "the sweep shows its own progress";
     if (option == "--json" || option == "--run-id") return "a sweep records every run as JSON";
     return nullptr;
-}
-
-uint64_t Number(const std::string& option, const std::string& text, uint64_t max) {
-    uint64_t value = 0;
-    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || text.size() > 19 || (value = std::stoull(text)) > max)
-        throw UsageError(option + " needs a whole number from 0 to " + std::to_string(max) +
-                         ", not '" + text + "'");
-    return value;
 }
 
 // Adds an option of the plan; a value that Windows-1250 cannot hold is refused now rather than
@@ -98,35 +90,34 @@ SweepOptions ParseSweepOptions(const std::vector<std::string>& args) {
     SweepOptions o;
     SweepPlan given;
     std::optional<std::string> file;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-            return args[++i];
-        };
-        if (arg == "--help") {
-            o.help = true;
-            return o;
-        } else if (arg == "--list") {
-            o.list = true;
-        } else if (arg == "--task") {
-            o.task = Number(arg, value(), UINT64_MAX - 1);
-        } else if (arg == "--jobs") {
-            o.jobs = unsigned(Number(arg, value(), 4096));
-            if (o.jobs == 0) throw UsageError("--jobs needs at least 1");
-        } else if (arg == "--out") {
-            o.out = value();
-            if (o.out.empty()) throw UsageError("--out needs a file name");
-        } else if (SweepPlan::Known(arg) || RefusedReason(arg)) {
-            AddToPlan(given, arg, SweepPlan::TakesValue(arg) ? value() : "", "");
-        } else if (arg.rfind('-', 0) == 0) {
-            throw UsageError("unknown sweep option '" + arg + "'");
-        } else if (file) {
-            throw UsageError("a sweep takes one FILE, not also '" + arg + "'");
-        } else {
-            file = arg;
-        }
-    }
+    CliSyntax syntax;
+    syntax.options = {
+        {"--list", [&] { o.list = true; }},
+        {"--task", [&](const std::string& v) { o.task = WholeNumber(v, UINT64_MAX - 1); }},
+        {"--jobs",
+         [&](const std::string& v) {
+             o.jobs = unsigned(WholeNumber(v, 4096));
+             if (o.jobs == 0) throw BadValue("needs at least 1");
+         }},
+        {"--out",
+         [&](const std::string& v) { o.out = FileName(v) == StandardStream ? "" : v; }},
+    };
+    // The plan's options, and the workbench options a sweep refuses, which say why.
+    syntax.more = [&](const std::string& name) -> std::optional<CliOption> {
+        if (const char* reason = RefusedReason(name)) throw UsageError(name + ": " + reason);
+        if (!SweepPlan::Known(name)) return std::nullopt;
+        if (!SweepPlan::TakesValue(name))
+            return CliOption(name, [&given, name] { AddToPlan(given, name, "", ""); });
+        return CliOption(name,
+                         [&given, name](const std::string& v) { AddToPlan(given, name, v, ""); });
+    };
+    syntax.operand = [&](const std::string& arg) {
+        if (file) throw UsageError("a sweep takes one FILE, not also '" + arg + "'");
+        file = arg;
+    };
+    syntax.unknown = "unknown sweep option";
+    o.request = ReadArguments(args, syntax);
+    if (o.request != CliRequest::Run) return o;
     if (file) o.plan = ReadSweepFile(*file);
     o.plan.Override(given);
     return o;
@@ -317,10 +308,7 @@ void List(const SweepOptions& o, const std::string& program) {
 int RunSweep(const std::vector<std::string>& args, const std::string& program,
              const std::string& startDir) {
     const SweepOptions o = ParseSweepOptions(args);
-    if (o.help) {
-        std::fputs(UsageText().c_str(), stdout);
-        return ExitOk;
-    }
+    if (const auto answered = Answer(o.request, CliMode::Sweep)) return *answered;
     try {
         if (o.list) {
             List(o, program);

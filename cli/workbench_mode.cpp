@@ -9,6 +9,7 @@
 #include "cli/run_capture.h"
 #include "text/cp1250.h"
 #include "text/file_write.h"
+#include "text/message.h"
 #include "text/random.h"
 #include "text/text.h"
 #include "workbench/workbench.h"
@@ -18,6 +19,11 @@
 #endif
 
 namespace {
+
+// The file to write for a name of the command line: standard output for "-".
+std::string OutputFile(const std::string& name) {
+    return name == StandardStream ? "/dev/stdout" : name;
+}
 
 // Stands for the timer as the sender of the training runs, as automatic training sends them.
 const char TimerSender = 0;
@@ -117,11 +123,12 @@ private:
         if (o.autoSaveByUnseen) workbench.SetAutoSaveBy(AutoSaveBy::Unseen);
         if (o.net) state.startShape = *o.net;
         // The per-cycle lines of --history go into its temporary file as they come (a failure
-        // to create it shows when the history is written at the end); without --history none
-        // are kept.
-        if (o.history)
+        // to create it shows when the history is written at the end), or into the scratch file
+        // until the end for a file written directly (standard output, a device); without
+        // --history none are kept.
+        if (o.history && !WritesDirectly(OutputFile(*o.history)))
             state.history.StreamCsvTo(*o.history);
-        else
+        else if (!o.history)
             state.history.KeepCsv(false);
         return Command([&] { workbench.FormCreate(&form); });
     }
@@ -164,32 +171,30 @@ private:
     }
 
     bool Table() {
-        if (!o.table) return true;
-        const std::string text = TableText(workbench.StringGridData());
-        if (*o.table == "-") {
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            return true;
-        }
-        const int err = ReplaceFileContent(*o.table, text);
-        if (err == 0) return true;
-        form.Report(Win1250("Nelze zapsat soubor '" + *o.table + "'. (" + std::strerror(err) + ")"));
-        return false;
+        return !o.table || Write(*o.table, [&](const std::string& path) {
+            return ReplaceFileContent(path, TableText(workbench.StringGridData()));
+        });
     }
 
     bool History() {
-        if (!o.history) return true;
-        const int err = state.history.WriteCsv(*o.history);
-        if (err == 0) return true;
-        form.Report(Win1250("Nelze zapsat soubor '" + *o.history + "'. (" + std::strerror(err) + ")"));
-        return false;
+        return !o.history ||
+               Write(*o.history, [&](const std::string& path) { return state.history.WriteCsv(path); });
     }
 
     bool Horizon() {
-        if (!o.horizon) return true;
-        const HorizonResult horizon = workbench.HorizonErrors(o.horizonSteps);
-        const int err = ReplaceFileContent(*o.horizon, HorizonCsv(horizon));
+        return !o.horizon || Write(*o.horizon, [&](const std::string& path) {
+            return ReplaceFileContent(path, HorizonCsv(workbench.HorizonErrors(o.horizonSteps)));
+        });
+    }
+
+    // Writes a file of the run with `write`, which gives 0 or an errno value; "-" is standard
+    // output. A failure shows the window's message for a file it cannot write, and ends the
+    // steps.
+    bool Write(const std::string& file, const std::function<int(const std::string& path)>& write) {
+        const int err = write(OutputFile(file));
         if (err == 0) return true;
-        form.Report(Win1250("Nelze zapsat soubor '" + *o.horizon + "'. (" + std::strerror(err) + ")"));
+        form.ShowMessageBox(Message{QT_TRANSLATE_NOOP("Messages", "Nelze zapsat soubor '%1'.%2"),
+                                    {Win1250(file), std::string(" (") + std::strerror(err) + ")"}});
         return false;
     }
 
@@ -197,7 +202,7 @@ private:
         if (!o.chart) return true;
 #ifdef ZARN_HAVE_CHART
         ChartRequest request;
-        request.path = *o.chart;
+        request.path = OutputFile(*o.chart);
         for (int s = 0; s < ChartSeriesCount; ++s) request.series[s] = form.series[s].points;
         std::string error;
         if (DrawChart(request, error)) return true;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -39,6 +40,28 @@ std::string ResolveLinks(std::string path) {
     }
     errno = ELOOP;
     return {};
+}
+
+// The standard stream (STDOUT_FILENO or STDERR_FILENO) open on the file `st` describes, or -1.
+int StandardStreamOf(const struct stat& st) {
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat open;
+        if (fstat(stream, &open) == 0 && open.st_dev == st.st_dev && open.st_ino == st.st_ino)
+            return stream;
+    }
+    return -1;
+}
+
+// The standard stream that the path names as such (/dev/stdout, /dev/fd/2, /proc/self/fd/1),
+// or -1.
+int StreamNamed(const std::string& path) {
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+        const std::string number = std::to_string(stream);
+        if (path == (stream == STDOUT_FILENO ? "/dev/stdout" : "/dev/stderr") ||
+            path == "/dev/fd/" + number || path == "/proc/self/fd/" + number)
+            return stream;
+    }
+    return -1;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -202,11 +225,19 @@ int FileReplacement::Fail(int err) {
     return error;
 }
 
+bool WritesDirectly(const std::string& path) {
+    if (StreamNamed(path) >= 0) return true;
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
+    return S_ISCHR(st.st_mode) || StandardStreamOf(st) >= 0;
+}
+
 int FileReplacement::Open(const std::string& requested) {
     Abandon();
     error = 0;
     size = 0;
     path = requested;
+    if (WritesDirectly(path)) return OpenDirect();
     target = ResolveLinks(path);
     if (target.empty()) return Fail(errno);
     struct stat st;
@@ -228,6 +259,27 @@ int FileReplacement::Open(const std::string& requested) {
         if (fchmod(fd, st.st_mode & 07777) != 0) return Fail(errno);
     }
     return 0;
+}
+
+int FileReplacement::OpenDirect() {
+    direct = true;
+    target = path;
+    // What the standard streams' buffers hold goes first, whichever way the bytes go.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // A standard stream, named or found behind the path, is written through its own open file,
+    // so that the bytes land where the stream stands (a file opened anew would write from its
+    // start) and a closed stream fails; a device named as such is opened anew (it has no
+    // position, and a stream on it may be closed).
+    int stream = StreamNamed(path);
+    struct stat st;
+    if (stream < 0) {
+        if (stat(path.c_str(), &st) != 0) return Fail(errno);
+        if (!S_ISCHR(st.st_mode)) stream = StandardStreamOf(st);
+    }
+    fd = stream >= 0 ? fcntl(stream, F_DUPFD_CLOEXEC, 0)
+                     : open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    return fd < 0 ? Fail(errno) : 0;
 }
 
 int FileReplacement::OpenAnonymous() {
@@ -260,14 +312,15 @@ int FileReplacement::Write(std::string_view data) {
 int FileReplacement::Rewind() {
     if (error != 0) return error;
     if (fd < 0) return Fail(EBADF);
+    if (direct) return Fail(ESPIPE);
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return Fail(errno);
     size = 0;
     return 0;
 }
 
 long FileReplacement::ReadAt(char* data, size_t count, long offset) const {
-    if (fd < 0) {
-        errno = EBADF;
+    if (fd < 0 || direct) {
+        errno = fd < 0 ? EBADF : ESPIPE;
         return -1;
     }
     for (;;) {
@@ -282,6 +335,12 @@ int FileReplacement::Commit() {
         return error;
     }
     if (fd < 0 || target.empty()) return Fail(EBADF);
+    if (direct) {
+        const int closed = close(fd);
+        fd = -1;
+        direct = false;
+        return closed != 0 ? Fail(errno) : 0;
+    }
     // Renamed while the file is still open, so its lock keeps it from every cleaner until then.
     int err = fsync(fd) != 0 ? errno : 0;
     if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
@@ -309,6 +368,7 @@ void FileReplacement::Abandon() {
     temp.clear();
     if (fd >= 0) close(fd);
     fd = -1;
+    direct = false;
     UnregisterTemp(slot);
 }
 

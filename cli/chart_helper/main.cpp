@@ -1,13 +1,15 @@
 // zarnlab-chart: draws the one chart that zarnlab-cli hands over on standard input
-// (cli/chart_request.h) with the chart layer, and writes the reason of a failure to standard
-// output: status 0 when the picture was written, 1 when it was not. Not meant to be run by
+// (cli/chart_request.h) with the chart layer, and writes the reason of a failure to the
+// descriptor ChartAnswerFd: status 0 when the picture was written, 1 when it was not. Not meant to be run by
 // hand; its only argument is the process id of the zarnlab-cli that started it.
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "chart/chart_render.h"
 #include "chart/sweep_chart.h"
@@ -30,6 +32,11 @@ int main(int argc, char** argv) {
             ? RenderChart(request.series, request.path, error)
             : RenderSweepChart(request.columns, request.errorTitle, request.path, error);
     if (drawn) return 0;
-    std::fwrite(error.data(), 1, error.size(), stdout);
-    return std::fflush(stdout) == 0 ? 1 : 2;
+    for (std::string_view rest = error; !rest.empty();) {
+        const ssize_t n = write(ChartAnswerFd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return 2;
+        rest.remove_prefix(size_t(n));
+    }
+    return 1;
 }

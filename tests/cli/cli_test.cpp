@@ -212,15 +212,35 @@ TEST_F(CliTest, AnOptionsValueIsTheNextArgumentEvenWhenItBeginsWithADash) {
     EXPECT_NE(r.out.find("\n-3\t"), std::string::npos) << r.out;
 }
 
-TEST_F(CliTest, HelpPrintsTheUsage) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"--runs", "2", "--help"}, {"calc", "--help"}}) {
-        Result r = Run(args);
+TEST_F(CliTest, HelpPrintsTheUsageAndEachModeItsPart) {
+    const std::string whole = Run({"--help"}).out;
+    const struct {
+        std::vector<std::string> args;
+        std::vector<const char*> has, hasNot;
+    } cases[] = {
+        {{"--help"}, {"--net", "--table", "--chart", "--seed", "--set", "--jobs", "--error"}, {}},
+        {{"-h"}, {"--net", "--set", "--jobs", "--error"}, {}},
+        {{"--runs", "2", "--help"}, {"--net", "--set"}, {}},
+        {{"--runs=2", "-h", "--bogus"}, {"--net", "--set"}, {}},
+        {{"calc", "--help"}, {"zarnlab-cli calc", "--set"}, {"--net SHAPE", "--jobs", "--error"}},
+        {{"calc", "--set", "x=1", "-h"}, {"--set"}, {"--net SHAPE"}},
+        {{"sweep", "--help"}, {"zarnlab-cli sweep", "--jobs", "--out"}, {"--set", "--error"}},
+        {{"sweep", "-h"}, {"--jobs"}, {"--set"}},
+        {{"report", "--help"}, {"zarnlab-cli report", "--error KEY"}, {"--jobs", "--set"}},
+        {{"report", "-h"}, {"--error KEY"}, {"--jobs"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back());
+        Result r = Run(c.args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.out.rfind("Usage:", 0), 0u);
-        for (const char* option : {"--net", "--table", "--chart", "--seed", "--set"})
-            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        EXPECT_EQ(r.out.rfind("Usage:\n", 0), 0u);
+        for (const char* text : c.has) EXPECT_NE(r.out.find(text), std::string::npos) << text;
+        for (const char* text : c.hasNot) EXPECT_EQ(r.out.find(text), std::string::npos) << text;
+        // A mode's part is the whole text's own lines, not a second wording of them.
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_NE(whole.find(line), std::string::npos) << line;
     }
 }
 
