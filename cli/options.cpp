@@ -225,8 +225,9 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
   --patience N      stop the training runs early: once N runs in a row have not beaten
                     the best mean error over the unseen rows (those after the learned
                     share; the whole table's when none is unseen), training ends and the
-                    network of the best run is restored from memory; the summary then
-                    adds best_run=. 0 (default) is off
+                    network of the best run is restored from memory; the start-up or
+                    loaded network competes as run 0. The summary then adds best_run=.
+                    0 (default) is off
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
                     Autosave.ini beside the program, or into $XDG_DATA_HOME/zarnlab

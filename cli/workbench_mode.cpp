@@ -58,7 +58,7 @@ void PrintSummary(const WorkbenchResults& results, bool withBestRun) {
              line("error_learned_norm", e.learned.has, e.learned.errorNorm) +
              line("error_unseen_norm", e.unseen.has, e.unseen.errorNorm);
     if (withBestRun)
-        lines += "best_run=" + (results.bestRun > 0 ? std::to_string(results.bestRun) : "") + "\n";
+        lines += "best_run=" + (results.hasBestRun ? std::to_string(results.bestRun) : "") + "\n";
     const std::string utf8 = Cp1250ToUtf8(lines);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }

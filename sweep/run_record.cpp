@@ -76,7 +76,7 @@ json ResultsJson(const WorkbenchResults& r) {
     putPart("error", "error_norm", e.whole);
     putPart("error_learned", "error_learned_norm", e.learned);
     putPart("error_unseen", "error_unseen_norm", e.unseen);
-    if (r.bestRun > 0) results["best_run"] = r.bestRun;
+    if (r.hasBestRun) results["best_run"] = r.bestRun;
     return results;
 }
 

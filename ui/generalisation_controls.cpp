@@ -107,7 +107,7 @@ void GeneralisationControls::Refresh(const ProgramState& state) {
                 tr("Y out (1 krok): %1")
                     .arg(Pair(s.learned.has, s.learned.error, s.unseen.has, s.unseen.error));
     }
-    if (r.bestRun > 0) hint += QLatin1Char('\n') + tr("Auto učení vrátilo síť běhu %1").arg(r.bestRun);
+    if (r.hasBestRun) hint += QLatin1Char('\n') + tr("Auto učení vrátilo síť běhu %1").arg(r.bestRun);
     split->setToolTip(hint);
 }
 

@@ -141,6 +141,7 @@ void TFormBase::TrackBarProcChange(Sender sender) {
 void TFormBase::TimerTimer(Sender sender) {
     if (!form.CheckBoxAuto().Checked()) return;
     try {
+        WatchPatienceStart();
         automaticRun = true;
         ButtonNaucitClick(sender);
     } catch (...) {

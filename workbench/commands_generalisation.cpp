@@ -15,21 +15,72 @@ double TFormBase::AutoSaveError(const EvaluationErrors& errors) const {
                                             : errors.closedLoop.whole.error;
 }
 
+namespace {
+
+int64_t LastRun(const LearningHistory& history) {
+    return history.Runs().empty() ? 0 : history.Runs().back().index;
+}
+
+} // namespace
+
+void TFormBase::KeepHistoryBest(int64_t run) {
+    if (run == 1) historyBest = {}, historyBestRun = 0; // a new history
+    if (state.history.BestUnseenRun() != run) return;
+    historyBest = TakeSnapshot(state.network);
+    historyBestRun = run;
+}
+
+void TFormBase::WatchPatienceStart() {
+    if (patience.Patience() <= 0 || (patienceRow && lastWatchedRun == LastRun(state.history)))
+        return;
+    patience.Reset();
+    bestNetwork = {};
+    state.results.hasBestRun = false;
+    state.results.bestRun = 0;
+    patienceRow = true;
+    lastWatchedRun = LastRun(state.history);
+    rowStartHas = false;
+    rowFirstRun = true;
+    // The network training starts from competes, so that patience never ends on a worse
+    // one: the history's best run, kept since that run ended (the run the learning curve
+    // marks), or else the network as it is, the history's last run's (0: no run's).
+    const int64_t best = state.history.BestUnseenRun();
+    if (best > 0 && best == historyBestRun && !historyBest.Empty()) {
+        for (const LearningRun& r : state.history.Runs())
+            if (r.index == best) rowStartError = r.outcome.errors.closedLoop.unseen.error;
+        rowStartHas = true;
+        patience.Add(best, rowStartError);
+        bestNetwork = historyBest;
+    } else if (state.results.errors.Has()) {
+        rowStartError = SelectionError(state.results.errors);
+        rowStartHas = true;
+        patience.Add(lastWatchedRun, rowStartError);
+        bestNetwork = TakeSnapshot(state.network);
+    }
+}
+
 void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
+    KeepHistoryBest(run);
     // Only an unbroken row of automatic runs counts: a manual run, a cleared history (build,
     // load, fresh start) or a pause of automatic training begins the row anew.
-    const bool continues = automatic && lastWatchedRun > 0 && run == lastWatchedRun + 1;
-    if (!automatic || patience.Patience() <= 0) {
-        lastWatchedRun = 0;
+    if (!automatic || patience.Patience() <= 0 || !patienceRow) {
+        patienceRow = false;
         bestNetwork = {};
         return;
     }
-    if (!continues) {
+    if (run != lastWatchedRun + 1) {
+        // The row's first run started afresh and cleared the history: the network the row
+        // started from is no run's any more, but still competes, as run 0.
+        if (run != 1 || !rowFirstRun) {
+            patienceRow = false;
+            bestNetwork = {};
+            return;
+        }
         patience.Reset();
-        bestNetwork = {};
-        state.results.bestRun = 0;
+        if (rowStartHas) patience.Add(0, rowStartError);
     }
     lastWatchedRun = run;
+    rowFirstRun = false;
     if (!state.results.errors.Has()) return;
     if (patience.Add(run, SelectionError(state.results.errors))) bestNetwork = TakeSnapshot(state.network);
     if (!patience.ShouldStop()) return;
@@ -37,7 +88,8 @@ void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
     // Enough runs without a better unseen error: automatic training ends, and the network
     // of the best run comes back and is evaluated, so that the table, labels and chart show it.
     form.CheckBoxAuto().SetChecked(false);
-    lastWatchedRun = 0;
+    patienceRow = false;
+    state.results.hasBestRun = true;
     state.results.bestRun = patience.BestRun();
     const bool restored = RestoreSnapshot(state.network, bestNetwork);
     bestNetwork = {};

@@ -44,7 +44,9 @@ struct WorkbenchResults {
     // errors.closedLoop.whole (empty while it has none), the split line the parts.
     EvaluationErrors errors;
     // The run whose network automatic training with a patience kept (1-based, as in the
-    // learning history); 0 when no such training ended.
+    // learning history; 0: the network it started from, which was no run's), when such
+    // training ended.
+    bool hasBestRun = false;
     int64_t bestRun = 0;
 };
 // The training count as the label shows it: the number, or "?" when unknown.
@@ -224,10 +226,24 @@ private:
     double AutoSaveError(const EvaluationErrors& errors) const;
     // After an automatic run's evaluation: the patience rule, and at its end the best network.
     void WatchPatience(Sender sender, bool automatic, int64_t run);
+    // Before an automatic run: unless it continues patience's row, a new row begins, in
+    // which the network that training starts from competes.
+    void WatchPatienceStart();
+    // After every run: the network of the history's best unseen run is kept, so that patience
+    // can come back to the run that the learning curve marks best.
+    void KeepHistoryBest(int64_t run);
     AutoSaveBy autoSaveBy = AutoSaveBy::Whole;
     PatienceRule patience;
     NetworkSnapshot bestNetwork; // the network of patience's best run
+    bool patienceRow = false;    // an automatic training with a patience is on its row of runs
     int64_t lastWatchedRun = 0;  // the history's run last handed to patience; 0: none
+    // The row's first candidate, the network it started from: its error, for a fresh start
+    // of the first run, which takes that network's run out of the history.
+    bool rowStartHas = false;
+    bool rowFirstRun = false; // no run of the row has ended yet
+    double rowStartError = 0;
+    NetworkSnapshot historyBest; // the network of the history's best unseen run
+    int64_t historyBestRun = 0;  // that run; 0: none kept
 };
 
 // Runs one command as the event loop does: an error that escapes it (ZarnError, any

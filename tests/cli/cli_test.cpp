@@ -446,20 +446,32 @@ TEST_F(CliTest, TheChartHelperIsFoundBesideTheProgramOrWhereTheInstallationPutsI
 
 TEST_F(CliTest, PatienceStopsTheRunsAtTheBestUnseenErrorAndSaysWhichRunWasKept) {
     // Two runs in a row without a better unseen error end the training; the summary's errors
-    // are those of the kept run, as the history's line of that run gives them.
-    Result r = Run({"--seed", "3", "--cycles", "20", "--runs", "200", "--patience", "2",
-                    "--history", "history.csv"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::string best = Line(r.out, "best_run");
-    ASSERT_TRUE(std::regex_match(best, std::regex("[1-9][0-9]*"))) << r.out;
-    const std::string csv = ReadAll((dir / "history.csv").string());
-    const long runs = std::count(csv.begin(), csv.end(), '\n') - 1; // 20 cycles a run
-    EXPECT_EQ(runs % 20, 0);
-    EXPECT_EQ(runs / 20, std::stol(best) + 2) << csv;
-    EXPECT_EQ(Line(r.out, "trained"), std::to_string(std::stol(best) * 20 * 59));
-    // The last line ends with the summary; best_run= follows the split lines.
-    EXPECT_EQ(r.out.substr(r.out.rfind("error_unseen_norm=")).find("\nbest_run="),
-              r.out.substr(r.out.rfind("error_unseen_norm=")).find('\n'));
+    // are those of the kept run, as the history's line of that run gives them. The start-up
+    // network competes as run 0: where no run beats it (seed 3), it comes back untrained.
+    for (const char* seed : {"1", "3"}) {
+        SCOPED_TRACE(seed);
+        Result r = Run({"--seed", seed, "--cycles", "20", "--runs", "200", "--patience", "2",
+                        "--history", "history.csv"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string best = Line(r.out, "best_run");
+        ASSERT_TRUE(std::regex_match(best, std::regex("0|[1-9][0-9]*"))) << r.out;
+        const std::string csv = ReadAll((dir / "history.csv").string());
+        const long runs = std::count(csv.begin(), csv.end(), '\n') - 1; // 20 cycles a run
+        EXPECT_EQ(runs % 20, 0);
+        EXPECT_EQ(runs / 20, std::stol(best) + 2) << csv;
+        EXPECT_EQ(Line(r.out, "trained"), std::to_string(std::stol(best) * 20 * 59));
+        // The last line ends with the summary; best_run= follows the split lines.
+        EXPECT_EQ(r.out.substr(r.out.rfind("error_unseen_norm=")).find("\nbest_run="),
+                  r.out.substr(r.out.rfind("error_unseen_norm=")).find('\n'));
+        if (best == "0") {
+            // The start-up network bit for bit: its errors are those of no training at all.
+            const Result untrained = Run({"--seed", seed, "--runs", "0"});
+            for (const char* key : {"error", "error_norm", "error_unseen", "error_learned"})
+                EXPECT_EQ(Line(r.out, key), Line(untrained.out, key)) << key;
+        } else {
+            EXPECT_EQ(seed, std::string("1"));
+        }
+    }
     // Without --patience there is no best_run= line.
     EXPECT_EQ(Run({"--runs", "0"}).out.find("best_run="), std::string::npos);
 }

@@ -87,6 +87,7 @@ TEST(RunRecord, TheLearnedAndUnseenMeansStandBesideTheWholeTables) {
                                            .errorNorm = 0.125};
     // No row left unseen: that part's means are null.
     r.results.errors.closedLoop.unseen.has = false;
+    r.results.hasBestRun = true;
     r.results.bestRun = 3;
     const auto j = ParseRecordLine(RecordLine(r));
     ASSERT_TRUE(j);

@@ -19,6 +19,7 @@
 #include "ui/generalisation_controls.h"
 #include "ui/horizon_view.h"
 #include "text/text.h"
+#include "workbench/files/network_snapshot.h"
 #include "ui/learning_curve_view.h"
 
 namespace {
@@ -70,17 +71,59 @@ TEST_F(GeneralisationWindowTest, PatienceEndsAutomaticTrainingAtItsBestRun) {
     Set("EditPocet", "20");
     Find<QSpinBox>("SpinPatience")->setValue(2);
     EXPECT_EQ(Probe().Workbench().Patience(), 2);
+    const NetworkSnapshot start = TakeSnapshot(state.network);
     Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
     // Waits for the event itself: the box unticks when patience ends the training.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QCheckBox>("CheckBoxAuto")->isChecked(); },
                                 300000));
     ASSERT_TRUE(Probe().WaitForRunEnd(60000));
+    ASSERT_TRUE(state.results.hasBestRun);
     const int64_t best = state.results.bestRun;
-    ASSERT_GT(best, 0);
-    EXPECT_EQ(best, state.history.BestUnseenRun());
     EXPECT_EQ(int64_t(state.history.Runs().size()), best + 2);
-    EXPECT_EQ(state.results.errors.closedLoop.unseen.error, state.history.Runs()[best - 1].outcome.errors.closedLoop.unseen.error);
     EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(QString::number(best)));
+    if (best > 0) {
+        EXPECT_EQ(best, state.history.BestUnseenRun());
+        EXPECT_EQ(state.results.errors.closedLoop.unseen.error,
+                  state.history.Runs()[best - 1].outcome.errors.closedLoop.unseen.error);
+    } else {
+        // No run beat the start-up network, which the first run's fresh start had replaced:
+        // it comes back as it was.
+        EXPECT_EQ(TakeSnapshot(state.network).values, start.values);
+    }
+}
+
+// A manual run first, then automatic training with a patience: the network that automatic
+// training started from competes, so that it ends on the run that the learning curve marks
+// best, and never on a network worse than the one it started from (which comes back bit for
+// bit when no automatic run beat it).
+TEST_F(GeneralisationWindowTest, PatienceEndsOnTheRunTheCurveMarksBestAndNeverWorseThanItsStart) {
+    Set("EditNet", "8-16-16-1");
+    Click("ButtonBuild");
+    Set("EditDo", "200");
+    Click("ButtonData");
+    Train("5");
+    const NetworkSnapshot start = TakeSnapshot(state.network);
+    const double startError = state.results.errors.closedLoop.unseen.error;
+    ASSERT_TRUE(state.results.errors.closedLoop.unseen.has);
+    Set("EditPocet", "2");
+    Find<QSpinBox>("SpinPatience")->setValue(2);
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Find<QCheckBox>("CheckBoxAuto")->isChecked(); },
+                                300000));
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
+    ASSERT_TRUE(state.results.hasBestRun);
+    const int64_t best = state.results.bestRun;
+    EXPECT_EQ(best, state.history.BestUnseenRun());
+    ShowTab(1);
+    EXPECT_EQ(Find<LearningCurveView>("LearningChart")->Builder().BestUnseenRun(), best);
+    EXPECT_LE(state.results.errors.closedLoop.unseen.error, startError);
+    EXPECT_EQ(state.results.errors.closedLoop.unseen.error,
+              state.history.Runs()[best - 1].outcome.errors.closedLoop.unseen.error);
+    if (best == 1) {
+        const NetworkSnapshot now = TakeSnapshot(state.network);
+        EXPECT_EQ(now.values, start.values);
+        EXPECT_EQ(now.trainingSteps, start.trainingSteps);
+    }
 }
 
 TEST_F(GeneralisationWindowTest, AutoSaveChoiceReachesTheWorkbench) {

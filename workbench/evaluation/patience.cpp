@@ -1,7 +1,8 @@
 #include "workbench/evaluation/patience.h"
 
 bool PatienceRule::Add(int64_t run, double error) {
-    if (error < bestError || (bestRun == 0 && error == bestError)) {
+    if (error < bestError || (!hasBest && error == bestError)) {
+        hasBest = true;
         bestRun = run;
         bestError = error;
         runsSinceBest = 0;
