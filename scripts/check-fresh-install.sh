@@ -182,7 +182,9 @@ for f in /usr/bin/zarnlab /usr/bin/zarnlab-cli /usr/libexec/zarnlab/zarnlab-char
          /usr/share/applications/zarnlab.desktop \
          /usr/share/icons/hicolor/scalable/apps/zarnlab.svg \
          /usr/share/icons/hicolor/256x256/apps/zarnlab.png \
-         /usr/share/man/man1/zarnlab-cli.1.gz; do
+         /usr/share/man/man1/zarnlab-cli.1.gz /usr/share/man/man1/zarnlab.1.gz \
+         /usr/share/doc/zarnlab/copyright /usr/share/doc/zarnlab/changelog.gz \
+         /usr/share/zarnlab/zarnlab-sweep.slurm; do
   [ -e "$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
 ls /usr/share/metainfo/*.metainfo.xml >/dev/null

@@ -26,9 +26,14 @@ packages=(
   libfann-dev libmuparser-dev
   # fuzz targets and their sanitizer runtimes
   clang libclang-rt-14-dev
-  # packaging: cpack's computed dependencies (dpkg-shlibdeps reads file's output), and the
-  # validators of the desktop entry and the AppStream metadata
-  dpkg-dev file desktop-file-utils appstream
+  # packaging: cpack's computed dependencies (dpkg-shlibdeps reads file's output), the
+  # validators of the desktop entry and the AppStream metadata, and lintian, which holds the
+  # .deb to Debian's rules
+  dpkg-dev file desktop-file-utils appstream lintian
+  # the tests that run sweeps on a one-node Slurm cluster and through GNU parallel over ssh,
+  # each starting its own daemons on private ports of this machine's loopback (none of the
+  # system services these packages bring is used)
+  slurm-wlm munge openssh-server openssh-client
   # the fresh-machine check of scripts/test.sh
   debootstrap
   # the test that runs zarnlab-cli on an emulated older processor
