@@ -3,6 +3,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "cli/catalogue.h"
 #include "text/cp1250.h"
 
 CliForm::CliForm() : line(isatty(STDERR_FILENO) == 1) {
@@ -18,6 +19,14 @@ CliForm::CliForm() : line(isatty(STDERR_FILENO) == 1) {
 }
 
 void CliForm::Report(const std::string& text1250) { MessageBox(text1250); }
+
+void CliForm::ShowMessageBox(const Message& message) {
+    MessageBox(Win1250(CliMessageText(message)));
+}
+
+void CliForm::ShowError(const Message& message) {
+    ShowException(Win1250(CliMessageText(message)));
+}
 
 void CliForm::Progress(int64_t run, int64_t runs, const RunProgress& progress) {
     if (!progressOn) return;

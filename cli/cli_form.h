@@ -20,6 +20,10 @@ public:
     void EndProgress();
     // Shows a message as the window's box would: one UTF-8 line on standard error.
     void Report(const std::string& text1250);
+    // The lower layers' messages in the command line's language (cli/catalogue.h); the same
+    // lines.
+    void ShowMessageBox(const Message& message) override;
+    void ShowError(const Message& message) override;
     // A message box or an error report was shown.
     bool MessageShown() const { return shown; }
 

@@ -1,5 +1,6 @@
 #include "cli/run_capture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/network_storage.h"
@@ -54,8 +55,14 @@ void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const
     record.status = status;
     record.signal = status > 128 ? status - 128 : 0;
     record.exit = ExitOf(record.status, record.signal);
-    record.messages = form.messages;
-    record.messages.insert(record.messages.end(), form.exceptions.begin(), form.exceptions.end());
+    // Each message shown once, in the order first shown: the window shows some twice (the
+    // start-up fills the table twice), which says nothing more.
+    record.messages.clear();
+    for (const auto* shown : {&form.messages, &form.exceptions})
+        for (const std::string& message : *shown)
+            if (std::find(record.messages.begin(), record.messages.end(), message) ==
+                record.messages.end())
+                record.messages.push_back(message);
     record.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     record.cpuSeconds = Seconds(cpuStart, ThreadCpuNow());

@@ -36,6 +36,17 @@ std::string FormatMessage(const Message& message) {
     return FillPlaces(Win1250(message.pattern), args);
 }
 
+std::string TranslatedMessage(const Message& message,
+                              const std::function<std::string(const char* pattern)>& translate) {
+    if (message.Empty()) return std::string();
+    std::vector<std::string> args;
+    args.reserve(message.parts.size());
+    for (const MessagePart& part : message.parts)
+        args.push_back(part.message != nullptr ? TranslatedMessage(*part.message, translate)
+                                               : Cp1250ToUtf8(part.text));
+    return FillPlaces(translate(message.pattern), args);
+}
+
 Message::operator std::string() const {
     return FormatMessage(*this);
 }

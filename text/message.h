@@ -7,6 +7,7 @@
 // translation tools find in these Qt-free sources and which is the plain text itself here:
 // every text for the user of the layers below the window is such a pattern, and so reaches
 // the window's one catalogue of translations.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -50,6 +51,12 @@ std::string FillPlaces(std::string_view pattern, const std::vector<std::string>&
 // The Czech text of a message, Windows-1250, its parts' messages in Czech too; empty for no
 // message.
 std::string FormatMessage(const Message& message);
+
+// The text of a message in a language shown, UTF-8: each pattern (its parts' messages' too)
+// given to `translate`, which gives its text in that language (UTF-8), then filled with the
+// parts; a plain part is shown as it is. Empty for no message.
+std::string TranslatedMessage(const Message& message,
+                              const std::function<std::string(const char* pattern)>& translate);
 
 inline bool operator==(const Message& a, const std::string& b) { return std::string(a) == b; }
 inline std::ostream& operator<<(std::ostream& out, const Message& m) { return out << std::string(m); }

@@ -2,6 +2,9 @@
 // (cli/chart_request.h) with the chart layer, and writes the reason of a failure to the
 // descriptor ChartAnswerFd: status 0 when the picture was written, 1 when it was not. Not meant to be run by
 // hand; its only argument is the process id of the zarnlab-cli that started it.
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -13,8 +16,25 @@
 
 #include "chart/chart_render.h"
 #include "chart/sweep_chart.h"
+#include "cli/catalogue.h"
 #include "cli/chart_request.h"
 #include "cli/interrupt.h"
+
+namespace {
+
+// The pictures' texts in the command line's language: the window's catalogue answers Qt's
+// translations (the charts' titles go through QCoreApplication::translate).
+class CatalogueTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        const std::string* english = EnglishText(context, source);
+        return english ? QString::fromStdString(*english) : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     // A signal ends the drawing at once and takes a half-written picture's temporary file
@@ -27,6 +47,9 @@ int main(int argc, char** argv) {
     ChartRequest request;
     if (!ReadChartRequest(STDIN_FILENO, request)) return 2;
     std::string error;
+    static CatalogueTranslator english;
+    if (CliLanguage() == UiLanguage::English && EnsureChartApplication(error))
+        QCoreApplication::installTranslator(&english);
     const bool drawn =
         request.kind == ChartRequest::Kind::Workbench
             ? RenderChart(request.series, request.path, error)

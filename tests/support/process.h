@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace zarn_test {
@@ -47,10 +48,17 @@ inline void WriteAll(const fs::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-// Starts `program` with `args` in the folder `cwd`; standard input is empty, standard output and
-// error go to files in `scratch`.
+// Variables set in the started program's environment, over the test's own.
+using Environment = std::vector<std::pair<std::string, std::string>>;
+// The messages in Czech, the texts' own language, whatever the machine's locale: the tests
+// that compare Czech bytes run under it.
+inline const Environment CzechMessages = {{"LC_ALL", "C"}};
+
+// Starts `program` with `args` in the folder `cwd`, with `env` in its environment; standard
+// input is empty, standard output and error go to files in `scratch`.
 inline pid_t Start(const std::string& program, const std::vector<std::string>& args,
-                   const fs::path& cwd, const fs::path& scratch) {
+                   const fs::path& cwd, const fs::path& scratch,
+                   const Environment& env = CzechMessages) {
     const std::string outPath = (scratch / ".stdout").string();
     const std::string errPath = (scratch / ".stderr").string();
     pid_t pid = fork();
@@ -62,6 +70,7 @@ inline pid_t Start(const std::string& program, const std::vector<std::string>& a
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -74,9 +83,9 @@ inline pid_t Start(const std::string& program, const std::vector<std::string>& a
 // Runs the program to its end, or kills it when `limit` has passed.
 inline Outcome RunCli(const std::vector<std::string>& args, const fs::path& cwd,
                    const fs::path& scratch, std::chrono::seconds limit = std::chrono::seconds(60),
-                   const std::string& program = Cli) {
+                   const std::string& program = Cli, const Environment& env = CzechMessages) {
     Outcome o;
-    const pid_t pid = Start(program, args, cwd, scratch);
+    const pid_t pid = Start(program, args, cwd, scratch, env);
     if (pid < 0) return o;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
