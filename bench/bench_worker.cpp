@@ -11,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,33 +35,29 @@ std::vector<double> Sine(int count) {
     return v;
 }
 
-struct Run {
-    int64_t steps = 0, cycles = 0;
-};
-
 // `cycles` cycles over the sliding-window patterns of `column`; stops when asked.
-Run Train(ZARN_NETWORK& net, const std::vector<double>& column, int width, int64_t cycles,
-          const std::stop_token* stop, RunProgressSink* sink) {
+TrainingResult Train(ZARN_NETWORK& net, const std::vector<double>& column, int width,
+                     int64_t cycles, const StopFlag* stop, RunObserver* sink) {
     ZARN_DATA inputs(width), target(1);
     const int64_t patterns = static_cast<int64_t>(column.size()) - width;
-    Run run;
+    TrainingResult run;
     RunProgress p;
     p.cycles = cycles;
     p.patterns = patterns;
     for (int64_t c = 0; c < cycles; ++c) {
         for (int64_t i = 0; i < patterns; ++i) {
-            if (stop && stop->stop_requested()) return run;
+            if (StopRequested(stop)) return run;
             std::copy(column.begin() + i, column.begin() + i + width, inputs.values);
             target.values[0] = column[i + width];
             net.TrainStep(inputs, target, 1);
             ++run.steps;
         }
-        ++run.cycles;
+        ++run.cyclesCompleted;
         if (sink) {
-            sink->AppendCycleError(0.0);
-            p.cycle = run.cycles;
+            sink->CycleError(0.0);
+            p.cycle = run.cyclesCompleted;
             p.steps = run.steps;
-            sink->Report(p);
+            sink->Progress(p);
         }
     }
     return run;
@@ -86,17 +84,30 @@ int main() {
         Train(net, sine, 4, Cycles, nullptr, nullptr);
         direct = std::min(direct, Ms(Clock::now() - start));
 
-        TrainingWorker<Run> w;
+        TrainingWorker w;
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        w.SetOnFinished([&] {
+            std::lock_guard lock(mutex);
+            done = true;
+            ended.notify_all();
+        });
         size_t errors = 0;
         start = Clock::now();
-        w.Start([&](std::stop_token stop, RunProgressSink& sink) {
+        w.Start([&](const StopFlag& stop, RunObserver& sink) {
             return Train(net, sine, 4, Cycles, &stop, &sink);
         });
-        while (!w.WaitFor(100ms)) errors += w.TakeProgress().cycleErrors.size();
-        const Run r = w.TakeResult();
+        // Taken as the window takes them, ten times a second, until the run's end.
+        for (std::unique_lock lock(mutex); !ended.wait_for(lock, 100ms, [&] { return done; });) {
+            lock.unlock();
+            errors += w.TakeProgress().cycleErrors.size();
+            lock.lock();
+        }
+        const TrainingResult r = w.TakeResult();
         errors += w.TakeProgress().cycleErrors.size();
         worker = std::min(worker, Ms(Clock::now() - start));
-        if (r.cycles != Cycles || errors != static_cast<size_t>(Cycles)) {
+        if (r.cyclesCompleted != Cycles || errors != static_cast<size_t>(Cycles)) {
             std::fprintf(stderr, "worker run lost cycles\n");
             return 1;
         }
@@ -110,10 +121,10 @@ int main() {
     big.Build("32-128-128-1");
     std::vector<double> stops, starts;
     for (int k = 0; k < 20; ++k) {
-        TrainingWorker<Run> w;
+        TrainingWorker w;
         std::atomic<int64_t> firstStep{0};
         const auto started = Clock::now();
-        w.Start([&](std::stop_token stop, RunProgressSink& sink) {
+        w.Start([&](const StopFlag& stop, RunObserver& sink) {
             firstStep = Clock::now().time_since_epoch().count();
             return Train(big, wide, 32, INT64_MAX, &stop, &sink);
         });

@@ -26,21 +26,23 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== ThreadSanitizer build and tests of the threaded code"
 # Only the targets that are run are built, and only the suites of code that runs on more than
-# one thread are run (instrumented, the whole suites take many minutes): the worker and the
-# training job, and the window's tests that start runs on the worker. A suite of new threaded
+# one thread are run (instrumented, the whole suites take many minutes): the background runner,
+# the worker and the training job, the horizon's jobs, the window's tests that start runs on
+# the worker and those of the horizon tab, whose jobs run on a runner. A suite of new threaded
 # code goes into these lists. Qt is not instrumented: tests/ui/tsan.supp names the reports
 # inside Qt itself that are suppressed, each with its reason.
-tsan_suites='TrainingWorker|TrainingJob|TrainingProgress|LearningHistory|ProgressLine'
+tsan_suites='BackgroundRunner|TrainingWorker|TrainingJob|LearningHistory|ProgressLine'
 # The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
 tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs'
 tsan_window_suites='TrainingTest|CommandGateTest'
+tsan_window_tests='GeneralisationWindowTest\.Horizon'
 tsan_started=$SECONDS
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target workbench_tests text_tests sweep_tests zarnlab-cli \
   cli_tests ui_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ui/tsan.supp" \
   ctest --test-dir build-tsan --output-on-failure -j"$jobs" --no-tests=error \
-  -R "^($tsan_suites|$tsan_window_suites)\."
+  -R "^(($tsan_suites|$tsan_window_suites)\.|$tsan_window_tests)"
 echo "ThreadSanitizer stage: $((SECONDS - tsan_started)) s"
 
 if [ -x fuzz/smoke.sh ] && command -v clang++ >/dev/null 2>&1; then

@@ -1,6 +1,7 @@
 #include "ui/horizon_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QFile>
 #include <QMenu>
@@ -14,13 +15,15 @@
 
 HorizonView::HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent)
     : QChartView(parent), workbench(workbench), gate(std::move(gate)),
-      // Called on the runner's thread: the result crosses to the window's by a queued call.
+      // Called on the runner's thread: the result waits in the guarded hand-over, and a queued
+      // call of a slot by name (nothing made on the runner's thread crosses over but Qt's own
+      // event) takes it on the window's.
       runner([this](uint64_t done, HorizonResult result) {
-          QMetaObject::invokeMethod(
-              this, [this, done, result = std::move(result)]() mutable {
-                  Draw(done, std::move(result));
-              },
-              Qt::QueuedConnection);
+          {
+              std::lock_guard lock(deliveredMutex);
+              delivered = {done, std::move(result)};
+          }
+          QMetaObject::invokeMethod(this, "TakeDelivered", Qt::QueuedConnection);
       }) {
     setChart(chart.Chart());
     setObjectName(QStringLiteral("HorizonChart"));
@@ -84,6 +87,15 @@ void HorizonView::ShowComputing(bool on) {
         chart.ShowComputing(0, 0);
     else
         chart.ShowDone();
+}
+
+void HorizonView::TakeDelivered() {
+    std::optional<std::pair<uint64_t, HorizonResult>> taken;
+    {
+        std::lock_guard lock(deliveredMutex);
+        taken.swap(delivered);
+    }
+    if (taken) Draw(taken->first, std::move(taken->second));
 }
 
 void HorizonView::Draw(uint64_t done, HorizonResult result) {

@@ -7,7 +7,10 @@
 // only while the tab is shown and when something it reads has changed (the network, the
 // table, the slider, H); the chart says "Počítám…" meanwhile and the window stays responsive.
 // A newer request, hiding the tab or closing the window cancels the running computation.
+#include <cstdint>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 #include <QtCharts/QChartView>
 
@@ -44,6 +47,10 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+private slots:
+    // The runner's result, queued onto the window's thread.
+    void TakeDelivered();
+
 private:
     void Draw(uint64_t revision, HorizonResult result);
     void ShowComputing(bool on);
@@ -59,5 +66,8 @@ private:
     uint64_t revision = 0;
     std::optional<HorizonInput> requested;
     bool computing = false;
+    // The runner's latest result, until the window's thread takes it (a later one replaces it).
+    std::mutex deliveredMutex;
+    std::optional<std::pair<uint64_t, HorizonResult>> delivered;
     HorizonRunner runner; // last: its thread ends before the members above go away
 };

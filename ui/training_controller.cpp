@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 
-#include "workbench/training/training_job.h"
 
 TrainingController::TrainingController(TFormBase& workbench, ZarnForm& form,
                                        ProgramState& state, View view, QObject* parent)
@@ -36,7 +35,7 @@ void TrainingController::SetPace(TrainingPace newPace) {
 TrainingController::~TrainingController() {
     closing = true;
     worker.RequestStop();
-    worker.Join();
+    worker.Wait();
     workbench.SetTrainingHost(nullptr);
 }
 
@@ -76,8 +75,8 @@ void TrainingController::StartTraining(Sender sender, TrainingStart start) {
     ZARN_NETWORK& network = state.network;
     // The worker owns the network from here to the run's end: the gate lets no command that
     // would touch it begin, and the window greys out their controls.
-    worker.Start([&network, start = std::move(start)](std::stop_token stop, RunProgressSink& sink) {
-        return RunTrainingJob(network, start, stop, sink);
+    worker.Start([&network, start = std::move(start)](const StopFlag& stop, RunObserver& observer) {
+        return RunTraining(network, start.patterns, start.request, &observer, &stop);
     });
     view.showRunning(true);
     view.showButton(true);
@@ -117,6 +116,6 @@ void TrainingController::Close() {
     // window is going.
     closing = true;
     worker.RequestStop();
-    worker.Join();
+    worker.Wait();
     workbench.AbandonTraining();
 }

@@ -26,7 +26,7 @@
 // never depends on how fast the machine trains.
 struct TrainingPace {
     std::chrono::steady_clock::duration handOverInterval =
-        TrainingWorkerCore::DefaultHandOverInterval;
+        TrainingWorker::DefaultHandOverInterval;
     // Called on the worker's thread after each hand-over has been announced to the window.
     std::function<void()> afterHandOver;
     // Called on the worker's thread after the run's end has been announced to the window.
@@ -107,5 +107,5 @@ private:
     bool closing = false;           // the window is closing: a run's end is no longer shown
     std::atomic<bool> progressPosted{false}; // a progress notice is queued, not yet handled
     // Last: stopped and joined before anything that its callbacks reach goes away.
-    TrainingWorker<TrainingResult> worker;
+    TrainingWorker worker;
 };

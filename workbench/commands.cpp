@@ -83,6 +83,7 @@ void TFormBase::FormCreate(Sender sender) {
 }
 
 void TFormBase::ButtonBuildClick(Sender sender) {
+    ++state.networkRevision; // a refused shape leaves an empty network too
     try {
         state.network.Build(form.EditNet().Text());
     } catch (...) {
@@ -188,6 +189,7 @@ void TFormBase::NormalizeTable() {
 void TFormBase::ButtonNaucitClick(Sender sender) {
     TrainingStart start = StartTraining();
     trainingOn = true;
+    ++state.networkRevision; // nothing reads the network until the run's end
     TrainingHost& host = trainingHost != nullptr ? *trainingHost : ownHost;
     try {
         host.StartTraining(sender, std::move(start));
@@ -338,6 +340,7 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     FileDialogControl& dialog = form.OpenDialog();
     if (!Choose(dialog)) return;
     const std::string fileName = dialog.FileName();
+    ++state.networkRevision; // a refused file may leave a changed network too
     const LoadedNetwork loaded = LoadNetwork(state.network, fileName);
     state.networkFile = fileName;
     state.history.Clear();

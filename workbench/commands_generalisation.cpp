@@ -92,22 +92,25 @@ void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
     state.results.hasBestRun = true;
     state.results.bestRun = patience.BestRun();
     const bool restored = RestoreSnapshot(state.network, bestNetwork);
+    ++state.networkRevision;
     bestNetwork = {};
     if (!restored) return;
     ShowTrainingCount(true, state.network.trainingSteps);
     ButtonVypocetClick(sender);
 }
 
-HorizonResult TFormBase::HorizonErrors(int steps, const std::atomic<bool>* stop) {
+// The three below may be called from a view's refresh at any time (the gate does not guard a
+// redraw): while a run is on, the worker owns the network, and reading it would race with it.
+HorizonResult TFormBase::HorizonErrors(int steps) {
     if (trainingOn) return {};
     const int percent = form.TrackBarProc().Position();
     if (steps <= 0) steps = DefaultHorizonSteps(table, percent);
-    return ErrorByHorizon(state.network, InputWidth(), table, percent, steps, stop);
+    return ErrorByHorizon(state.network, InputWidth(), table, percent, steps);
 }
 
 std::optional<HorizonInput> TFormBase::HorizonInputNow(int steps) const {
     if (trainingOn) return std::nullopt;
-    return ReadHorizonInput(state.network, InputWidth(), table, form.TrackBarProc().Position(),
+    return ReadHorizonInput(state.networkRevision, InputWidth(), table, form.TrackBarProc().Position(),
                             steps);
 }
 

@@ -4,16 +4,17 @@
 
 void SynchronousTrainingHost::StartTraining(Sender sender, TrainingStart start) {
     workbench.EndTraining(sender, [&] {
-        TrainingResult result = RunTrainingStart(workbench.State().network, start, *this, stop);
+        TrainingResult result = RunTraining(workbench.State().network, start.patterns,
+                                            start.request, this, stop);
         if (onRunEnd) onRunEnd();
         return result;
     });
 }
 
-void SynchronousTrainingHost::Report(const RunProgress& progress) {
+void SynchronousTrainingHost::Progress(const RunProgress& progress) {
     if (onProgress) onProgress(progress);
 }
 
-void SynchronousTrainingHost::AppendCycleError(double error) {
+void SynchronousTrainingHost::CycleError(double error) {
     workbench.AddCycleErrors({&error, 1});
 }

@@ -4,11 +4,11 @@
 // nothing but the run touches the network. The window's host trains on a worker thread
 // (ui/training_controller.h); SynchronousTrainingHost trains on the calling thread and serves
 // zarnlab-cli, the tests and a TFormBase that was given no host.
-#include <atomic>
 #include <functional>
 
 #include "workbench/training/run_progress.h"
-#include "workbench/training/training_start.h"
+#include "workbench/training/stop_flag.h"
+#include "workbench/training/training_run.h"
 
 class TFormBase;
 using Sender = const void*;
@@ -19,7 +19,7 @@ public:
     virtual void StartTraining(Sender sender, TrainingStart start) = 0;
 };
 
-class SynchronousTrainingHost : public TrainingHost, private RunReport {
+class SynchronousTrainingHost : public TrainingHost, private RunObserver {
 public:
     explicit SynchronousTrainingHost(TFormBase& workbench) : workbench(workbench) {}
 
@@ -28,13 +28,13 @@ public:
     // After the run, before its end is shown (not after a run that failed).
     std::function<void()> onRunEnd;
     // Once set (from a signal handler, say), the run stops after its current step.
-    const std::atomic<bool>* stop = nullptr;
+    const StopFlag* stop = nullptr;
 
     void StartTraining(Sender sender, TrainingStart start) override;
 
 private:
-    void Report(const RunProgress& progress) override;
-    void AppendCycleError(double error) override;
+    void Progress(const RunProgress& progress) override;
+    void CycleError(double error) override;
 
     TFormBase& workbench;
 };

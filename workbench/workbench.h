@@ -22,7 +22,7 @@
 #include "workbench/evaluation/evaluation.h"
 #include "workbench/form/form.h"
 #include "workbench/horizon/horizon.h"
-#include "workbench/horizon/horizon_job.h"
+#include "workbench/horizon/horizon_input.h"
 #include "workbench/history/learning_history.h"
 #include "workbench/files/network_io.h"
 #include "workbench/files/network_snapshot.h"
@@ -30,9 +30,8 @@
 #include "workbench/table/normalization.h"
 #include "workbench/table/sampling.h"
 #include "workbench/form/start_values.h"
-#include "workbench/training_host.h"
-#include "workbench/training/training_start.h"
 #include "workbench/training/training_run.h"
+#include "workbench/training_host.h"
 
 // What the commands last reported in the labels, as values: front ends without a window read
 // them here rather than from captions.
@@ -55,6 +54,9 @@ std::string TrainingCountText(const WorkbenchResults& results);
 // Program-wide state; lives for the whole run.
 struct ProgramState {
     ZARN_NETWORK network;   // the one network
+    // Changes whenever the network may have changed (a build, a load, a run, a restore), so
+    // that a view tells a changed network without comparing its weights.
+    uint64_t networkRevision = 0;
     std::string ProgramDir; // folder of the executable, no trailing separator (file-system path)
     int32_t MinWidth = 0, MinHeight = 0;
     double BestError = FreshBestError; // mean Y error of the last automatic save
@@ -188,7 +190,7 @@ public:
     AutoSaveBy AutoSaveFollows() const { return autoSaveBy; }
     // The error by horizon of the network over the table's unseen part, for `steps` steps (0:
     // DefaultHorizonSteps). Changes nothing; empty while a run owns the network.
-    HorizonResult HorizonErrors(int steps, const std::atomic<bool>* stop = nullptr);
+    HorizonResult HorizonErrors(int steps);
     // The same work for a HorizonRunner (workbench/horizon/horizon_job.h), in two parts on the form's
     // thread: what the error by horizon reads now (nothing while a run owns the network), so
     // that the caller can tell whether anything changed since its last request, and a copy of

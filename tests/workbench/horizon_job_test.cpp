@@ -122,7 +122,7 @@ TEST_F(HorizonJobs, EndingTheRunnerCancelsItsJob) {
     std::atomic<bool> started{false};
     Deliveries deliveries;
     {
-        HorizonRunner runner(deliveries.Sink(), [&](HorizonJob&, const std::atomic<bool>* stop) {
+        HorizonRunner runner(deliveries.Sink(), [&](HorizonJob&, const StopFlag* stop) {
             started.store(true);
             while (!stop->load()) std::this_thread::yield();
             HorizonResult r;
@@ -146,7 +146,8 @@ TEST_F(HorizonJobs, AStopRequestEndsTheComputationWithinAStep) {
 }
 
 // What the window compares before it asks again: whatever moves the result counts, whatever
-// does not (a new evaluation of the same network) does not.
+// does not (a new evaluation of the same network) does not. The network counts by its
+// revision: a build (even of the same shape, which draws new weights) and a run change it.
 TEST_F(HorizonJobs, TheInputChangesWithNetworkTableSliderAndStepsOnly) {
     Prepare("12.6", 50);
     const HorizonInput first = *wb.HorizonInputNow(0);
@@ -160,6 +161,7 @@ TEST_F(HorizonJobs, TheInputChangesWithNetworkTableSliderAndStepsOnly) {
         {"training", [&] { ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); })); }, true},
         {"slider", [&] { form.trackBarProc.position = 60; }, true},
         {"table", [&] { Fill("y=cos(x)", "0", "12.6", "0.1"); }, true},
+        {"build", [&] { ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonBuildClick(&form); })); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 // A "Naučit" run as a job of the training worker: the same bits as the run on the form's
 // thread, a stop that keeps exactly the steps made, and the cycle errors handed over in order.
 // These tests also run under ThreadSanitizer (scripts/test.sh).
-#include "workbench/training/training_job.h"
+#include "workbench/training/training_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,19 @@ std::vector<double> Weights(const ZARN_NETWORK& network) {
     return all;
 }
 
+// Every cycle's training error, as a run reports them.
+struct CycleErrors : RunObserver {
+    void CycleError(double error) override { errors.push_back(error); }
+    std::vector<double> errors;
+};
+
+// The window's job: RunTraining on the worker's thread, reporting to its hand-over.
+auto TrainingJob(ZARN_NETWORK& network, const TrainingStart& start) {
+    return [&network, start](const StopFlag& stop, RunObserver& observer) {
+        return RunTraining(network, start.patterns, start.request, &observer, &stop);
+    };
+}
+
 // A table and a network as the workbench makes them at start-up.
 struct Bench {
     explicit Bench(const char* shape = "4-7-1", const char* to = "12.6") {
@@ -62,26 +75,27 @@ TEST(TrainingJob, OnTheWorkerGivesTheBitsOfTheRunOnTheFormsThread) {
     onWorker.state.network.Build("4-7-1");
     ASSERT_EQ(Weights(here.state.network), Weights(onWorker.state.network));
     const TrainingStart start = here.Start(40);
-    const TrainingResult plain = RunTraining(here.state.network, start.patterns, start.request);
+    CycleErrors plainErrors;
+    const TrainingResult plain =
+        RunTraining(here.state.network, start.patterns, start.request, &plainErrors);
 
-    TrainingWorker<TrainingResult> worker(0ms);
+    TrainingWorker worker(0ms);
     ZARN_NETWORK& network = onWorker.state.network;
-    worker.Start([&network, start](std::stop_token stop, RunProgressSink& sink) {
-        return RunTrainingJob(network, start, stop, sink);
-    });
+    worker.Start(TrainingJob(network, start));
     std::vector<double> errors;
     TrainingSnapshot snapshot;
-    do {
+    for (bool ended = false; !ended;) {
+        ended = !worker.Running(); // then this take holds the final hand-over
         snapshot = worker.TakeProgress();
         errors.insert(errors.end(), snapshot.cycleErrors.begin(), snapshot.cycleErrors.end());
-    } while (!snapshot.final);
+    }
     const TrainingResult job = worker.TakeResult();
 
     EXPECT_EQ(job.steps, plain.steps);
     EXPECT_EQ(job.cyclesCompleted, 40);
     EXPECT_FALSE(job.stopped);
-    EXPECT_TRUE(job.cycleErrors.empty()); // handed over, not kept
-    EXPECT_EQ(errors, plain.cycleErrors);
+    EXPECT_EQ(errors, plainErrors.errors);
+    EXPECT_EQ(errors.size(), 40u);
     EXPECT_EQ(snapshot.progress.cycle, 40);
     EXPECT_EQ(snapshot.progress.Percent(), 100);
     EXPECT_EQ(Weights(network), Weights(here.state.network));
@@ -92,11 +106,9 @@ TEST(TrainingJob, AStopKeepsExactlyTheStepsMadeAndFinishesAsARun) {
     bench.form.checkBoxAuto.checked = true;
     const int64_t before = bench.state.network.trainingSteps;
     const TrainingStart start = bench.Start(1000000);
-    TrainingWorker<TrainingResult> worker;
+    TrainingWorker worker;
     ZARN_NETWORK& network = bench.state.network;
-    worker.Start([&network, start](std::stop_token stop, RunProgressSink& sink) {
-        return RunTrainingJob(network, start, stop, sink);
-    });
+    worker.Start(TrainingJob(network, start));
     while (worker.TakeProgress().progress.steps == 0) std::this_thread::sleep_for(1ms);
     worker.RequestStop();
     const TrainingResult result = worker.TakeResult();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ bool SameBits(const ZARN_NETWORK& a, const ZARN_NETWORK& b) {
     return true;
 }
 
+// What a run reported; `onProgress`, when set, acts at every report.
+struct Recorder : RunObserver {
+    void Progress(const RunProgress& p) override {
+        seen.push_back(p);
+        if (onProgress) onProgress(p);
+    }
+    void CycleError(double error) override { errors.push_back(error); }
+    std::vector<RunProgress> seen;
+    std::vector<double> errors;
+    std::function<void(const RunProgress&)> onProgress;
+};
+
 struct ShapeCase {
     const char* shape;
     int width;
@@ -64,7 +77,8 @@ TEST(TrainingRun, IsThePlainOrderOfStepsAndMeasuresTheErrorOfEachCycle) {
             BuildSeeded(run, c.shape);
             BuildSeeded(plain, c.shape);
             const int cycles = 3;
-            const TrainingResult result = RunTraining(run, patterns, {cycles, fresh});
+            Recorder recorder;
+            const TrainingResult result = RunTraining(run, patterns, {cycles, fresh}, &recorder);
 
             // The plain order: each pattern's output from a forward pass just before its step.
             SetRandomSeed(77);
@@ -90,8 +104,8 @@ TEST(TrainingRun, IsThePlainOrderOfStepsAndMeasuresTheErrorOfEachCycle) {
                 errors.push_back(squares / double(patterns.Count()));
             }
             EXPECT_TRUE(SameBits(run, plain));
-            ASSERT_EQ(result.cycleErrors.size(), errors.size());
-            for (size_t k = 0; k < errors.size(); ++k) EXPECT_EQ(result.cycleErrors[k], errors[k]) << k;
+            ASSERT_EQ(recorder.errors.size(), errors.size());
+            for (size_t k = 0; k < errors.size(); ++k) EXPECT_EQ(recorder.errors[k], errors[k]) << k;
             EXPECT_EQ(result.cyclesCompleted, cycles);
             EXPECT_EQ(result.steps, cycles * patterns.Count());
             EXPECT_EQ(result.freshStarted, fresh);
@@ -105,38 +119,30 @@ TEST(TrainingRun, WithoutPatternsMakesNoStepAndNoFreshStart) {
         SCOPED_TRACE(rows);
         ZARN_NETWORK network;
         BuildSeeded(network, "4-7-1");
-        int freshCalls = 0, cycleEnds = 0;
-        TrainingObserver observer;
-        observer.freshStart = [&] { ++freshCalls; };
-        observer.progress = [&](const TrainingProgress& p) {
-            EXPECT_EQ(p.step, 0);
+        int cycleEnds = 0;
+        Recorder recorder;
+        recorder.onProgress = [&](const RunProgress& p) {
+            EXPECT_EQ(p.pattern, 0);
+            EXPECT_EQ(p.steps, 0);
             EXPECT_EQ(p.cycle, ++cycleEnds);
         };
-        const TrainingResult r = RunTraining(network, SinePatterns(4, rows), {5, true}, observer);
+        const TrainingResult r = RunTraining(network, SinePatterns(4, rows), {5, true}, &recorder);
         EXPECT_EQ(r.steps, 0);
         EXPECT_EQ(r.cyclesCompleted, 5);
         EXPECT_FALSE(r.freshStarted);
-        EXPECT_TRUE(r.cycleErrors.empty());
-        EXPECT_EQ(freshCalls, 0);
+        EXPECT_TRUE(recorder.errors.empty());
         EXPECT_EQ(cycleEnds, 5);
         EXPECT_EQ(network.trainingSteps, 0);
     }
 }
 
-TEST(TrainingRun, FreshStartIsReportedOnceRightAfterTheFirstStep) {
+TEST(TrainingRun, AFreshStartStartsOverOnceAtTheFirstStep) {
     ZARN_NETWORK network;
     BuildSeeded(network, "2-3-1");
     network.trainingSteps = 99;
-    double stepsAtCall = -1;
-    int calls = 0;
-    TrainingObserver observer;
-    observer.freshStart = [&] {
-        ++calls;
-        stepsAtCall = network.trainingSteps;
-    };
-    RunTraining(network, SinePatterns(2, 30), {2, true}, observer);
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(stepsAtCall, 1);
+    const TrainingResult r = RunTraining(network, SinePatterns(2, 30), {2, true});
+    EXPECT_TRUE(r.freshStarted);
+    EXPECT_EQ(network.trainingSteps, double(r.steps)); // counted from 0, only once
 }
 
 TEST(TrainingRun, LongCyclesReportProgressInsideThem) {
@@ -144,24 +150,25 @@ TEST(TrainingRun, LongCyclesReportProgressInsideThem) {
     ZARN_NETWORK network;
     BuildSeeded(network, "4-300-300-1");
     const TrainingPatterns patterns = SinePatterns(4, 60);
-    std::vector<TrainingProgress> seen;
-    TrainingObserver observer;
-    observer.progress = [&](const TrainingProgress& p) { seen.push_back(p); };
-    const TrainingResult r = RunTraining(network, patterns, {2, false}, observer);
+    Recorder recorder;
+    const TrainingResult r = RunTraining(network, patterns, {2, false}, &recorder);
+    const std::vector<RunProgress>& seen = recorder.seen;
     ASSERT_EQ(r.cyclesCompleted, 2);
     int inside = 0, ends = 0;
     int64_t last = 0;
     for (const auto& p : seen) {
-        EXPECT_EQ(p.stepsPerCycle, patterns.Count());
-        if (p.step == 0) {
+        EXPECT_EQ(p.patterns, patterns.Count());
+        EXPECT_EQ(p.cycles, 2);
+        EXPECT_EQ(p.steps, p.cycle * patterns.Count() + p.pattern);
+        if (p.pattern == 0) {
             EXPECT_EQ(p.cycle, ++ends);
             last = 0;
         } else {
             ++inside;
             EXPECT_EQ(p.cycle, ends);
-            EXPECT_GT(p.step, last);
-            EXPECT_LT(p.step, patterns.Count());
-            last = p.step;
+            EXPECT_GT(p.pattern, last);
+            EXPECT_LT(p.pattern, patterns.Count());
+            last = p.pattern;
         }
     }
     EXPECT_EQ(ends, 2);
@@ -181,16 +188,16 @@ TEST(TrainingRun, StopEndsTheRunAfterWholeStepsAndCountsThem) {
         const TrainingPatterns patterns = SinePatterns(4, 60);
         std::atomic<bool> stop{c.stopAfterReports == 0};
         int64_t reports = 0;
-        TrainingObserver observer;
-        observer.progress = [&](const TrainingProgress&) {
+        Recorder recorder;
+        recorder.onProgress = [&](const RunProgress&) {
             if (++reports == c.stopAfterReports) stop = true;
         };
-        const TrainingResult r = RunTraining(network, patterns, {1000, true}, observer, &stop);
+        const TrainingResult r = RunTraining(network, patterns, {1000, true}, &recorder, &stop);
         EXPECT_TRUE(r.stopped);
         EXPECT_LT(r.cyclesCompleted, 1000);
         EXPECT_GT(r.steps, 0);
         EXPECT_EQ(double(r.steps), network.trainingSteps);
-        EXPECT_EQ(r.cycleErrors.size(), size_t(r.cyclesCompleted));
+        EXPECT_EQ(recorder.errors.size(), size_t(r.cyclesCompleted));
         // The weights are those of exactly these steps in the plain order.
         ZARN_NETWORK replay;
         BuildSeeded(replay, c.shape);

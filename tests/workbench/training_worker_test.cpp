@@ -16,92 +16,84 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// What the test jobs return.
-struct RunResult {
-    int64_t steps = 0;
-    int64_t cycles = 0;
-    bool stopped = false;
-};
-
 // A run that never ends by itself: one "step" per turn, a progress report every 64 steps,
 // until a stop is requested. Returns exactly the steps made.
-RunResult EndlessRun(const std::stop_token& stop, RunProgressSink& sink) {
-    RunResult r;
+TrainingResult EndlessRun(const StopFlag& stop, RunObserver& sink) {
+    TrainingResult r;
     RunProgress p;
     p.cycles = 1;
     p.patterns = 1000000000;
-    while (!stop.stop_requested()) {
+    while (!StopRequested(&stop)) {
         ++r.steps;
         if (r.steps % 64 == 0) {
             p.pattern = p.steps = r.steps;
-            sink.Report(p);
+            sink.Progress(p);
         }
     }
     p.pattern = p.steps = r.steps;
-    sink.Report(p);
+    sink.Progress(p);
     r.stopped = true;
     return r;
 }
 
 // A run of `cycles` cycles of `patterns` steps; the error of cycle c is c + 0.5. Reports in
 // the middle of every cycle and at its end; checks the stop request after every step.
-RunResult CycleRun(const std::stop_token& stop, RunProgressSink& sink, int64_t cycles,
+TrainingResult CycleRun(const StopFlag& stop, RunObserver& sink, int64_t cycles,
                    int64_t patterns) {
-    RunResult r;
+    TrainingResult r;
     RunProgress p;
     p.cycles = cycles;
     p.patterns = patterns;
     for (int64_t c = 0; c < cycles; ++c) {
         for (int64_t i = 0; i < patterns; ++i) {
-            if (stop.stop_requested()) {
+            if (StopRequested(&stop)) {
                 r.stopped = true;
                 return r;
             }
             ++r.steps;
             p.pattern = i + 1;
             p.steps = r.steps;
-            if (i == patterns / 2) sink.Report(p);
+            if (i == patterns / 2) sink.Progress(p);
         }
-        sink.AppendCycleError(static_cast<double>(c) + 0.5);
-        ++r.cycles;
+        sink.CycleError(static_cast<double>(c) + 0.5);
+        ++r.cyclesCompleted;
         p.cycle = c + 1;
         p.pattern = 0;
-        sink.Report(p);
+        sink.Progress(p);
     }
     return r;
 }
 
 // Waits until the running job has handed over at least `steps` steps.
-void WaitForSteps(TrainingWorkerCore& worker, int64_t steps) {
+void WaitForSteps(TrainingWorker& worker, int64_t steps) {
     while (worker.TakeProgress().progress.steps < steps) std::this_thread::yield();
 }
 
 TEST(TrainingWorker, StopEndsAnEndlessRunAndTheResultCountsExactlyTheStepsMade) {
-    TrainingWorker<RunResult> worker(0ms);
+    TrainingWorker worker(0ms);
     worker.Start(EndlessRun);
     WaitForSteps(worker, 1000);
     EXPECT_TRUE(worker.Running());
     worker.RequestStop();
-    const RunResult r = worker.TakeResult();
+    const TrainingResult r = worker.TakeResult();
     EXPECT_FALSE(worker.Running());
     EXPECT_TRUE(r.stopped);
     EXPECT_GE(r.steps, 1000);
     const TrainingSnapshot last = worker.TakeProgress();
-    EXPECT_TRUE(last.final);
     EXPECT_EQ(last.progress.steps, r.steps);
 }
 
 TEST(TrainingWorker, HandOversCarryEveryCycleErrorOnceInOrderWithTheProgressThatFollowsIt) {
     constexpr int64_t cycles = 3000, patterns = 7;
-    TrainingWorker<RunResult> worker(0ms);
-    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+    TrainingWorker worker(0ms);
+    worker.Start([](const StopFlag& stop, RunObserver& sink) {
         return CycleRun(stop, sink, cycles, patterns);
     });
     std::vector<double> errors;
     int64_t lastSteps = 0;
-    for (bool final = false; !final;) {
+    for (bool ended = false; !ended;) {
+        ended = !worker.Running(); // then this take holds the final hand-over
         TrainingSnapshot s = worker.TakeProgress();
-        final = s.final;
         errors.insert(errors.end(), s.cycleErrors.begin(), s.cycleErrors.end());
         // Errors and progress change hands together: the errors of the cycles finished so far.
         ASSERT_EQ(static_cast<int64_t>(errors.size()), s.progress.cycle);
@@ -109,7 +101,7 @@ TEST(TrainingWorker, HandOversCarryEveryCycleErrorOnceInOrderWithTheProgressThat
         ASSERT_EQ(s.progress.steps, s.progress.cycle * patterns + s.progress.pattern);
         lastSteps = s.progress.steps;
     }
-    const RunResult r = worker.TakeResult();
+    const TrainingResult r = worker.TakeResult();
     EXPECT_EQ(r.steps, cycles * patterns);
     EXPECT_EQ(lastSteps, r.steps);
     ASSERT_EQ(static_cast<int64_t>(errors.size()), cycles);
@@ -119,17 +111,16 @@ TEST(TrainingWorker, HandOversCarryEveryCycleErrorOnceInOrderWithTheProgressThat
 
 TEST(TrainingWorker, HandOversWaitForTheIntervalButTheFinalOneAlwaysComes) {
     std::atomic<int> progressNotices{0}, finishedNotices{0};
-    TrainingWorker<RunResult> worker(std::chrono::hours(1));
+    TrainingWorker worker(std::chrono::hours(1));
     worker.SetOnProgress([&] { ++progressNotices; });
     worker.SetOnFinished([&] { ++finishedNotices; });
-    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+    worker.Start([](const StopFlag& stop, RunObserver& sink) {
         return CycleRun(stop, sink, 500, 3);
     });
-    worker.Join();
+    worker.Wait();
     EXPECT_EQ(progressNotices, 0);
     EXPECT_EQ(finishedNotices, 1);
     const TrainingSnapshot s = worker.TakeProgress();
-    EXPECT_TRUE(s.final);
     EXPECT_EQ(s.progress.cycle, 500);
     EXPECT_EQ(s.cycleErrors.size(), 500u);
     EXPECT_EQ(worker.TakeResult().steps, 1500);
@@ -137,27 +128,27 @@ TEST(TrainingWorker, HandOversWaitForTheIntervalButTheFinalOneAlwaysComes) {
 
 TEST(TrainingWorker, EveryReportIsAHandOverWithoutAnInterval) {
     std::atomic<int> progressNotices{0}, finishedNotices{0};
-    TrainingWorker<RunResult> worker(0ms);
+    TrainingWorker worker(0ms);
     worker.SetOnProgress([&] { ++progressNotices; });
     worker.SetOnFinished([&] {
         // By the time of the notice the run has ended and its final hand-over is ready.
         EXPECT_FALSE(worker.Running());
-        EXPECT_TRUE(worker.TakeProgress().final);
+        EXPECT_EQ(worker.TakeProgress().progress.cycle, 100);
         ++finishedNotices;
     });
-    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+    worker.Start([](const StopFlag& stop, RunObserver& sink) {
         return CycleRun(stop, sink, 100, 4); // two reports per cycle
     });
-    EXPECT_EQ(worker.TakeResult().cycles, 100);
+    EXPECT_EQ(worker.TakeResult().cyclesCompleted, 100);
     EXPECT_EQ(progressNotices, 200);
     EXPECT_EQ(finishedNotices, 1);
 }
 
 TEST(TrainingWorker, AnExceptionOfTheJobIsRethrownOnTheOwnersThreadOnce) {
-    TrainingWorker<RunResult> worker(0ms);
-    worker.Start([](std::stop_token, RunProgressSink& sink) -> RunResult {
-        sink.AppendCycleError(0.25);
-        sink.AppendCycleError(0.125);
+    TrainingWorker worker(0ms);
+    worker.Start([](const StopFlag&, RunObserver& sink) -> TrainingResult {
+        sink.CycleError(0.25);
+        sink.CycleError(0.125);
         throw std::runtime_error("network lost");
     });
     try {
@@ -168,20 +159,19 @@ TEST(TrainingWorker, AnExceptionOfTheJobIsRethrownOnTheOwnersThreadOnce) {
     }
     // What the job handed in before it threw still arrives.
     const TrainingSnapshot s = worker.TakeProgress();
-    EXPECT_TRUE(s.final);
     EXPECT_EQ(s.cycleErrors, (std::vector<double>{0.25, 0.125}));
     EXPECT_THROW(worker.TakeResult(), std::logic_error);
     // The worker serves the next run as usual.
-    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+    worker.Start([](const StopFlag& stop, RunObserver& sink) {
         return CycleRun(stop, sink, 2, 2);
     });
     EXPECT_EQ(worker.TakeResult().steps, 4);
 }
 
 TEST(TrainingWorker, AnExceptionOfTheProgressNoticeEndsTheJobLikeItsOwn) {
-    TrainingWorker<RunResult> worker(0ms);
+    TrainingWorker worker(0ms);
     worker.SetOnProgress([] { throw std::runtime_error("notice failed"); });
-    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+    worker.Start([](const StopFlag& stop, RunObserver& sink) {
         return CycleRun(stop, sink, 10, 10);
     });
     EXPECT_THROW(worker.TakeResult(), std::runtime_error);
@@ -192,10 +182,10 @@ TEST(TrainingWorker, DestroyingTheWorkerDuringARunStopsTheJobAndReleasesWhatItCa
     std::weak_ptr<int> watch = captured;
     std::atomic<bool> sawStop{false};
     {
-        TrainingWorker<RunResult> worker(0ms);
-        worker.Start([held = std::move(captured), &sawStop](std::stop_token stop,
-                                                            RunProgressSink& sink) {
-            RunResult r = EndlessRun(stop, sink);
+        TrainingWorker worker(0ms);
+        worker.Start([held = std::move(captured), &sawStop](const StopFlag& stop,
+                                                            RunObserver& sink) {
+            TrainingResult r = EndlessRun(stop, sink);
             sawStop = *held == 7 && r.stopped;
             return r;
         });
@@ -213,13 +203,13 @@ TEST(TrainingWorker, TheJobAndItsCapturesEndOnTheOwnersThreadWhenTheResultIsTake
     };
     std::thread::id destroyedOn;
     std::thread::id ranOn;
-    TrainingWorker<RunResult> worker(0ms);
+    TrainingWorker worker(0ms);
     auto tracer = std::make_unique<Tracer>(&destroyedOn);
-    worker.Start([t = std::move(tracer), &ranOn](std::stop_token, RunProgressSink&) {
+    worker.Start([t = std::move(tracer), &ranOn](const StopFlag&, RunObserver&) {
         ranOn = std::this_thread::get_id();
-        return RunResult{};
+        return TrainingResult{};
     });
-    worker.Join();
+    worker.Wait();
     EXPECT_EQ(destroyedOn, std::thread::id()); // still owned by the worker
     worker.TakeResult();
     EXPECT_EQ(destroyedOn, std::this_thread::get_id());
@@ -227,28 +217,29 @@ TEST(TrainingWorker, TheJobAndItsCapturesEndOnTheOwnersThreadWhenTheResultIsTake
 }
 
 TEST(TrainingWorker, OneRunAtATime) {
-    TrainingWorker<RunResult> worker(0ms);
+    TrainingWorker worker(0ms);
     EXPECT_THROW(worker.TakeResult(), std::logic_error); // nothing started
-    EXPECT_TRUE(worker.WaitFor(0ms));
+    EXPECT_FALSE(worker.Running());
     worker.Start(EndlessRun);
     EXPECT_THROW(worker.Start(EndlessRun), std::logic_error);
-    EXPECT_FALSE(worker.WaitFor(1ms)); // the endless run goes on
+    EXPECT_TRUE(worker.Running()); // the endless run goes on
     worker.RequestStop();
-    EXPECT_TRUE(worker.WaitFor(std::chrono::hours(1)));
+    worker.Wait();
+    EXPECT_FALSE(worker.Running());
     EXPECT_TRUE(worker.TakeResult().stopped);
 }
 
 TEST(TrainingWorker, ManyRunsStartedAndStoppedInTurn) {
-    TrainingWorker<RunResult> worker(0ms);
+    TrainingWorker worker(0ms);
     for (int k = 0; k < 200; ++k) {
         SCOPED_TRACE(k);
         if (k % 3 == 0) {
             // A run that ends by itself; every other result is left for the next start to drop.
-            worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+            worker.Start([](const StopFlag& stop, RunObserver& sink) {
                 return CycleRun(stop, sink, 5, 5);
             });
             if (k % 2 == 0)
-                worker.Join();
+                worker.Wait();
             else
                 EXPECT_EQ(worker.TakeResult().steps, 25);
             continue;
@@ -256,22 +247,22 @@ TEST(TrainingWorker, ManyRunsStartedAndStoppedInTurn) {
         worker.Start(EndlessRun);
         if (k % 3 == 1) WaitForSteps(worker, 1); // else stopped before it may have begun
         worker.RequestStop();
-        const RunResult r = worker.TakeResult();
+        const TrainingResult r = worker.TakeResult();
         EXPECT_TRUE(r.stopped);
         EXPECT_EQ(worker.TakeProgress().progress.steps, r.steps);
     }
 }
 
 TEST(TrainingWorker, AnUntakenRunLeavesNothingForTheNext) {
-    TrainingWorker<RunResult> worker(0ms);
-    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+    TrainingWorker worker(0ms);
+    worker.Start([](const StopFlag& stop, RunObserver& sink) {
         return CycleRun(stop, sink, 3, 3);
     });
-    worker.Join(); // the errors stay untaken
-    worker.Start([](std::stop_token stop, RunProgressSink& sink) {
+    worker.Wait(); // the errors stay untaken
+    worker.Start([](const StopFlag& stop, RunObserver& sink) {
         return CycleRun(stop, sink, 2, 1);
     });
-    worker.Join();
+    worker.Wait();
     const TrainingSnapshot s = worker.TakeProgress();
     EXPECT_EQ(s.cycleErrors, (std::vector<double>{0.5, 1.5}));
     EXPECT_EQ(s.progress.steps, 2);

@@ -1,5 +1,7 @@
 #include "workbench/files/network_snapshot.h"
 
+#include "text/random.h"
+
 namespace {
 
 std::vector<int32_t> LayerSizes(const ZARN_NETWORK& network) {
@@ -48,4 +50,21 @@ bool RestoreSnapshot(ZARN_NETWORK& network, const NetworkSnapshot& snapshot) {
     ForEachValue(network, [&](double& v) { v = snapshot.values[i++]; });
     network.trainingSteps = snapshot.trainingSteps;
     return true;
+}
+
+std::unique_ptr<ZARN_NETWORK> CopyNetwork(const ZARN_NETWORK& network) {
+    auto copy = std::make_unique<ZARN_NETWORK>();
+    if (network.layerCount == 0) return copy;
+    // Laying out a network draws initial weights; the copy's are overwritten at once, and the
+    // program's sequence goes on as if no copy had been made.
+    const RandomState random = CurrentRandomState();
+    try {
+        copy->Build(network.shape);
+    } catch (...) {
+        RestoreRandomState(random);
+        throw;
+    }
+    RestoreRandomState(random);
+    RestoreSnapshot(*copy, TakeSnapshot(network));
+    return copy;
 }

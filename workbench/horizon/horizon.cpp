@@ -25,13 +25,13 @@ HorizonColumns ReadHorizonColumns(const DataTable& table) {
 }
 
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
-                             int learnedPercent, int steps, const std::atomic<bool>* stop) {
+                             int learnedPercent, int steps, const StopFlag* stop) {
     return ErrorByHorizon(network, inputWidth, ReadHorizonColumns(table), learnedPercent, steps,
                           stop);
 }
 
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
-                             int learnedPercent, int steps, const std::atomic<bool>* stop) {
+                             int learnedPercent, int steps, const StopFlag* stop) {
     HorizonResult result;
     const int width = inputWidth;
     const int64_t rows = static_cast<int64_t>(columns.y.size());
@@ -51,15 +51,12 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
     ZARN_DATA inputs(width), outputs(1);
     double* window = inputs.values;
     const int64_t first = std::max<int64_t>(LastLearnedRow(static_cast<int>(rows), learnedPercent) + 1, width + 1);
-    const auto stopped = [&] {
-        return stop != nullptr && stop->load(std::memory_order_relaxed);
-    };
     for (int64_t start = first; start < rows && !result.stopped; ++start) {
         ++result.starts;
         std::copy(yNorm.begin() + (start - width), yNorm.begin() + start, window);
         for (int h = 1; h <= steps && start + h - 1 < rows; ++h) {
             const int64_t row = start + h - 1;
-            if (stopped()) {
+            if (StopRequested(stop)) {
                 result.stopped = true;
                 break;
             }

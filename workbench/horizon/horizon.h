@@ -5,13 +5,13 @@
 // every later one takes its previous output as the cell text reads back. Step h predicts row
 // start + h - 1; the error at h is the mean over the starts that reach that far, so h = 1 is
 // the one-step-ahead error of the unseen rows. It reads the table and writes nothing.
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/network.h"
 #include "workbench/table/data_table.h"
+#include "workbench/training/stop_flag.h"
 
 struct HorizonResult {
     int64_t starts = 0;                // start rows (the unseen rows that have a full window)
@@ -38,11 +38,11 @@ HorizonColumns ReadHorizonColumns(const DataTable& table);
 // `stop`, when set, ends the work within one forward pass; the result then says `stopped`.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
                              int learnedPercent, int steps,
-                             const std::atomic<bool>* stop = nullptr);
+                             const StopFlag* stop = nullptr);
 // The same, reading the columns from the table.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                              int learnedPercent, int steps,
-                             const std::atomic<bool>* stop = nullptr);
+                             const StopFlag* stop = nullptr);
 
 // The result as CSV text, ASCII, LF line ends: the header "h,starts,error,error_norm", then one
 // line per step; the means are empty where no start reached the step. Numbers have 15

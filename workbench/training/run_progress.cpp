@@ -16,13 +16,3 @@ int RunProgress::Percent() const {
     const int64_t done = cycle * per + (patterns > 0 && cycle < cycles ? pattern : 0);
     return static_cast<int>(std::clamp<int64_t>(done * 100 / (cycles * per), 0, 100));
 }
-
-RunProgress ToRunProgress(const TrainingProgress& progress, int cycles) {
-    RunProgress run;
-    run.cycle = progress.cycle;
-    run.cycles = cycles;
-    run.pattern = progress.step;
-    run.patterns = progress.stepsPerCycle;
-    run.steps = int64_t(progress.cycle) * progress.stepsPerCycle + progress.step;
-    return run;
-}

@@ -1,17 +1,15 @@
 #pragma once
 // Where a training run stands, in the terms that the front ends show (the window's bar, the
-// command line's progress line), and where a run sends its reports. No thread here: the
-// worker's hand-over (training_worker.h) is one receiver, a run on the caller's own thread
+// command line's progress line), and the one observer a run reports to. No thread here: the
+// worker's hand-over (training_worker.h) is one observer, a run on the caller's own thread
 // (training_host.h) another.
 #include <cstdint>
-
-#include "workbench/training/training_run.h"
 
 // Where a run stands. Counts start at 0 and only grow during a run.
 struct RunProgress {
     int64_t cycle = 0;    // cycles finished
     int64_t cycles = 0;   // cycles of the run
-    int64_t pattern = 0;  // patterns finished inside the current cycle
+    int64_t pattern = 0;  // patterns finished inside the current cycle (0 at a cycle's end)
     int64_t patterns = 0; // patterns of one cycle
     int64_t steps = 0;    // training steps made by the run so far
 
@@ -22,15 +20,17 @@ struct RunProgress {
     int Percent() const;
 };
 
-// The run's progress in these terms: `cycles` cycles of `patterns` patterns.
-RunProgress ToRunProgress(const TrainingProgress& progress, int cycles);
-
-// What a run reports while it goes on, on the thread that runs it.
-class RunReport {
+// What a run reports while it goes on, on the thread that runs it; keep each call short.
+// Both do nothing unless overridden.
+class RunObserver {
 public:
-    virtual ~RunReport() = default;
-    // The latest progress (after every cycle and every few thousand weights' worth of steps).
-    virtual void Report(const RunProgress& progress) = 0;
-    // The training error of one finished cycle, in cycle order.
-    virtual void AppendCycleError(double error) = 0;
+    virtual ~RunObserver() = default;
+    // The latest progress: at the end of every cycle (pattern 0), and inside a cycle every few
+    // thousand weights' worth of steps (about a millisecond of work), so that a bar can move
+    // even when one cycle takes seconds.
+    virtual void Progress(const RunProgress& progress) { (void)progress; }
+    // The training error of one finished cycle (the mean of (target - output)^2 over its
+    // patterns, the output being the one its training step computed before learning), in
+    // cycle order, before that cycle's progress. Not called when there are no patterns.
+    virtual void CycleError(double error) { (void)error; }
 };

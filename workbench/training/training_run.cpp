@@ -23,19 +23,19 @@ double LastOutput(const ZARN_NETWORK& network) {
 } // namespace
 
 TrainingResult RunTraining(ZARN_NETWORK& network, const TrainingPatterns& patterns,
-                           const TrainingRequest& request, const TrainingObserver& observer,
-                           const std::atomic<bool>* stop) {
+                           const TrainingRequest& request, RunObserver* observer,
+                           const StopFlag* stop) {
     TrainingResult result;
     const int width = patterns.width;
     const int64_t count = patterns.Count();
     ZARN_DATA inputs(width), target(1);
     const int64_t chunk = StepsPerCheck(network);
     bool fresh = request.freshStart;
-    if (count > 0 && request.cycles > 0 && request.keepCycleErrors)
-        result.cycleErrors.reserve(static_cast<size_t>(std::min(request.cycles, 1 << 16)));
-    TrainingProgress progress;
-    progress.stepsPerCycle = count;
-    auto stopRequested = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    RunObserver ignored;
+    RunObserver& report = observer != nullptr ? *observer : ignored;
+    RunProgress progress;
+    progress.cycles = request.cycles;
+    progress.patterns = count;
 
     for (int c = 0; c < request.cycles; ++c) {
         double squares = 0;
@@ -53,30 +53,25 @@ TrainingResult RunTraining(ZARN_NETWORK& network, const TrainingPatterns& patter
                 if (fresh) {
                     fresh = false;
                     result.freshStarted = true;
-                    if (observer.freshStart) observer.freshStart();
                 }
             }
             if (i < patterns.end) {
-                if (stopRequested()) {
+                if (StopRequested(stop)) {
                     result.stopped = true;
                     return result;
                 }
-                if (observer.progress) {
-                    progress.step = i - 1;
-                    observer.progress(progress);
-                }
+                progress.pattern = i - 1;
+                progress.steps = result.steps;
+                report.Progress(progress);
             }
         }
-        if (count > 0) {
-            const double cycleError = squares / double(count);
-            if (request.keepCycleErrors) result.cycleErrors.push_back(cycleError);
-            if (observer.cycleError) observer.cycleError(cycleError);
-        }
+        if (count > 0) report.CycleError(squares / double(count));
         result.cyclesCompleted = c + 1;
         progress.cycle = c + 1;
-        progress.step = 0;
-        if (observer.progress) observer.progress(progress);
-        if (c + 1 < request.cycles && stopRequested()) {
+        progress.pattern = 0;
+        progress.steps = result.steps;
+        report.Progress(progress);
+        if (c + 1 < request.cycles && StopRequested(stop)) {
             result.stopped = true;
             return result;
         }

@@ -1,93 +1,84 @@
 #include "workbench/training/training_worker.h"
 
-#include <algorithm>
+#include <stdexcept>
 
-RunProgressSink::RunProgressSink(TrainingWorkerCore& core)
-    : core(core), lastHandOver(std::chrono::steady_clock::now()) {}
+// The job's side of the hand-over, on the worker's thread: buffers the cycle errors and hands
+// them over with the latest progress when the interval has passed since the last hand-over.
+// Costs a clock reading otherwise, which the run's reports (every cycle and every millisecond
+// or so) can afford.
+class TrainingWorker::HandOver : public RunObserver {
+public:
+    explicit HandOver(TrainingWorker& worker)
+        : worker(worker), lastHandOver(std::chrono::steady_clock::now()) {}
+    void CycleError(double error) override { pendingErrors.push_back(error); }
+    void Progress(const RunProgress& progress) override {
+        latest = progress;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastHandOver < worker.interval) return;
+        lastHandOver = now;
+        worker.Publish(latest, pendingErrors);
+    }
 
-void RunProgressSink::Report(const RunProgress& progress) {
-    latest = progress;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - lastHandOver < core.interval) return;
-    lastHandOver = now;
-    HandOver();
-}
+    TrainingWorker& worker;
+    RunProgress latest;
+    std::vector<double> pendingErrors;
+    std::chrono::steady_clock::time_point lastHandOver;
+};
 
-void RunProgressSink::HandOver() { core.Publish(latest, pendingErrors); }
-
-TrainingWorkerCore::TrainingWorkerCore(std::chrono::steady_clock::duration handOverInterval)
+TrainingWorker::TrainingWorker(std::chrono::steady_clock::duration handOverInterval)
     : interval(handOverInterval) {}
 
-TrainingWorkerCore::~TrainingWorkerCore() {
-    RequestStop();
-    Join();
+TrainingWorker::~TrainingWorker() {
+    runner.Stop();
+    runner.Wait();
 }
 
-void TrainingWorkerCore::SetOnProgress(std::function<void()> callback) {
-    onProgress = std::move(callback);
-}
-
-void TrainingWorkerCore::SetOnFinished(std::function<void()> callback) {
-    onFinished = std::move(callback);
-}
-
-void TrainingWorkerCore::RequestStop() { thread.request_stop(); }
-
-bool TrainingWorkerCore::Running() const {
+bool TrainingWorker::Running() const {
     std::lock_guard lock(mutex);
     return running;
 }
 
-bool TrainingWorkerCore::WaitFor(std::chrono::steady_clock::duration timeout) {
-    std::unique_lock lock(mutex);
-    return ended.wait_for(lock, timeout, [this] { return !running; });
-}
-
-void TrainingWorkerCore::Join() {
-    if (thread.joinable()) thread.join();
-}
-
-TrainingSnapshot TrainingWorkerCore::TakeProgress() {
+TrainingSnapshot TrainingWorker::TakeProgress() {
     std::lock_guard lock(mutex);
     TrainingSnapshot taken;
     taken.progress = pending.progress;
-    taken.final = pending.final;
     taken.cycleErrors.swap(pending.cycleErrors);
     return taken;
 }
 
-void TrainingWorkerCore::Launch(std::unique_ptr<JobBase> next) {
+void TrainingWorker::Launch(std::unique_ptr<JobBase> next) {
     {
         std::lock_guard lock(mutex);
         if (running) throw std::logic_error("TrainingWorker: a run is already on");
     }
-    Join();
+    runner.Wait(); // the last job's thread has let go of it
     job = std::move(next); // the previous job, if any, ends here, on the owner's thread
     {
         std::lock_guard lock(mutex);
         running = true;
         pending = TrainingSnapshot{};
+        result.reset();
         error = nullptr;
     }
-    thread = std::jthread([this](std::stop_token stop) { RunOnThread(std::move(stop)); });
+    runner.Start([this](const StopFlag& stop) { RunOnThread(stop); });
 }
 
-std::unique_ptr<TrainingWorkerCore::JobBase> TrainingWorkerCore::TakeEndedJob() {
-    Join();
+TrainingResult TrainingWorker::TakeResult() {
+    runner.Wait();
     std::exception_ptr thrown;
+    std::optional<TrainingResult> taken;
     {
         std::lock_guard lock(mutex);
         thrown = std::exchange(error, nullptr);
+        taken = std::exchange(result, std::nullopt);
     }
-    std::unique_ptr<JobBase> ended = std::move(job);
-    if (thrown) {
-        ended.reset();
-        std::rethrow_exception(thrown);
-    }
-    return ended;
+    job.reset();
+    if (thrown) std::rethrow_exception(thrown);
+    if (!taken) throw std::logic_error("TrainingWorker: no result to take");
+    return *taken;
 }
 
-void TrainingWorkerCore::Publish(const RunProgress& progress, std::vector<double>& errors) {
+void TrainingWorker::Publish(const RunProgress& progress, std::vector<double>& errors) {
     {
         std::lock_guard lock(mutex);
         MoveIntoPending(progress, errors);
@@ -95,8 +86,7 @@ void TrainingWorkerCore::Publish(const RunProgress& progress, std::vector<double
     if (onProgress) onProgress();
 }
 
-void TrainingWorkerCore::MoveIntoPending(const RunProgress& progress,
-                                         std::vector<double>& errors) {
+void TrainingWorker::MoveIntoPending(const RunProgress& progress, std::vector<double>& errors) {
     pending.progress = progress;
     // Whole buffers change hands when the owner has taken the last ones: no copy.
     if (pending.cycleErrors.empty())
@@ -106,26 +96,27 @@ void TrainingWorkerCore::MoveIntoPending(const RunProgress& progress,
     errors.clear();
 }
 
-void TrainingWorkerCore::RunOnThread(std::stop_token stop) {
-    RunProgressSink sink(*this);
+void TrainingWorker::RunOnThread(const StopFlag& stop) {
+    HandOver handOver(*this);
+    std::optional<TrainingResult> done;
     std::exception_ptr thrown;
     try {
-        job->Run(std::move(stop), sink);
+        done = job->Run(stop, handOver);
     } catch (...) {
         thrown = std::current_exception();
     }
     {
-        // The final hand-over and the end in one step: whoever sees `final` sees the end.
+        // The final hand-over and the end in one step: whoever sees the end sees every error.
         std::lock_guard lock(mutex);
         try {
-            MoveIntoPending(sink.latest, sink.pendingErrors);
+            MoveIntoPending(handOver.latest, handOver.pendingErrors);
         } catch (...) { // no memory for the last errors: the owner learns it with the result
             if (!thrown) thrown = std::current_exception();
         }
-        pending.final = true;
+        if (thrown) done.reset();
+        result = done;
         error = thrown;
         running = false;
     }
-    ended.notify_all();
     if (onFinished) onFinished();
 }
