@@ -8,6 +8,7 @@
 #include <QtCharts/QChartView>
 
 #include "text/cp1250.h"
+#include "text/message.h"
 #include "chart/network_picture_view.h"
 #include "chart/workbench_chart.h"
 
@@ -31,7 +32,9 @@ void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 bool EnsureChartApplication(std::string& error) {
     if (QCoreApplication::instance() != nullptr) {
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) return true;
-        error = Win1250("Graf nelze vykreslit: aplikace nemá grafické rozhraní.");
+        const char* pattern =
+            QT_TRANSLATE_NOOP("Messages", "Graf nelze vykreslit: aplikace nemá grafické rozhraní.");
+        error = Win1250(QCoreApplication::translate(MessageScope, pattern).toStdString());
         return false;
     }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -42,6 +45,12 @@ bool EnsureChartApplication(std::string& error) {
     static QApplication* application = new QApplication(argc, argv);
     (void)application;
     return true;
+}
+
+std::string PictureNotSaved(const char* pattern, const std::string& path,
+                            const std::string& reason) {
+    return Win1250(FillPlaces(QCoreApplication::translate(MessageScope, pattern).toStdString(),
+                              {path, reason}));
 }
 
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
@@ -65,8 +74,8 @@ bool RenderChart(const ChartSeriesSet& series, const std::string& path,
     const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     QString reason;
     if (!SaveWidgetImage(&view, file, reason)) {
-        error = Win1250("Graf nelze uložit do souboru '") + Win1250(path) + "': " +
-                Win1250(reason.toStdString());
+        error = PictureNotSaved(QT_TRANSLATE_NOOP("Messages", "Graf nelze uložit do souboru '%1': %2"),
+                                path, reason.toStdString());
         return false;
     }
     return true;
@@ -88,8 +97,9 @@ bool RenderNetworkPicture(const NetworkPicture& picture, const std::string& path
     const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     QString reason;
     if (!SaveWidgetImage(&view, file, reason)) {
-        error = Win1250("Obrázek sítě nelze uložit do souboru '") + Win1250(path) + "': " +
-                Win1250(reason.toStdString());
+        error = PictureNotSaved(
+            QT_TRANSLATE_NOOP("Messages", "Obrázek sítě nelze uložit do souboru '%1': %2"), path,
+            reason.toStdString());
         return false;
     }
     return true;

@@ -21,6 +21,12 @@ bool RenderNetworkPicture(const NetworkPicture& picture, const std::string& path
                           std::string& error, int width = ChartImageWidth,
                           int height = ChartImageHeight);
 
+// The reason for the user (Windows-1250) that a picture was not saved into `path` (UTF-8):
+// `pattern`, marked in "Messages" with the file at %1 and `reason` (UTF-8) at %2, in the
+// interface's language (the Czech pattern itself without a translation installed).
+std::string PictureNotSaved(const char* pattern, const std::string& path,
+                            const std::string& reason);
+
 // Makes sure the process has a QApplication to draw with: starts an offscreen one when it has
 // none. False, with the reason in `error` (Windows-1250), when the process has an application
 // without a graphical interface.

@@ -89,8 +89,8 @@ bool RenderSweepChart(const std::vector<SweepChartColumn>& columns, const std::s
     QCoreApplication::sendPostedEvents();
     QString reason;
     if (!SaveWidgetImage(&view, Utf8(path), reason)) {
-        error = Win1250("Graf nelze uložit do souboru '") + Win1250(path) + "': " +
-                Win1250(reason.toStdString());
+        error = PictureNotSaved(QT_TRANSLATE_NOOP("Messages", "Graf nelze uložit do souboru '%1': %2"),
+                                path, reason.toStdString());
         return false;
     }
     return true;

@@ -137,9 +137,12 @@ TEST_F(CliConventions, TheChartsTextsFollowTheLocale) {
         Environment env;
         const char* title;
         const char* notTitle;
+        const char* notSaved;
     } cases[] = {
-        {{{"LC_ALL", "C"}}, "Y učená", "Y trained"},
-        {{{"LC_ALL", "en_US.UTF-8"}}, "Y trained", "Y učená"},
+        {{{"LC_ALL", "C"}}, "Y učená", "Y trained",
+         "Graf nelze uložit do souboru '"},
+        {{{"LC_ALL", "en_US.UTF-8"}}, "Y trained", "Y učená",
+         "The chart cannot be saved to the file '"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -148,6 +151,10 @@ TEST_F(CliConventions, TheChartsTextsFollowTheLocale) {
         const std::string svg = ReadAll(dir / "chart.svg");
         EXPECT_NE(svg.find(c.title), std::string::npos);
         EXPECT_EQ(svg.find(c.notTitle), std::string::npos);
+        const auto failed = Run({"--runs", "0", "--chart", "none/chart.svg"}, c.env);
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.err.find(c.notSaved), 0u) << failed.err;
+        EXPECT_NE(failed.err.find("none/chart.svg': "), std::string::npos) << failed.err;
     }
 }
 #endif

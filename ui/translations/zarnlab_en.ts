@@ -292,7 +292,7 @@
     </message>
     <message>
         <source>Výplň: výstup neuronu 0 (bílá) až 1; kruh: práh, nejsilnější |práh| %1</source>
-        <translation>Fill: the neuron's output 0 (white) to 1; ring: bias, strongest |bias| %1</translation>
+        <translation>Fill: the neuron&apos;s output 0 (white) to 1; ring: bias, strongest |bias| %1</translation>
     </message>
     <message>
         <source>Zobrazeno %1 největších z %2 vah</source>
@@ -1008,12 +1008,24 @@
         <source> (neplatný název sekce nebo klíče %1)</source>
         <translation> (an invalid name of a section or a key %1)</translation>
     </message>
+    <message>
+        <source>Graf nelze vykreslit: aplikace nemá grafické rozhraní.</source>
+        <translation>The chart cannot be drawn: the application has no graphical interface.</translation>
+    </message>
+    <message>
+        <source>Graf nelze uložit do souboru &apos;%1&apos;: %2</source>
+        <translation>The chart cannot be saved to the file &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>Obrázek sítě nelze uložit do souboru &apos;%1&apos;: %2</source>
+        <translation>The network picture cannot be saved to the file &apos;%1&apos;: %2</translation>
+    </message>
 </context>
 <context>
     <name>NetworkView</name>
     <message>
         <source>Který učený vzor (okno vstupů) určuje výstupy neuronů, jimiž jsou vybarveny; na začátku poslední učený</source>
-        <translation>Which learned pattern (window of inputs) gives the neurons' outputs that shade them; the last learned one at first</translation>
+        <translation>Which learned pattern (window of inputs) gives the neurons&apos; outputs that shade them; the last learned one at first</translation>
     </message>
     <message>
         <source>Vzor obrázku sítě</source>
