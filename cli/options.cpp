@@ -206,8 +206,9 @@ constexpr const char* UsageInfo = R"(  zarnlab-cli [MODE] --help | -h
 constexpr const char* WorkbenchPart = R"(An option of every mode takes its value from the next argument, even one that begins with
 "-" (--from -3), or from the same argument after "=" (--from=-3; --net= is empty).
 A file name "-" is standard output where a file is written, standard input for RESULTS.
-A character device (/dev/null, /dev/stdout on a terminal) or a pipe is written directly;
-any other file is replaced whole, or stays as it was when the writing fails.
+A character device (/dev/null, a terminal) or what standard output or error is open on
+(/dev/stdout, /dev/fd/1: a file, a pipe) is written directly, after what standard output
+holds; any other file is replaced whole, or stays as it was when the writing fails.
 
 Workbench options (relative file names are taken from the folder zarnlab-cli started in):
   --net SHAPE       network shape built at start-up (default %1)
@@ -321,7 +322,8 @@ run; then every variable follows as var NAME=VALUE, in the order of creation.
 )";
 
 // What every mode shares: messages, signals, exit status, environment, examples.
-constexpr const char* CommonPart = R"(Messages that the window shows in a box go to standard error, one line each.
+constexpr const char* CommonPart = R"(Messages that the window shows in a box go to standard error, one line each, as often as
+the window shows them, in the window's language (see LANG below).
 A value that --percent, --cycles, --runs or --seed cannot take whole ("1e6", "abc", "150",
 "-5", " +3", "1,5") is a usage error, never clamped or read in part; so is a value of
 --from, --to or --step that is not a finite decimal number ("abc", "", "5abc", "0x10",
@@ -346,6 +348,12 @@ Environment:
   ZARN_KERNELS      the engine's instruction set: default, x86-64-v3 or x86-64-v4 (the
                     widest the processor has when unset or not available); every set gives
                     the same results to the bit
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+                    the language of the messages and of the charts' texts, as the window
+                    chooses it: English when LANGUAGE's first English or Czech entry is
+                    English, else when the first of LC_ALL, LC_MESSAGES and LANG that
+                    is set names English ("en", "en_GB.UTF-8"); Czech otherwise, and
+                    always for "C" and "POSIX". Usage errors and this text are English
 
 Examples:
   zarnlab-cli --net 8-16-1 --cycles 500 --runs 3 --seed 1 --table - --save run.ini
