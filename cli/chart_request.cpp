@@ -84,6 +84,12 @@ std::string RequestBytes(const ChartRequest& r) {
     if (r.kind == ChartRequest::Kind::Workbench) {
         for (const auto& points : r.series)
             PutArray(out, points);
+    } else if (r.kind == ChartRequest::Kind::Network) {
+        PutText(out, r.network.shape);
+        PutArray(out, r.network.sizes);
+        Put(out, r.network.trainingSteps);
+        PutArray(out, r.network.values);
+        PutArray(out, r.pattern);
     } else {
         PutText(out, r.errorTitle);
         Put(out, uint64_t(r.columns.size()));
@@ -195,7 +201,7 @@ bool ReadChartRequest(int fd, ChartRequest& request) {
     const std::string bytes = ReadAll(fd);
     Reader r(bytes);
     uint32_t mark = 0, kind = 0;
-    if (!r.Get(mark) || mark != RequestMark || !r.Get(kind) || kind > 1 || !r.GetText(request.path))
+    if (!r.Get(mark) || mark != RequestMark || !r.Get(kind) || kind > 2 || !r.GetText(request.path))
         return false;
     request.kind = ChartRequest::Kind(kind);
     if (request.kind == ChartRequest::Kind::Workbench) {
@@ -203,6 +209,10 @@ bool ReadChartRequest(int fd, ChartRequest& request) {
             if (!r.GetArray(points)) return false;
         return r.AtEnd();
     }
+    if (request.kind == ChartRequest::Kind::Network)
+        return r.GetText(request.network.shape) && r.GetArray(request.network.sizes) &&
+               r.Get(request.network.trainingSteps) && r.GetArray(request.network.values) &&
+               r.GetArray(request.pattern) && r.AtEnd();
     uint64_t count = 0;
     if (!r.GetText(request.errorTitle) || !r.Get(count)) return false;
     request.columns.clear();

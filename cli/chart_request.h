@@ -10,18 +10,21 @@
 #include <vector>
 
 #include "chart/sweep_chart.h"
+#include "workbench/files/network_snapshot.h"
 #include "workbench/form/chart_series.h"
 
 // The helper's descriptor for the reason of a failure.
 constexpr int ChartAnswerFd = 3;
 
 struct ChartRequest {
-    enum class Kind { Workbench, Sweep };
+    enum class Kind { Workbench, Sweep, Network };
     Kind kind = Kind::Workbench;
     std::string path;                      // the picture's file, as the user gave it
     ChartSeriesSet series;                 // Workbench: every series by index
     std::vector<SweepChartColumn> columns; // Sweep: the report's columns
     std::string errorTitle;                // Sweep: the vertical axis' title
+    NetworkSnapshot network;               // Network: the network to draw
+    std::vector<double> pattern;           // Network: the inputs that shade its neurons
 };
 
 // Draws the chart through the helper, which is looked for beside the running program and then

@@ -50,10 +50,19 @@ int main(int argc, char** argv) {
     static CatalogueTranslator english;
     if (CliLanguage() == UiLanguage::English && EnsureChartApplication(error))
         QCoreApplication::installTranslator(&english);
-    const bool drawn =
-        request.kind == ChartRequest::Kind::Workbench
-            ? RenderChart(request.series, request.path, error)
-            : RenderSweepChart(request.columns, request.errorTitle, request.path, error);
+    bool drawn = false;
+    switch (request.kind) {
+    case ChartRequest::Kind::Workbench:
+        drawn = RenderChart(request.series, request.path, error);
+        break;
+    case ChartRequest::Kind::Sweep:
+        drawn = RenderSweepChart(request.columns, request.errorTitle, request.path, error);
+        break;
+    case ChartRequest::Kind::Network:
+        drawn = RenderNetworkPicture(LayOutNetworkPicture(request.network, request.pattern),
+                                     request.path, error);
+        break;
+    }
     if (drawn) return 0;
     for (std::string_view rest = error; !rest.empty();) {
         const ssize_t n = write(ChartAnswerFd, rest.data(), rest.size());

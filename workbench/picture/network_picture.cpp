@@ -145,13 +145,21 @@ std::vector<double> PatternInputs(const TFormBase& workbench, const NetworkSnaps
 
 } // namespace
 
+NetworkPictureSource NetworkPictureSourceOf(const TFormBase& workbench, int64_t pattern) {
+    NetworkPictureSource source;
+    if (workbench.TrainingOn()) return source;
+    source.snapshot = TakeSnapshot(workbench.State().network);
+    source.pattern = pattern;
+    source.inputs = PatternInputs(workbench, source.snapshot, source.pattern, source.patterns);
+    return source;
+}
+
 NetworkPictureNow NetworkPictureOf(const TFormBase& workbench, int64_t pattern) {
+    const NetworkPictureSource source = NetworkPictureSourceOf(workbench, pattern);
     NetworkPictureNow now;
-    if (workbench.TrainingOn()) return now;
-    const NetworkSnapshot snapshot = TakeSnapshot(workbench.State().network);
-    now.pattern = pattern;
-    const std::vector<double> inputs = PatternInputs(workbench, snapshot, now.pattern, now.patterns);
-    now.picture = LayOutNetworkPicture(snapshot, inputs);
+    now.picture = LayOutNetworkPicture(source.snapshot, source.inputs);
+    now.patterns = source.patterns;
+    now.pattern = source.pattern;
     return now;
 }
 

@@ -65,6 +65,14 @@ struct NetworkPictureNow {
     int64_t pattern = 0;  // the one shown; 0 when none
 };
 NetworkPictureNow NetworkPictureOf(const TFormBase& workbench, int64_t pattern);
+// What that picture is laid out from, for a front end that draws it elsewhere (zarnlab-cli's
+// chart helper): the snapshot and the chosen pattern's inputs.
+struct NetworkPictureSource {
+    NetworkSnapshot snapshot;
+    std::vector<double> inputs;
+    int64_t patterns = 0, pattern = 0;
+};
+NetworkPictureSource NetworkPictureSourceOf(const TFormBase& workbench, int64_t pattern);
 // The picture of a snapshot that a run handed over, shaded by the same pattern of `workbench`'s
 // table (which a run never changes).
 NetworkPicture NetworkPictureOf(const TFormBase& workbench, const NetworkSnapshot& snapshot,
