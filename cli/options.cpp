@@ -134,6 +134,7 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
          }},
         {"--table", output(o.table)},
         {"--chart", output(o.chart)},
+        {"--network-picture", output(o.networkPicture)},
         {"--history", output(o.history)},
         {"--horizon", output(o.horizon)},
         {"--horizon-steps",
@@ -181,7 +182,8 @@ namespace {
 // The usage lines, one mode each.
 constexpr const char* UsageWorkbench = R"(  zarnlab-cli [OPTION]...
       Runs the workbench's commands without a window: start-up, --load, --continue,
-      the training runs, --save, --table, --chart, --history, --horizon, in this order;
+      the training runs, --save, --table, --chart, --network-picture, --history,
+      --horizon, in this order;
       then prints the summary.
 )";
 constexpr const char* UsageCalc = R"(  zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
@@ -242,6 +244,11 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
   --save FILE       save the network file; its extension becomes .ini ("-" is refused)
   --table FILE      write the data table as tab-separated text
   --chart FILE      draw the chart as a PNG picture, or SVG for a name ending in .svg
+  --network-picture FILE
+                    draw the network as a picture (PNG, or SVG for a name ending in
+                    .svg): weights as lines, blue positive and red negative, width and
+                    opacity by size (beyond 300 weights the largest 300); neurons shaded
+                    by their outputs for the last learned pattern, ringed by their bias
   --history FILE    write the learning history as CSV: run,cycle,training_error,
                     error_norm,error,error_learned_norm,error_learned,error_unseen_norm,
                     error_unseen; one line per training cycle, the run's mean errors on

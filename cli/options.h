@@ -33,9 +33,9 @@ struct WorkbenchOptions {
     int runs = 1;
     int patience = 0;             // 0: off; else automatic training's patience, in runs
     bool autoSaveByUnseen = false; // --auto-save-by unseen
-    // Absolute file-system paths; the files written (table, chart, history, horizon) may be
-    // StandardStream.
-    std::optional<std::string> load, save, table, chart, history, horizon;
+    // Absolute file-system paths; the files written (table, chart, network picture, history,
+    // horizon) may be StandardStream.
+    std::optional<std::string> load, save, table, chart, networkPicture, history, horizon;
     int horizonSteps = 0;          // 0: the default (the unseen part's length, at most 100)
     std::optional<uint64_t> seed;
     bool progress = false;

@@ -42,6 +42,7 @@ struct SweepOptions {
 // Workbench options a sweep cannot give to runs that run side by side, with the reason.
 const char* RefusedReason(const std::string& option) {
     if (option == "--save" || option == "--table" || option == "--chart" ||
+        option == "--network-picture" ||
         option == "--history" || option == "--auto-save" || option == "--auto-save-by" ||
         option == "--horizon" || option == "--horizon-steps")
         return "the sweep's runs would all write the same file";

@@ -16,6 +16,7 @@
 
 #ifdef ZARN_HAVE_CHART
 #include "cli/chart_request.h"
+#include "workbench/picture/network_picture.h"
 #endif
 
 namespace {
@@ -86,7 +87,8 @@ public:
         if (o.seed) SetRandomSeed(*o.seed);
         state.seed = o.seed; // the network file's record keeps it
         form.ShowProgress(o.progress);
-        StartUp() && Load() && Train() && Save() && Table() && Chart() && History() && Horizon();
+        StartUp() && Load() && Train() && Save() && Table() && Chart() && NetworkPicture() &&
+        History() && Horizon();
         form.EndProgress();
         if (Standalone()) PrintSummary(state.results, o.patience > 0);
         std::fflush(stdout);
@@ -210,6 +212,25 @@ private:
 #else
         form.Report("zarnlab-cli: --chart: this zarnlab-cli was built without the chart "
                     "(it needs the window's Qt 6 Charts build)");
+#endif
+        return false;
+    }
+
+    bool NetworkPicture() {
+        if (!o.networkPicture) return true;
+#ifdef ZARN_HAVE_CHART
+        ChartRequest request;
+        request.kind = ChartRequest::Kind::Network;
+        request.path = OutputFile(*o.networkPicture);
+        NetworkPictureSource source = NetworkPictureSourceOf(workbench, 0);
+        request.network = std::move(source.snapshot);
+        request.pattern = std::move(source.inputs);
+        std::string error;
+        if (DrawChart(request, error)) return true;
+        form.Report(error);
+#else
+        form.Report("zarnlab-cli: --network-picture: this zarnlab-cli was built without the "
+                    "chart (it needs the window's Qt 6 Charts build)");
 #endif
         return false;
     }

@@ -401,6 +401,34 @@ TEST_F(CliTest, ChartIsDrawnOrRefusedByTheBuild) {
 #endif
 }
 
+// The network's picture goes through the same helper: the legend names the weights' colours,
+// and a large network says how many of its weights it shows. A file that cannot be written is
+// a message and status 1 after the summary.
+TEST_F(CliTest, NetworkPictureIsDrawnThroughTheChartHelper) {
+    const Result small = Run({"--runs", "0", "--network-picture", "net.svg"});
+    const Result large = Run({"--net", "12-30-20-1", "--runs", "0", "--network-picture", "large.svg"});
+    const Result refused = Run({"--runs", "0", "--network-picture", "missing/net.png"});
+#ifdef ZARN_HAVE_CHART
+    EXPECT_EQ(small.status, 0) << small.err;
+    EXPECT_EQ(small.err, "");
+    const std::string svg = ReadAll((dir / "net.svg").string());
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("Kladná váha"), std::string::npos);
+    EXPECT_EQ(svg.find("Zobrazeno"), std::string::npos) << "35 weights are all drawn";
+    EXPECT_EQ(large.status, 0) << large.err;
+    EXPECT_NE(ReadAll((dir / "large.svg").string()).find("Zobrazeno 300 největších z 980 vah"),
+              std::string::npos);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("missing/net.png"), std::string::npos) << refused.err;
+    ExpectSummaryAtEnd(refused.out);
+#else
+    for (const Result& r : {small, large, refused}) {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("built without the chart"), std::string::npos) << r.err;
+    }
+#endif
+}
+
 #ifdef ZARN_HAVE_CHART
 // zarnlab-cli loads no Qt: its chart helper draws, found beside the program (the build's bin
 // folder) or in the installation's libexec/zarnlab. Without it the run still ends with its
