@@ -34,6 +34,8 @@ packages=(
   # each starting its own daemons on private ports of this machine's loopback (none of the
   # system services these packages bring is used)
   slurm-wlm munge openssh-server openssh-client
+  # (GNU parallel sends files to other machines and brings them back with rsync)
+  rsync
   # the fresh-machine check of scripts/test.sh
   debootstrap
   # the test that runs zarnlab-cli on an emulated older processor
