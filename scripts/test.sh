@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the Release build, then the unit
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short smoke of
-# each fuzz target when clang is present, then the fresh-machine check (a minimal Debian 12
-# root that builds, packages, installs and starts ZarnLab; see scripts/check-fresh-install.sh).
+# Installs what is missing, builds, and runs every test: the Release build (its tests include
+# lintian on the .deb, which fails on an error or a warning that the package does not override
+# with a reason, and the sweep recipes on a one-node Slurm cluster and over ssh, with daemons of
+# their own), then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short smoke of each fuzz target when clang is present, then the fresh-machine check (a
+# minimal Debian 12 root that builds, packages, installs and starts ZarnLab; see
+# scripts/check-fresh-install.sh).
 # Fails on the first failure or sanitizer report. Runs as the calling user; only installing
 # packages and the fresh-machine check ask for sudo.
 set -euo pipefail
