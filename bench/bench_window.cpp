@@ -15,6 +15,10 @@
 //   ratio startup-vs-core <x>
 //   ratio run-vs-core <x>
 //   ratio evaluate-one-step-vs-plain <x>
+//   ratio ui-thread-cpu-during-run <x>   (the window thread's CPU time over the wall time
+//                                         while a network trains, on the tab and shape that
+//                                         cost most)
+// `bench_window ui-thread-cpu` measures only the last.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <time.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -32,6 +38,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -287,6 +294,60 @@ void MeasureLearningCurve(const std::string& exe) {
     std::fflush(stdout);
 }
 
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// While a network trains on the worker (a table of 10,000 rows), the share of one core that
+// the window's thread uses (its CPU time over the wall time of 3 s), on each tab beside the
+// chart as a user watches it: a large network (32-128-128-1, a hand-over seldom holds a cycle)
+// and the start-up's small one (4-7-1, thousands of cycles a second). Gives the largest share.
+double MeasureUiThreadCpu(const std::string& exe) {
+    double worst = 0;
+    for (const char* shape : {"32-128-128-1", "4-7-1"}) {
+        ProgramState state;
+        BaseWindow window(state);
+        WindowProbe probe(window);
+        probe.SetExeName(exe);
+        window.Create();
+        window.ShowCentred();
+        Type(window, "EditNet", shape);
+        Press(window, "ButtonBuild");
+        Type(window, "EditDo", "100");
+        Type(window, "EditPo", "0.01");
+        Press(window, "ButtonData");
+        Type(window, "EditPocet", "100000000");
+        Press(window, "ButtonNaucit");
+        auto* tabs = window.findChild<QTabBar*>(QStringLiteral("ChartTabs"));
+        for (int tab = 0; tab < tabs->count() && probe.Running(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            // A moment for the tab to settle, then the window's own work while the run goes
+            // on, in the event loop as the program runs it (which sleeps while nothing happens).
+            const auto runEventLoop = [](int ms) {
+                QEventLoop loop;
+                QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+                loop.exec();
+            };
+            runEventLoop(500);
+            const double cpu0 = ThreadCpuSeconds();
+            const auto wall0 = std::chrono::steady_clock::now();
+            runEventLoop(3000);
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+            const double share = (ThreadCpuSeconds() - cpu0) / wall;
+            std::printf("window thread during a %s run, tab \"%s\": %.1f %% of a core\n", shape,
+                        tabs->tabText(tab).toUtf8().constData(), share * 100);
+            std::fflush(stdout);
+            worst = std::max(worst, share);
+        }
+        Press(window, "ButtonNaucit"); // "Zastavit"
+        probe.WaitForRunEnd(3600 * 1000);
+    }
+    return worst;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -296,6 +357,10 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const std::string exe = (dir.path() + "/zarnlab").toStdString();
     const QString startDir = QDir::currentPath();
+    if (argc > 1 && std::string(argv[1]) == "ui-thread-cpu") {
+        std::printf("ratio ui-thread-cpu-during-run %.3f\n", MeasureUiThreadCpu(exe));
+        return 0;
+    }
 
     // Start-up: best of several rounds each, taking turns at going first, since the machine's
     // other work makes single times vary by a factor of two.
@@ -360,10 +425,12 @@ int main(int argc, char** argv) {
     const double oneStepRatio = MeasureLargeGrid(exe);
     MeasureLearningCurve(exe);
     MeasureLatency(exe);
+    const double uiThreadCpu = MeasureUiThreadCpu(exe);
     QDir::setCurrent(startDir);
 
     std::printf("ratio startup-vs-core %.2f\n", window.startup / core.startup);
     std::printf("ratio run-vs-core %.2f\n", window.run / core.run);
     std::printf("ratio evaluate-one-step-vs-plain %.2f\n", oneStepRatio);
+    std::printf("ratio ui-thread-cpu-during-run %.3f\n", uiThreadCpu);
     return 0;
 }
