@@ -136,8 +136,9 @@ bool WindowWiring::RunButtonCommand(QPushButton* button, void (TFormBase::*comma
 }
 
 QString WindowTitle(const QString& networkFile) {
-    const QString program = QStringLiteral("ZarnLab");
-    return networkFile.isEmpty() ? program : program + QLatin1String(" - ") + networkFile;
+    // The platform adds " — ZarnLab" (the application's display name) after a file's name, as
+    // desktop programs show their document: the title names the program once.
+    return networkFile.isEmpty() ? QStringLiteral("ZarnLab") : networkFile;
 }
 
 bool WindowWiring::DropFile(const QString& path) {

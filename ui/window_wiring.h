@@ -70,5 +70,6 @@ private:
     bool forwardingKey = false; // a changed key is on its way into its edit box
 };
 
-// The window's title: "ZarnLab", and the name of the network file last loaded or saved.
+// The window's title: the name of the network file last loaded or saved, after which the
+// platform shows the program's name ("a351.ini — ZarnLab"); "ZarnLab" before any.
 QString WindowTitle(const QString& networkFile);

@@ -1,6 +1,7 @@
 #include "workbench/workbench.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -158,7 +159,12 @@ void TFormBase::TimerTimer(Sender sender) {
 // ---- the data table
 
 void TFormBase::ButtonDataClick(Sender sender) {
-    if (!FillTable()) return;
+    if (!FillTable()) {
+        // The table no longer holds the rows that the chart and the error labels describe:
+        // they follow it.
+        ForgetEvaluation();
+        return;
+    }
     NormalizeTable();
     ButtonVypocetClick(sender);
 }
@@ -300,6 +306,13 @@ bool TFormBase::Evaluate() {
     form.SetLearnMark(result.learnedEndX);
     ShowOneStep();
     return saved;
+}
+
+void TFormBase::ForgetEvaluation() {
+    state.results.errors = {};
+    ShowErrors();
+    for (const ChartSeriesInfo& series : ChartSeriesList) form.Series(series.index).SetPoints({});
+    form.SetLearnMark(std::numeric_limits<double>::quiet_NaN());
 }
 
 // ---- the network file

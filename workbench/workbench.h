@@ -214,6 +214,8 @@ private:
     void ShowOneStep();
     // ButtonVypocetClick's work; gives whether it saved automatically.
     bool Evaluate();
+    // After a failed fill: no errors, empty series and no learned mark, as the table is.
+    void ForgetEvaluation();
 
     ZarnForm& form;
     ProgramState& state;

@@ -179,7 +179,7 @@ TEST_F(CommandGateTest, ADropDuringARunDoesNothing) {
     QCoreApplication::sendEvent(window.get(), &drop);
     HandlePendingEvents();
     EXPECT_TRUE(Probe().Running());
-    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - net.ini")); // from the save
+    EXPECT_EQ(window->windowTitle(), QLatin1String("net.ini")); // from the save
 
     Stop();
     pacer.Free();

@@ -482,7 +482,7 @@ TEST_F(DesktopTest, ADroppedNetworkFileIsLoadedAndNamedInTheTitle) {
     EXPECT_EQ(EditText("EditFce"), QLatin1String("y=cos(x)"));
     EXPECT_EQ(EditText("EditNet"), QLatin1String("4-7-1"));
     EXPECT_EQ(Find<QLabel>("LabelCelkem")->text(), QLatin1String("?"));
-    EXPECT_EQ(window->windowTitle(), U("ZarnLab - síť.ini"));
+    EXPECT_EQ(window->windowTitle(), U("síť.ini"));
     EXPECT_EQ(QString::fromStdString(state.currentDir), elsewhere.path());
     EXPECT_EQ(QDir::currentPath(), startDir);
 }
@@ -513,13 +513,13 @@ TEST_F(DesktopTest, TheTitleNamesTheNetworkFileSavedThroughTheDialog) {
     };
     saveAs("first", false);
     ASSERT_TRUE(QFile::exists(elsewhere.filePath(QStringLiteral("first.ini"))));
-    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - first.ini"));
+    EXPECT_EQ(window->windowTitle(), QLatin1String("first.ini"));
 
     // A save that fails names no file: the title keeps the file last saved.
     ASSERT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("second.ini")));
     saveAs("second", true);
     ASSERT_TRUE(WaitUntil([&] { return failed; }, 5000));
-    EXPECT_EQ(window->windowTitle(), QLatin1String("ZarnLab - first.ini"));
+    EXPECT_EQ(window->windowTitle(), QLatin1String("first.ini"));
     EXPECT_EQ(WindowTitle(QString()), QLatin1String("ZarnLab"));
 }
 

@@ -105,11 +105,15 @@ TEST_F(WorkbenchTest, FunctionErrorsStopTheFillWithTheirMessage) {
         ASSERT_EQ(form.messages.size(), 1u);
         EXPECT_EQ(form.messages[0], c.message);
         EXPECT_EQ(DataRows(), c.rows);
-        // The rows produced stay with X and Y only: no normalisation, no evaluation.
+        // The rows produced stay with X and Y only: no normalisation, no evaluation; the
+        // error labels and the chart, which described the old table, follow it: empty.
         EXPECT_EQ(Cell("X norm", 1), "");
         EXPECT_EQ(Cell("Y norm", 1), "");
-        EXPECT_EQ(form.labelChyba.caption, "old");
-        EXPECT_EQ(form.series[2].updates, updates);
+        EXPECT_EQ(form.labelChyba.caption, "");
+        EXPECT_EQ(form.labelChybaNW.caption, "");
+        EXPECT_FALSE(state.results.errors.Has());
+        EXPECT_EQ(form.series[2].updates, updates + 1);
+        for (const auto& series : form.series) EXPECT_TRUE(series.Points().empty());
         // The box showed the table as it stood.
         EXPECT_EQ(form.gridChanges, grid + 1);
     }
