@@ -80,6 +80,12 @@ void HorizonChart::ShowComputing(int64_t done, int64_t all) {
     for (QLineSeries* series : {errors_, errorsNorm_}) series->setOpacity(0.35);
 }
 
+void HorizonChart::ShowCancelled() {
+    Draw(HorizonResult{});
+    ShowDone();
+    chart_->setTitle(ChartTitle(QT_TRANSLATE_NOOP("Chart", "Výpočet zrušen")));
+}
+
 void HorizonChart::ShowDone() {
     chart_->setTitle(QString());
     for (QLineSeries* series : {errors_, errorsNorm_}) series->setOpacity(1.0);

@@ -29,6 +29,8 @@ public:
     // how far the computation is (`done` of `all` start rows; `all` 0: not yet known).
     void ShowComputing(int64_t done, int64_t all);
     void ShowDone();
+    // The computation was cancelled: no curves, and the title says so.
+    void ShowCancelled();
 
 private:
     QChart* chart_;

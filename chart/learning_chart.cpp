@@ -4,6 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include <QBrush>
 #include <QFont>
 #include <QGraphicsLayout>
 #include <QList>
@@ -170,7 +171,15 @@ void LearningChart::Draw() {
     for (const auto* points : {&runsNorm_, &runs_, &runsUnseenNorm_})
         for (const CurvePoint& p : *points)
             if (std::isfinite(p.x)) xHi = std::max(xHi, p.x);
-    SetRoundAxisRange(axisCycle_, 0, xHi);
+    // The runs' markers sit at their last cycles, the last one at the data's end: a margin
+    // of 3 % keeps it whole inside the plot. The labels are whole cycles, so a short history
+    // gets fewer of them (never "0 0 0 1 1 1").
+    const int ticks = static_cast<int>(std::clamp(std::floor(xHi), 2.0, 5.0));
+    SetRoundAxisRange(axisCycle_, 0, xHi * 1.03, ticks);
+    // Before the first cycle the plot says why it is empty.
+    chart_->setTitle(lastCycle_ == 0 && runs_.empty()
+                         ? ChartTitle(QT_TRANSLATE_NOOP("Chart", "Zatím žádné učení"))
+                         : QString());
 
     if (logarithmic_) {
         const AxisRange range = RoundLogAxisRange(lo, hi); // 0..0 without points

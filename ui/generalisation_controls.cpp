@@ -29,6 +29,7 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
     split->setObjectName(QStringLiteral("LabelSplit"));
     split->setTextFormat(Qt::PlainText);
     split->setStyleSheet(QStringLiteral("color: #505050"));
+    split->setToolTip(SplitHint());
 
     patienceCaption = new QLabel(tr("Trpělivost"), window);
     patienceCaption->setObjectName(QStringLiteral("LabelPatience"));
@@ -37,9 +38,11 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
     patience->setRange(0, 9999);
     patience->setSpecialValueText(tr("vyp."));
     const QString patienceHint =
-        tr("Auto učení skončí samo, když se průměrná chyba neučené části (řádky za učenou "
-           "částí) tolik běhů za sebou nezlepšila, a vrátí síť běhu s nejmenší touto chybou "
-           "(z paměti, ne ze souboru). vyp. (0): učí se, dokud políčko neodškrtnete");
+        tr("Počet běhů Auto učení za sebou, které nezlepšily průměrnou chybu |Y out - Y| "
+           "neučené části (řádků za učenou částí, které učení nikdy nevidělo): po tolika "
+           "bězích Auto učení skončí samo a vrátí síť s nejmenší touto chybou, běh, který "
+           "průběh učení značí jako nejlepší, nebo síť, ze které začalo (z paměti, ne ze "
+           "souboru). vyp. (0): učí se, dokud políčko neodškrtnete");
     patience->setToolTip(patienceHint);
     patienceCaption->setToolTip(patienceHint);
     connect(patience, &QSpinBox::valueChanged, this,
@@ -55,6 +58,12 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
     connect(autoSaveBy, &QComboBox::currentIndexChanged, this, [this](int index) {
         this->workbench.SetAutoSaveBy(index == 1 ? ::AutoSaveBy::Unseen : ::AutoSaveBy::Whole);
     });
+}
+
+QString GeneralisationControls::SplitHint() {
+    return tr("Průměrná chyba |Y norm out - Y norm| zvlášť pro řádky, na kterých se síť učila "
+              "(učená část, podle posuvníku), a pro řádky za nimi, které učení nikdy nevidělo "
+              "(neučená část): když neučená roste, zatímco učená klesá, síť se přeučuje");
 }
 
 QString GeneralisationControls::SplitText(const WorkbenchResults& r) {
@@ -88,12 +97,12 @@ void GeneralisationControls::Refresh(const ProgramState& state) {
     split->setText(SplitText(r));
     split->adjustSize();
     if (!r.errors.Has()) {
-        split->setToolTip({});
+        split->setToolTip(SplitHint());
         return;
     }
     const PredictionErrors& e = r.errors.closedLoop;
-    QString hint = tr("Průměrné chyby učené a neučené části tabulky zvlášť (řádky, které učení "
-                      "nikdy nevidělo)") +
+    QString hint = SplitHint() + QLatin1Char('\n') +
+                   tr("řádků: učená %1 / neučená %2").arg(e.learned.rows).arg(e.unseen.rows) +
                    QLatin1Char('\n') +
                    tr("Y norm out: %1")
                        .arg(Pair(e.learned.has, e.learned.errorNorm, e.unseen.has,
@@ -107,7 +116,9 @@ void GeneralisationControls::Refresh(const ProgramState& state) {
                 tr("Y out (1 krok): %1")
                     .arg(Pair(s.learned.has, s.learned.error, s.unseen.has, s.unseen.error));
     }
-    if (r.hasBestRun) hint += QLatin1Char('\n') + tr("Auto učení vrátilo síť běhu %1").arg(r.bestRun);
+    if (r.hasBestRun)
+        hint += QLatin1Char('\n') + (r.bestRun > 0 ? tr("Auto učení vrátilo síť běhu %1").arg(r.bestRun)
+                                                   : tr("Auto učení vrátilo síť, ze které začalo"));
     split->setToolTip(hint);
 }
 

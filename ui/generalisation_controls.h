@@ -32,6 +32,8 @@ public:
     // table's title (`tableLabel`), patience and the automatic save's choice at the right
     // edge, on the title's line.
     void Place(const QWidget* tableLabel, int width);
+    // What the split line means, its tooltip's first line.
+    static QString SplitHint();
     // The text of the split line for given results (also for tests).
     static QString SplitText(const WorkbenchResults& results);
 

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 
@@ -42,6 +44,20 @@ HorizonView::HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent)
                          "začne ze skutečných hodnot před ním; h = 1 je chyba o krok dopředu"));
     steps->setKeyboardTracking(false);
     connect(steps, &QSpinBox::valueChanged, this, [this] { Refresh(); });
+    cancel = new QPushButton(tr("Zrušit"), this);
+    cancel->setObjectName(QStringLiteral("ButtonCancelHorizon"));
+    cancel->setToolTip(tr("Ukončí výpočet chyby podle horizontu; znovu se spustí, až se změní "
+                          "síť, data, posuvník nebo H"));
+    cancel->hide();
+    connect(cancel, &QPushButton::clicked, this, [this] { this->gate([this] { CancelComputing(); }); });
+    // How far the computation is, a few times a second while it runs.
+    progressTimer = new QTimer(this);
+    progressTimer->setInterval(250);
+    connect(progressTimer, &QTimer::timeout, this, &HorizonView::ShowProgress);
+    // The box sits in a top margin of its own, above the plot and the right axis's top label.
+    QMargins margins = chart.Chart()->margins();
+    margins.setTop(steps->sizeHint().height() + 6);
+    chart.Chart()->setMargins(margins);
 }
 
 void HorizonView::Refresh() {
@@ -78,15 +94,35 @@ void HorizonView::hideEvent(QHideEvent* event) {
 void HorizonView::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
     const QSize size = steps->sizeHint();
-    steps->setGeometry(width() - size.width() - 60, 4, size.width() + 20, size.height());
+    steps->setGeometry(width() - size.width() - 28, 2, size.width() + 20, size.height());
+    const QSize button = cancel->sizeHint();
+    cancel->setGeometry(steps->x() - button.width() - 6, 2, button.width(), size.height());
 }
 
 void HorizonView::ShowComputing(bool on) {
     computing = on;
-    if (on)
+    cancel->setVisible(on);
+    if (on) {
         chart.ShowComputing(0, 0);
-    else
+        progressTimer->start();
+    } else {
+        progressTimer->stop();
         chart.ShowDone();
+    }
+}
+
+void HorizonView::ShowProgress() {
+    if (computing) chart.ShowComputing(runner.StartsDone(), runner.StartsAll());
+}
+
+void HorizonView::CancelComputing() {
+    if (!computing) return;
+    runner.Cancel();
+    ShowComputing(false);
+    // What is left on show would be an older network's or table's: nothing is, until the
+    // inputs change (the request stays, so the same inputs do not start it again).
+    last = {};
+    chart.ShowCancelled();
 }
 
 void HorizonView::TakeDelivered() {

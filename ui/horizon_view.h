@@ -5,8 +5,9 @@
 // length, at most 100) while the box says so. It takes seconds on a large table, so it is
 // computed on a HorizonRunner's thread (workbench/horizon/horizon_job.h) from a copy taken here, and
 // only while the tab is shown and when something it reads has changed (the network, the
-// table, the slider, H); the chart says "Počítám…" meanwhile and the window stays responsive.
-// A newer request, hiding the tab or closing the window cancels the running computation.
+// table, the slider, H); the chart says "Počítám…" meanwhile with the start rows done of all,
+// "Zrušit" beside the box ends it, and the window stays responsive. A newer request, hiding
+// the tab or closing the window cancels the running computation too.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,9 @@
 #include "workbench/workbench.h"
 
 class QLineSeries;
+class QPushButton;
 class QSpinBox;
+class QTimer;
 
 class HorizonView : public QChartView {
     Q_OBJECT
@@ -36,6 +39,9 @@ public:
     HorizonChart& Builder() { return chart; }
     QLineSeries* Errors() const { return chart.Errors(); }
     QSpinBox* StepsBox() const { return steps; }
+    // "Zrušit" while computing: the computation ends and the curves of older results go; the
+    // same inputs are not asked again until something they read changes.
+    void CancelComputing();
     const HorizonResult& Last() const { return last; }
 
 signals:
@@ -54,6 +60,7 @@ private slots:
 private:
     void Draw(uint64_t revision, HorizonResult result);
     void ShowComputing(bool on);
+    void ShowProgress();
     void ShowMenu(const QPoint& at);
     void SaveCsvAs();
 
@@ -61,6 +68,8 @@ private:
     const ViewGate gate;
     HorizonChart chart;
     QSpinBox* steps;
+    QPushButton* cancel;
+    QTimer* progressTimer;
     HorizonResult last;
     // The latest request: its revision and what it read; a result of an older one is dropped.
     uint64_t revision = 0;

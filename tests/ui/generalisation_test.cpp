@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QFontMetrics>
+#include <QtCharts/QValueAxis>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -155,6 +158,38 @@ TEST_F(GeneralisationWindowTest, HorizonTabDrawsTheMeanErrorPerStep) {
     ASSERT_TRUE(WaitForHorizon(view));
     EXPECT_EQ(view.Errors()->count(), 10);
     EXPECT_EQ(GridCell(grid, "Y out", 100), before);
+}
+
+// A long computation can be cancelled: the curves go, the chart says so, and the same
+// inputs do not start it again; a new H does. The box "H = auto" sits above the plot, clear of
+// the right axis's top label.
+TEST_F(GeneralisationWindowTest, TheHorizonsComputationCanBeCancelledAndItsBoxCoversNoAxis) {
+    // 100,000 unseen start rows of 100 steps: long enough to be cancelled before it ends.
+    Set("EditDo", "20000");
+    Click("ButtonData");
+    ShowTab(2);
+    HorizonView& view = *Find<HorizonView>("HorizonChart");
+    ASSERT_TRUE(view.Computing());
+    auto* cancel = Find<QPushButton>("ButtonCancelHorizon");
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(view.Computing());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(view.Errors()->count(), 0);
+    EXPECT_EQ(view.Builder().Chart()->title(), U("Výpočet zrušen"));
+    HandlePendingEvents();
+    EXPECT_EQ(view.Errors()->count(), 0); // nothing of the cancelled job arrives
+    view.Refresh();
+    EXPECT_FALSE(view.Computing());
+    view.StepsBox()->setValue(3);
+    EXPECT_TRUE(view.Computing());
+    ASSERT_TRUE(WaitForHorizon(view));
+    EXPECT_EQ(view.Errors()->count(), 3);
+
+    const QRectF plot = view.Builder().Chart()->plotArea();
+    const int labelHalf = QFontMetrics(view.Builder().AxisSteps()->labelsFont()).height() / 2 + 1;
+    EXPECT_LT(view.StepsBox()->geometry().bottom(), plot.top() - labelHalf);
+    EXPECT_LE(view.StepsBox()->geometry().right(), view.width());
 }
 
 TEST_F(GeneralisationWindowTest, HorizonAsksAgainOnlyWhenWhatItReadsChanged) {

@@ -69,6 +69,23 @@ protected:
     PacedRun pacer; // free unless a test holds it
 };
 
+// Before any training the plot says why it is empty and counts whole cycles; after runs the
+// last run's markers stand inside the plot, not on its right edge.
+TEST_F(LearningCurveTest, BeforeTrainingItSaysSoAndAfterItTheLastMarkersStandInside) {
+    ShowLearningTab();
+    EXPECT_EQ(Curve().Chart()->title(), U("Zatím žádné učení"));
+    const QValueAxis* cycles = Curve().AxisCycle();
+    EXPECT_EQ(cycles->min(), 0);
+    // Labels of whole cycles: every step between two labels is at least one cycle.
+    EXPECT_GE((cycles->max() - cycles->min()) / (cycles->tickCount() - 1), 1.0);
+    Train("20");
+    Train("20");
+    EXPECT_EQ(Curve().Chart()->title(), QString());
+    const QLineSeries* runs = Curve().RunErrors();
+    ASSERT_EQ(runs->count(), 2);
+    EXPECT_GT(cycles->max(), runs->at(1).x() * 1.02);
+}
+
 TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
     auto* tabs = Find<QTabBar>("ChartTabs");
     ASSERT_EQ(tabs->count(), 4);

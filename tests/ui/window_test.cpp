@@ -356,7 +356,7 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
     for (const auto& entry : hints) named.push_back(entry.first);
     const std::vector<QString> expected{
         QStringLiteral("BitBtnLoad"),   QStringLiteral("BitBtnSave"),
-        QStringLiteral("CheckBoxAuto"), QStringLiteral("CheckBoxSaveErr"),
+        QStringLiteral("ButtonCancelHorizon"), QStringLiteral("CheckBoxAuto"), QStringLiteral("CheckBoxSaveErr"),
         QStringLiteral("CheckBoxStart"), QStringLiteral("ComboAutoSaveBy"),
         QStringLiteral("EditPocet"),
         QStringLiteral("EditProcent"),  QStringLiteral("ImageIkona"),

@@ -89,6 +89,37 @@ TEST_F(HorizonJobs, TheRunnersResultIsTheFormThreadsBitForBit) {
     ExpectSameResult(got[0].second, expected);
 }
 
+// The progress that the window shows: every start row counted once it is done, of all of
+// them, and a stopped computation never counted as done.
+TEST_F(HorizonJobs, TheProgressCountsTheStartRowsDoneOfAll) {
+    Prepare("12.6", 50);
+    {
+        HorizonJob job = Job(1, 0);
+        HorizonProgress progress;
+        job.progress = &progress;
+        const HorizonResult r = ComputeHorizon(job);
+        ASSERT_GT(r.starts, 0);
+        EXPECT_EQ(progress.all.load(), r.starts);
+        EXPECT_EQ(progress.done.load(), r.starts);
+    }
+    {
+        HorizonJob job = Job(2, 0);
+        HorizonProgress progress;
+        job.progress = &progress;
+        std::atomic<bool> stop{true};
+        const HorizonResult r = ComputeHorizon(job, &stop);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_GT(progress.all.load(), 0);
+        EXPECT_EQ(progress.done.load(), 0);
+    }
+    Deliveries deliveries;
+    HorizonRunner runner(deliveries.Sink());
+    runner.Start(Job(3, 0));
+    ASSERT_TRUE(deliveries.WaitFor(1));
+    EXPECT_EQ(runner.StartsDone(), deliveries.Taken()[0].second.starts);
+    EXPECT_EQ(runner.StartsAll(), runner.StartsDone());
+}
+
 TEST_F(HorizonJobs, CopyingTheNetworkLeavesTheRandomSequenceWhereItWas) {
     Prepare("6", 50);
     const RandomState before = CurrentRandomState();

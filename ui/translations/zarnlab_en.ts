@@ -302,6 +302,14 @@
         <source>Žádná síť</source>
         <translation>No network</translation>
     </message>
+    <message>
+        <source>Zatím žádné učení</source>
+        <translation>No training yet</translation>
+    </message>
+    <message>
+        <source>Výpočet zrušen</source>
+        <translation>Computation cancelled</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
@@ -325,10 +333,6 @@
         <translation>off</translation>
     </message>
     <message>
-        <source>Auto učení skončí samo, když se průměrná chyba neučené části (řádky za učenou částí) tolik běhů za sebou nezlepšila, a vrátí síť běhu s nejmenší touto chybou (z paměti, ne ze souboru). vyp. (0): učí se, dokud políčko neodškrtnete</source>
-        <translation>Auto training stops by itself when the mean error of the unseen part (the rows after the learned part) has not improved for this many runs in a row, and brings back the network of the run with the smallest such error (from memory, not from a file). off (0): it trains until you untick the box</translation>
-    </message>
-    <message>
         <source>Auto save: celá tabulka</source>
         <translation>Auto save: whole table</translation>
     </message>
@@ -339,10 +343,6 @@
     <message>
         <source>Podle které průměrné chyby Y ukládá Auto save: celé tabulky (jako popisek „Chyba Y out“), nebo jen neučené části, tedy síť, která nejlépe zobecňuje</source>
         <translation>Which mean Y error Auto save follows: the whole table’s (as the label “Chyba Y out”), or only the unseen part’s, that is the network that generalises best</translation>
-    </message>
-    <message>
-        <source>Průměrné chyby učené a neučené části tabulky zvlášť (řádky, které učení nikdy nevidělo)</source>
-        <translation>Mean errors of the learned and the unseen part of the table apart (rows that training never saw)</translation>
     </message>
     <message>
         <source>Y norm out: %1</source>
@@ -375,6 +375,22 @@
     <message>
         <source>chyba Y out %1 (učená %2 / neučená %3)</source>
         <translation>error Y out %1 (learned %2 / unseen %3)</translation>
+    </message>
+    <message>
+        <source>Počet běhů Auto učení za sebou, které nezlepšily průměrnou chybu |Y out - Y| neučené části (řádků za učenou částí, které učení nikdy nevidělo): po tolika bězích Auto učení skončí samo a vrátí síť s nejmenší touto chybou, běh, který průběh učení značí jako nejlepší, nebo síť, ze které začalo (z paměti, ne ze souboru). vyp. (0): učí se, dokud políčko neodškrtnete</source>
+        <translation>The number of automatic training runs in a row that did not improve the mean error |Y out - Y| of the unseen part (the rows after the learned part, which training never saw): after that many runs automatic training stops by itself and brings back the network with the smallest such error, the run the learning curve marks best, or the network it started from (from memory, not from a file). off (0): it trains until you untick the box</translation>
+    </message>
+    <message>
+        <source>Průměrná chyba |Y norm out - Y norm| zvlášť pro řádky, na kterých se síť učila (učená část, podle posuvníku), a pro řádky za nimi, které učení nikdy nevidělo (neučená část): když neučená roste, zatímco učená klesá, síť se přeučuje</source>
+        <translation>The mean error |Y norm out - Y norm| apart for the rows the network learned from (the learned part, set by the slider) and for the rows after them, which training never saw (the unseen part): when the unseen one rises while the learned one falls, the network over-fits</translation>
+    </message>
+    <message>
+        <source>řádků: učená %1 / neučená %2</source>
+        <translation>rows: learned %1 / unseen %2</translation>
+    </message>
+    <message>
+        <source>Auto učení vrátilo síť, ze které začalo</source>
+        <translation>Auto training brought back the network it started from</translation>
     </message>
 </context>
 <context>
@@ -837,6 +853,14 @@
     <message>
         <source>Soubory CSV (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Zrušit</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Ukončí výpočet chyby podle horizontu; znovu se spustí, až se změní síť, data, posuvník nebo H</source>
+        <translation>Ends the computation of the error by horizon; it starts again once the network, the data, the slider or H changes</translation>
     </message>
 </context>
 <context>

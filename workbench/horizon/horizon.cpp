@@ -31,7 +31,8 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTa
 }
 
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
-                             int learnedPercent, int steps, const StopFlag* stop) {
+                             int learnedPercent, int steps, const StopFlag* stop,
+                             HorizonProgress* progress) {
     HorizonResult result;
     const int width = inputWidth;
     const int64_t rows = static_cast<int64_t>(columns.y.size());
@@ -51,6 +52,10 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
     ZARN_DATA inputs(width), outputs(1);
     double* window = inputs.values;
     const int64_t first = std::max<int64_t>(LastLearnedRow(static_cast<int>(rows), learnedPercent) + 1, width + 1);
+    if (progress != nullptr) {
+        progress->done.store(0, std::memory_order_relaxed);
+        progress->all.store(std::max<int64_t>(rows - first, 0), std::memory_order_relaxed);
+    }
     for (int64_t start = first; start < rows && !result.stopped; ++start) {
         ++result.starts;
         std::copy(yNorm.begin() + (start - width), yNorm.begin() + start, window);
@@ -70,6 +75,8 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
             std::copy(window + 1, window + width, window);
             window[width - 1] = ReadBackNumber(output);
         }
+        if (progress != nullptr && !result.stopped)
+            progress->done.store(result.starts, std::memory_order_relaxed);
     }
     for (int h = 0; h < steps; ++h) {
         if (result.counts[h] == 0) continue;

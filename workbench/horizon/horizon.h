@@ -34,11 +34,19 @@ struct HorizonColumns {
 };
 HorizonColumns ReadHorizonColumns(const DataTable& table);
 
+// How far a computation of the error by horizon is, for another thread to read while it runs:
+// the start rows done, of all it has.
+struct HorizonProgress {
+    std::atomic<int64_t> done{0}, all{0};
+};
+
 // The error by horizon for `steps` steps (at least 1) of a network of `inputWidth` inputs.
 // `stop`, when set, ends the work within one forward pass; the result then says `stopped`.
+// `progress`, when set, counts the start rows as they are done.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
                              int learnedPercent, int steps,
-                             const StopFlag* stop = nullptr);
+                             const StopFlag* stop = nullptr,
+                             HorizonProgress* progress = nullptr);
 // The same, reading the columns from the table.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                              int learnedPercent, int steps,

@@ -7,7 +7,7 @@ HorizonResult ComputeHorizon(HorizonJob& job, const StopFlag* stop) {
     const HorizonInput& in = job.input;
     if (!job.network) job.network = std::make_unique<ZARN_NETWORK>(); // empty: no forward pass
     return ErrorByHorizon(*job.network, in.inputWidth, in.columns, in.learnedPercent, in.steps,
-                          stop);
+                          stop, job.progress);
 }
 
 HorizonRunner::HorizonRunner(Deliver deliver, Compute compute)
@@ -19,6 +19,7 @@ void HorizonRunner::Cancel() {
 }
 
 void HorizonRunner::Start(HorizonJob job) {
+    job.progress = &progress;
     runner.Start([this, job = std::move(job)](const StopFlag& stop) mutable {
         HorizonResult result;
         try {

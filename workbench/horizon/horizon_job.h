@@ -16,11 +16,13 @@
 #include "workbench/training/background_runner.h"
 
 // One computation: the inputs and a copy of the network, which the job owns. `revision` tells
-// the owner which request the result answers.
+// the owner which request the result answers; `progress`, when set (the runner's), counts its
+// start rows as they are done.
 struct HorizonJob {
     uint64_t revision = 0;
     HorizonInput input;
     std::unique_ptr<ZARN_NETWORK> network;
+    HorizonProgress* progress = nullptr;
 };
 
 // The error by horizon of the job (its copy of the network passes forward, nothing else moves).
@@ -50,9 +52,14 @@ public:
     void Cancel();
     // True from Start until the job has ended (delivered or stopped).
     bool Running() const { return runner.Busy(); }
+    // The running job's start rows done and all it has (0 of 0 until it has counted them);
+    // any thread may read them.
+    int64_t StartsDone() const { return progress.done.load(std::memory_order_relaxed); }
+    int64_t StartsAll() const { return progress.all.load(std::memory_order_relaxed); }
 
 private:
     const Deliver deliver;
     const Compute compute;
+    HorizonProgress progress;
     BackgroundRunner runner; // last: its thread ends before the members above go away
 };
