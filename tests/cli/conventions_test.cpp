@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <regex>
 
 #include "tests/support/process.h"
@@ -131,6 +132,16 @@ TEST_F(CliConventions, MessagesFollowTheLocaleAsTheWindowsDo) {
     }
 }
 
+// The English texts come from the window's catalogue built in as text: zarnlab-cli itself
+// still needs no Qt library (only its chart helper does).
+TEST_F(CliConventions, TheProgramNeedsNoQtLibrary) {
+    const auto r = zarn_test::RunCli({zarn_test::Cli}, dir, dir, std::chrono::seconds(60),
+                                     "/usr/bin/ldd");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("libc.so"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("libQt"), std::string::npos) << r.out;
+}
+
 #ifdef ZARN_HAVE_CHART
 TEST_F(CliConventions, TheChartsTextsFollowTheLocale) {
     const struct {
@@ -206,7 +217,17 @@ TEST_F(CliConventions, FilesWrittenToStandardOutputOrADevice) {
         EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
         EXPECT_TRUE(std::regex_search(full.out, SummaryStart)) << full.out;
     }
-    // The report reads "-" as standard input, and its table goes before a chart on "-" too.
+    // A sweep's results on "-" go to standard output, as without --out; the report reads "-"
+    // as standard input.
+    const std::vector<std::string> sweep = {"sweep", "--net", "2-2-1", "--cycles", "1", "--seed", "1"};
+    std::vector<std::string> toDash = sweep;
+    toDash.insert(toDash.end(), {"--out", "-"});
+    const auto dash = Run(toDash), plain = Run(sweep);
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_EQ(dash.out.rfind("{", 0), 0u) << dash.out;
+    EXPECT_EQ(std::count(dash.out.begin(), dash.out.end(), '\n'),
+              std::count(plain.out.begin(), plain.out.end(), '\n'));
+    EXPECT_FALSE(fs::exists(dir / "-"));
     const auto none = Run({"report", "-"});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("no finished run"), std::string::npos) << none.err;
