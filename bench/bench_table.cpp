@@ -11,7 +11,9 @@
 //   numbers as "%.10g" texts into one file and reading them back.
 // - load of crafted network files of 20 and 40 MB (a 4-7-1 network, then blank lines, or keys
 //   of another section), each in a fresh process of its own: the growth of the peak resident
-//   memory over the file's size, and the time of the larger over the smaller.
+//   memory over the file's size, and the time of the larger over the smaller;
+// - the learning history of a long session: its memory at 1e6 and 1e8 cycles, and the bytes
+//   its spool takes on disk per cycle.
 // Each stage runs a few rounds alternating with its floor; the figures are the best rounds (the
 // machine is shared, and the best round is the one least disturbed by others). The last lines
 // are the ratios (time over the floor's time) and the peak resident memory.
@@ -415,6 +417,27 @@ int main(int argc, char** argv) {
                     f == &million ? "1e6" : "1e8", f->bytes / 1048576, f->growthKb / 1024,
                     f->seconds);
 
+    // ---- the learning history's spool: disk a cycle, and the CSV formatted from it
+    const fs::path cache = fs::temp_directory_path() / ("zarn_bench_spool_" + std::to_string(getpid()));
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    constexpr long long SpoolCycles = 1000000;
+    double spoolBytes = 0, csvSeconds = 0;
+    {
+        LearningHistory history;
+        std::vector<double> errors(10000);
+        for (long long done = 0; done < SpoolCycles; done += static_cast<long long>(errors.size())) {
+            for (size_t i = 0; i < errors.size(); ++i) errors[i] = 1.0 / double(done + i + 1);
+            history.AddCycleErrors(errors);
+        }
+        for (const auto& entry : fs::directory_iterator(cache / "zarnlab"))
+            spoolBytes += double(entry.file_size());
+        csvSeconds = Seconds([&] { history.WriteCsv((cache / "history.csv").string()); });
+    }
+    fs::remove_all(cache, ec);
+    unsetenv("XDG_CACHE_HOME");
+    std::printf("learning history's spool of 1e6 cycles: %.1f MB on disk, its CSV written in "
+                "%.2f s\n", spoolBytes / 1048576, csvSeconds);
+
     std::printf("ratio load-memory-vs-file %.2f\n", memoryRatio);
     std::printf("ratio load-memory-vs-file-of-keys %.2f\n", keysRatio);
     std::printf("ratio load-time-per-byte-40mb-vs-20mb %.2f\n", timeRatio);
@@ -427,6 +450,7 @@ int main(int argc, char** argv) {
     std::printf("key-heavy-load-us-per-key %.2f\n", microsecondsPerKey);
     std::printf("ratio history-memory-1e8-vs-1e6 %.2f\n", hundredMillion.bytes / million.bytes);
     std::printf("history-peak-mb-1e8-cycles %.1f\n", hundredMillion.growthKb / 1024);
+    std::printf("ratio history-spool-bytes-per-cycle %.2f\n", spoolBytes / SpoolCycles);
     std::printf("peak-mb %ld\n", peakMb);
     return 0;
 }

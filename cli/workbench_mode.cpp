@@ -124,14 +124,9 @@ private:
         workbench.SetPatience(o.patience);
         if (o.autoSaveByUnseen) workbench.SetAutoSaveBy(AutoSaveBy::Unseen);
         if (o.net) state.startShape = *o.net;
-        // The per-cycle lines of --history go into its temporary file as they come (a failure
-        // to create it shows when the history is written at the end), or into the scratch file
-        // until the end for a file written directly (standard output, a device); without
-        // --history none are kept.
-        if (o.history && !WritesDirectly(OutputFile(*o.history)))
-            state.history.StreamCsvTo(*o.history);
-        else if (!o.history)
-            state.history.KeepCsv(false);
+        // Every cycle's error waits in the history's spool for --history; without it none is
+        // kept.
+        if (!o.history) state.history.KeepCsv(false);
         return Command([&] { workbench.FormCreate(&form); });
     }
 

@@ -8,7 +8,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -215,6 +214,10 @@ int CreateTemporary(const std::string& dir, const std::string& base, mode_t mode
 
 } // namespace
 
+void RemoveStaleTemporaryFiles(const std::string& dir) {
+    RemoveStaleTemporaries(dir);
+}
+
 void RemoveTemporaryFileOnSignal() {
     for (TempSlot& slot : tempSlots)
         if (slot.state.load() == 2) unlink(slot.path);
@@ -282,23 +285,15 @@ int FileReplacement::OpenDirect() {
     return fd < 0 ? Fail(errno) : 0;
 }
 
-int FileReplacement::OpenAnonymous() {
+int FileReplacement::OpenScratch(const std::string& dir, const std::string& base) {
     Abandon();
     error = 0;
     size = 0;
     path.clear();
     target.clear();
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = tmp && *tmp ? tmp : "/tmp";
-    fd = open(dir.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-    if (fd >= 0) return 0;
-    // A file system without unnamed files: a named one, removed at once.
-    fd = CreateTemporary(dir, "zarnlab", 0600, temp, slot);
-    if (fd < 0) return Fail(errno);
-    unlink(temp.c_str());
-    temp.clear();
-    UnregisterTemp(slot);
-    return 0;
+    RemoveStaleTemporaries(dir);
+    fd = CreateTemporary(dir, base, 0600, temp, slot);
+    return fd < 0 ? Fail(errno) : 0;
 }
 
 int FileReplacement::Write(std::string_view data) {

@@ -27,6 +27,10 @@ bool WritesDirectly(const std::string& path);
 // in whatever process, pid namespace or machine it was made.
 int ReplaceFileContent(const std::string& path, std::string_view data);
 
+// Removes the temporary files of `dir` that no save or scratch file holds any more, as a save
+// into that folder does first.
+void RemoveStaleTemporaryFiles(const std::string& dir);
+
 // The same replacement written piece by piece, for content too long to hold in memory (the
 // learning history's CSV of a long run): Open creates the temporary file beside the target with
 // the same checks, Write appends, Commit syncs it and renames it over the target. Until Commit
@@ -34,8 +38,10 @@ int ReplaceFileContent(const std::string& path, std::string_view data);
 // call gives 0 or an errno value; after a failure every later call gives the first one. A
 // target that WritesDirectly names is written as it comes (Rewind and ReadAt then fail with
 // ESPIPE, and Commit only closes it).
-// A replacement opened with OpenAnonymous has no target and no name: a scratch file in the
-// folder of temporary files that vanishes when it is closed.
+// A replacement opened with OpenScratch has no target: a scratch file, named and locked as a
+// save's temporary file is, that only Abandon (and the destructor) ends, removing it; a signal
+// handler's RemoveTemporaryFileOnSignal removes it too, and one that a crash left is stale,
+// removed by the next OpenScratch or save into its folder.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -44,7 +50,8 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     int Open(const std::string& path);
-    int OpenAnonymous();
+    // A scratch file in the folder `dir` (which must exist), named for `base`.
+    int OpenScratch(const std::string& dir, const std::string& base);
     int Write(std::string_view data);
     // Drops what was written, so that the content starts over.
     int Rewind();
@@ -54,8 +61,7 @@ public:
     long Size() const { return size; }
     int Commit();
     void Abandon();
-    bool IsOpen() const { return fd >= 0; }
-    // The path given to Open (empty for an anonymous file).
+    // The path given to Open (empty for a scratch file).
     const std::string& Path() const { return path; }
 
 private:

@@ -10,6 +10,7 @@
 #include "text/random.h"
 #include "text/text.h"
 #include "workbench/files/autosave_folder.h"
+#include "workbench/history/history_spool.h"
 #include "workbench/messages.h"
 
 std::string TrainingCountText(const WorkbenchResults& results) {
@@ -72,6 +73,7 @@ void TFormBase::FormCreate(Sender sender) {
     state.MinWidth = form.Width();
     state.MinHeight = form.Height();
     Randomize();
+    RemoveStaleHistorySpools(); // a crash of an earlier session left them
     state.ProgramDir = ExtractFileDir(form.ExeName());
     // The dialogs start where the automatic save goes: beside the program, or in the user's
     // data folder when the program's folder cannot be written.

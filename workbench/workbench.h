@@ -94,7 +94,7 @@ public:
     ProgramState& State() { return state; }
     const ProgramState& State() const { return state; }
 
-    // Start-up: minimum size, seeding, ProgramDir, the dialogs' folder, the start shape
+    // Start-up: minimum size, seeding, the history spools a crash left removed, ProgramDir, the dialogs' folder, the start shape
     // (State().startShape) into EditNet, then ButtonBuildClick and ButtonDataClick.
     void FormCreate(Sender sender);
     // Builds the network from EditNet, ticks Start, shows the synapse count, then ButtonDataClick.

@@ -1,12 +1,15 @@
 // The learning history: runs and cycles, the CSV export, and the thinned curves.
 #include "workbench/history/learning_history.h"
+#include "workbench/history/history_spool.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -171,32 +174,75 @@ TEST(LearningHistory, WriteCsvReplacesTheWholeFileOrLeavesItAsItWas) {
     EXPECT_EQ(ReadAll(file), h.Csv());
 }
 
-// A long session: the CSV lines go to the temporary file beside the target as the cycles come,
-// the target stays as it was until the end, and the end gives the same bytes as Csv().
-TEST(LearningHistory, StreamedCsvGrowsBesideItsTargetAndReplacesItAtTheEnd) {
+// The spool files of the cache folder `cache` (XDG_CACHE_HOME), with their sizes.
+std::vector<uintmax_t> SpoolSizes(const std::filesystem::path& cache) {
+    std::vector<uintmax_t> sizes;
+    const auto folder = cache / "zarnlab";
+    if (!std::filesystem::exists(folder)) return sizes;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".history."))
+            sizes.push_back(entry.file_size());
+    return sizes;
+}
+
+// A long session: every cycle's error waits in a named file of the user's cache folder, eight
+// bytes a cycle, the target untouched until the end, which formats the same bytes as Csv();
+// the file goes with the history.
+TEST(LearningHistory, TheCyclesWaitInANamedSpoolOfTheCacheFolderAtEightBytesACycle) {
     TempDir dir;
+    ASSERT_EQ(setenv("XDG_CACHE_HOME", (dir.Path() / "cache").c_str(), 1), 0);
     const auto file = dir.Path() / "history.csv";
     WriteAll(file, "old");
-    LearningHistory h;
-    ASSERT_EQ(h.StreamCsvTo(file.string()), 0);
-    std::vector<double> errors(300000);
-    for (size_t i = 0; i < errors.size(); ++i) errors[i] = 1.0 / double(i + 1);
-    h.AddCycleErrors(errors);
-    h.EndRun(Evaluated(0.5, 0.25));
-    h.AddCycleErrors(errors);
-    uintmax_t streamed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        if (entry.path() != file) streamed += entry.file_size();
-    EXPECT_GT(streamed, 300000u * 8); // written during the run, not held in memory
-    EXPECT_EQ(ReadAll(file), "old");
-    const std::string expected = h.Csv();
-    // The run still on: its means and its parts' means are empty.
-    EXPECT_TRUE(expected.ends_with("\n2,600000,3.33333333333333E-6,,,,,,\n"));
-    EXPECT_EQ(h.WriteCsv(file.string()), 0);
-    EXPECT_EQ(ReadAll(file), expected);
+    {
+        LearningHistory h;
+        EXPECT_TRUE(SpoolSizes(dir.Path() / "cache").empty()); // nothing trained, no file
+        std::vector<double> errors(300000);
+        for (size_t i = 0; i < errors.size(); ++i) errors[i] = 1.0 / double(i + 1);
+        h.AddCycleErrors(errors);
+        h.EndRun(Evaluated(0.5, 0.25));
+        h.AddCycleErrors(errors);
+        const std::vector<uintmax_t> sizes = SpoolSizes(dir.Path() / "cache");
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_LE(sizes[0], 600000u * 8); // written during the run, not held in memory
+        EXPECT_GE(sizes[0], (600000u - HistorySpool::BufferValues) * 8);
+        EXPECT_LT(h.MemoryBytes(), size_t(8) << 20);
+        EXPECT_EQ(ReadAll(file), "old");
+        const std::string expected = h.Csv();
+        // The run still on: its means and its parts' means are empty.
+        EXPECT_TRUE(expected.ends_with("\n2,600000,3.33333333333333E-6,,,,,,\n"));
+        EXPECT_TRUE(expected.find("\n1,300000,3.33333333333333E-6,0.5,0.25,,,,\n2,300001,1,,") !=
+                    std::string::npos);
+        EXPECT_EQ(h.WriteCsv(file.string()), 0);
+        EXPECT_EQ(ReadAll(file), expected);
+        // A clear empties the file and starts over.
+        h.Clear();
+        h.AddCycleErrors(std::span<const double>(errors).first(3));
+        EXPECT_EQ(h.Csv(), std::string(LearningHistory::CsvHeader) +
+                               "\n1,1,1,,,,,,\n1,2,0.5,,,,,,\n1,3,0.333333333333333,,,,,,\n");
+    }
+    EXPECT_TRUE(SpoolSizes(dir.Path() / "cache").empty()); // gone with the history
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
-              1); // no temporary file left
+              2); // the CSV and the cache folder: no temporary file left
+    unsetenv("XDG_CACHE_HOME");
+}
+
+// A spool that a crash left (no process holds its lock) goes at the next start; a live one stays.
+TEST(LearningHistory, AStaleSpoolGoesAtTheNextStartALiveOneStays) {
+    TempDir dir;
+    ASSERT_EQ(setenv("XDG_CACHE_HOME", (dir.Path() / "cache").c_str(), 1), 0);
+    LearningHistory live;
+    const double error = 0.5;
+    live.AddCycleErrors({&error, 1});
+    std::filesystem::create_directories(dir.Path() / "cache" / "zarnlab");
+    WriteAll(dir.Path() / "cache" / "zarnlab" / ".history.99999-1-2.tmp", std::string(64, 'x'));
+    WriteAll(dir.Path() / "cache" / "zarnlab" / "notes.txt", "mine");
+    ASSERT_EQ(SpoolSizes(dir.Path() / "cache").size(), 2u);
+    RemoveStaleHistorySpools();
+    EXPECT_EQ(SpoolSizes(dir.Path() / "cache").size(), 1u); // the live one
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "cache" / "zarnlab" / "notes.txt"));
+    EXPECT_EQ(live.Csv(), std::string(LearningHistory::CsvHeader) + "\n1,1,0.5,,,,,,\n");
+    unsetenv("XDG_CACHE_HOME");
 }
 
 // What the learning curve needs of the cycles stays the same size however long the session:

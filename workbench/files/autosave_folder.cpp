@@ -17,7 +17,9 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + "/" + name;
 }
 
-std::string HomeFolder() {
+} // namespace
+
+std::string UserHomeFolder() {
     const char* home = std::getenv("HOME");
     if (home && *home) return home;
     std::vector<char> buffer(16384);
@@ -29,7 +31,18 @@ std::string HomeFolder() {
     return "";
 }
 
-} // namespace
+std::string CacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    std::string folder;
+    if (xdg && *xdg == '/') {
+        folder = Join(xdg, DataFolderName);
+    } else {
+        const std::string home = UserHomeFolder();
+        if (home.empty()) return "";
+        folder = Join(Join(home, ".cache"), DataFolderName);
+    }
+    return MakeDataFolder(folder) == 0 ? folder : "";
+}
 
 int MakeDataFolder(const std::string& path) {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
@@ -59,7 +72,7 @@ std::string AutosaveFolder(const std::string& programDir, int* folderError) {
     if (facts.programDirExists && !facts.programDirWritable) {
         const char* xdg = std::getenv("XDG_DATA_HOME");
         facts.xdgDataHome = xdg ? xdg : "";
-        facts.home = HomeFolder();
+        facts.home = UserHomeFolder();
     }
     const std::string folder = ChooseAutosaveFolder(programDir, facts);
     const int err = folder != programDir ? MakeDataFolder(folder) : 0;

@@ -1,5 +1,6 @@
 #pragma once
-// Where "Auto save" writes Autosave.ini, and where the network file dialogs start.
+// Where "Auto save" writes Autosave.ini, and where the network file dialogs start; and the
+// user's folders it may fall back on.
 //
 // Beside the program when the program's folder can be written (a build run from its own
 // folder), otherwise in the user's data folder: $XDG_DATA_HOME/zarnlab, or ~/.local/share/zarnlab
@@ -24,6 +25,14 @@ std::string ChooseAutosaveFolder(const std::string& programDir, const AutosaveFo
 // `folderError` (when given) gets the errno value of the step that failed, so that the save
 // can say why (a read-only home gives EACCES or EROFS, not the ENOENT of the save after it).
 std::string AutosaveFolder(const std::string& programDir, int* folderError = nullptr);
+
+// The user's home folder: $HOME, else the password database's; "" when unknown.
+std::string UserHomeFolder();
+
+// The program's folder in the user's cache: $XDG_CACHE_HOME/zarnlab, or ~/.cache/zarnlab when
+// XDG_CACHE_HOME is unset, empty or relative; made (MakeDataFolder) when missing. "" when it
+// cannot be made (no home, a read-only one).
+std::string CacheFolder();
 
 // mkdir -p with mode 0700 for the folders it makes. Gives 0 when `path` is a folder after it,
 // else the errno value of the step that failed (ENOTDIR for a name that is not a folder).

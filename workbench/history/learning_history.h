@@ -1,14 +1,13 @@
 #pragma once
 // The learning history since the last build, load or fresh start of training: the training
-// error of every cycle trained, and for every training run the two mean errors of the
-// evaluation that followed it and whether the automatic save kept the network of that run.
-// The learning curve draws it and exports it as CSV. Owned by the user-interface thread; a run
-// on the worker thread hands its cycle errors over and they are added here.
+// error of every cycle trained, and for every training run the errors of the evaluation that
+// followed it and whether the automatic save kept the network of that run. The learning curve
+// draws it and exports it as CSV. Owned by the user-interface thread; a run on the worker
+// thread hands its cycle errors over and they are added here.
 //
 // Its memory does not grow with the cycles: the curve keeps the lowest and highest error of
-// stretches of cycles (every cycle while they fit, see CurveSummary), and the per-cycle CSV
-// lines go to a file as they come (a scratch file, or with StreamCsvTo the temporary file of
-// the CSV's own target).
+// stretches of cycles (CurveSummary, curve_summary.h), and every cycle's error waits for the
+// CSV in a file, a double a cycle (HistorySpool, history_spool.h).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,11 +16,9 @@
 #include <vector>
 
 #include "workbench/evaluation/evaluation_errors.h"
+#include "workbench/history/curve_summary.h"
 
-// One point of a curve.
-struct CurvePoint {
-    double x = 0, y = 0;
-};
+class HistorySpool;
 
 // How a training run ended: what the evaluation after it gave, and what became of it.
 struct RunOutcome {
@@ -37,38 +34,6 @@ struct LearningRun {
     int64_t firstCycle = 0; // cycle number (see LearningHistory) of its first cycle
     int64_t cycleCount = 0; // cycles it trained (fewer than asked when it was stopped)
     RunOutcome outcome;
-};
-
-// The training errors of a sequence of cycles as far as a thinned curve needs them, in bounded
-// memory: the cycles are cut into blocks of equal length (a power of two), and each block keeps
-// its lowest and its highest error with their cycle numbers. A block holds one cycle until
-// there are Capacity of them; then neighbouring blocks merge pairwise, and so on. While the
-// blocks hold one cycle each, Thin gives exactly what ThinCurve gives for all the values.
-class CurveSummary {
-public:
-    static constexpr size_t Capacity = size_t(1) << 17;
-
-    void Clear();
-    void Add(double error);
-    int64_t Count() const { return count; }
-    // As ThinCurve, x the cycle number (from 1); bucket borders fall on block borders once the
-    // blocks hold more than one cycle.
-    std::vector<CurvePoint> Thin(size_t maxPoints) const;
-    // The bytes it holds.
-    size_t MemoryBytes() const { return blocks.capacity() * sizeof(Block); }
-
-private:
-    struct Extreme {
-        double y = 0;
-        int64_t cycle = 0;
-    };
-    struct Block {
-        Extreme low, high;
-    };
-    std::vector<Block> blocks;
-    int64_t count = 0;
-    int64_t blockSize = 1;
-    double lastError = 0;
 };
 
 class LearningHistory {
@@ -98,11 +63,8 @@ public:
     // only when there is something new to draw.
     uint64_t Revision() const { return revision; }
 
-    // The curves for the chart, each thinned to at most `maxPoints` points so that a history
-    // of a million cycles draws as fast as a short one. Nothing is dropped while the points
-    // fit. Otherwise the points are cut into stretches of equal length (buckets) and each bucket
-    // gives its lowest and its highest point, in their order, so spikes and dips stay
-    // visible. maxPoints 1 gives the last point; 0 gives none.
+    // The curves for the chart, each thinned (ThinCurve) to at most `maxPoints` points so that
+    // a history of a million cycles draws as fast as a short one, spikes and dips kept.
     // Training error per cycle: x the cycle number, y its training error.
     std::vector<CurvePoint> TrainingErrorCurve(size_t maxPoints) const;
     // Mean errors of the whole table per evaluated run: x the cycle number of the run's last
@@ -115,14 +77,10 @@ public:
     // has one.
     int64_t BestUnseenRun() const;
 
-    // Where the CSV lines go. By default a scratch file in the folder of temporary files
-    // (TMPDIR, else /tmp), so that any later WriteCsv has them. KeepCsv(false) keeps none
-    // (WriteCsv and Csv then fail with ENODATA): for a session that never writes the CSV.
-    // StreamCsvTo(path) writes them into the temporary file of a later WriteCsv(path), which
-    // then only adds the last line and renames it; the old file stays until then. A failure
-    // to create that file gives its errno value and keeps the scratch file.
+    // Whether every cycle's error is kept for the CSV (by default, in a HistorySpool made at
+    // the first cycle). KeepCsv(false) keeps none (WriteCsv then fails with ENODATA): for a
+    // session that never writes the CSV. Set it before the first cycle.
     void KeepCsv(bool keep);
-    int StreamCsvTo(const std::string& path);
 
     // The history as CSV text, ASCII, LF line ends. The header line is
     //   run,cycle,training_error,error_norm,error,error_learned_norm,error_learned,
@@ -137,11 +95,11 @@ public:
     // (pandas, R, gnuplot) read as numbers.
     std::string Csv() const;
     // Writes Csv() as the whole content of the file at `path`, all or nothing (the old file
-    // stays when the write fails). Gives 0, or the errno value of the failure (also of a
-    // failed write of the lines before). The stream of StreamCsvTo(path) ends with it.
+    // stays when the write fails), formatting it piece by piece from the spool. Gives 0, or
+    // the errno value of the failure (also of a failed write of the spool before).
     int WriteCsv(const std::string& path) const;
 
-    // The bytes the history holds in memory (not the CSV lines on disk).
+    // The bytes the history holds in memory (not the spool's file).
     size_t MemoryBytes() const;
 
     static constexpr const char* CsvHeader =
@@ -149,22 +107,14 @@ public:
         "error_unseen_norm,error_unseen";
 
 private:
-    class CsvSpool;
-    CsvSpool* Spool() const;
-    // The CSV line of the last cycle of the run on, which waits for the run's end.
-    std::string PendingLine(const LearningRun* ended) const;
-    void AppendPendingLine(std::string& line, const LearningRun* ended) const;
+    // Formats the CSV piece by piece, each piece handed to `write` (which gives 0 or an errno
+    // value). Gives 0 or the first errno value.
+    template <class Write>
+    int FormatCsv(Write&& write) const;
 
     CurveSummary trainingErrors;
     std::vector<LearningRun> runs;
     uint64_t revision = 0;
-    mutable bool keepCsv = true;
-    bool pending = false; // the last cycle's line is not written yet
-    double pendingError = 0;
-    mutable std::unique_ptr<CsvSpool> spool;
+    bool keepCsv = true;
+    std::unique_ptr<HistorySpool> spool; // every cycle's error; made at the first cycle
 };
-
-// The points x = first + i, y = values[i], thinned as described above.
-std::vector<CurvePoint> ThinCurve(std::span<const double> values, double first, size_t maxPoints);
-// The points thinned as described above.
-std::vector<CurvePoint> ThinCurve(std::span<const CurvePoint> points, size_t maxPoints);
