@@ -63,8 +63,9 @@ ChildResult RunCli(const std::vector<std::string>& args) {
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        if (freopen("/dev/null", "w", stdout) == nullptr ||
+            freopen("/dev/null", "w", stderr) == nullptr)
+            _exit(127);
         std::vector<char*> argv{const_cast<char*>(Cli.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
