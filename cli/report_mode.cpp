@@ -1,14 +1,18 @@
 // zarnlab-cli report: sweeps' records ranked by configuration, as a table and a chart.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <new>
 
 #include "cli/arguments.h"
 #include "cli/modes.h"
+#include "sweep/results_file.h"
 #include "sweep/run_record.h"
 #include "sweep/sweep_report.h"
 #include "text/cp1250.h"
+#include "text/file_open.h"
 #include "text/text.h"
 
 #ifdef ZARN_HAVE_CHART
@@ -28,7 +32,15 @@ ReportOptions ParseReportOptions(const std::vector<std::string>& args) {
     ReportOptions o;
     CliSyntax syntax;
     syntax.options = {
-        {"--error", [&](const std::string& v) { o.errorKey = v; }},
+        {"--error", [&](const std::string& v) {
+             const std::vector<std::string>& keys = ErrorKeys();
+             if (std::find(keys.begin(), keys.end(), v) == keys.end()) {
+                 std::string names;
+                 for (const std::string& key : keys) names += (names.empty() ? "" : ", ") + key;
+                 throw BadValue("needs one of " + names + ", not '" + v + "'");
+             }
+             o.errorKey = v;
+         }},
         {"--chart", [&](const std::string& v) { o.chart = FileName(v); }},
     };
     syntax.operand = [&](const std::string& file) { o.files.push_back(file); };
@@ -39,13 +51,49 @@ ReportOptions ParseReportOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-// Reads every record of the stream; lines that are not records are skipped.
-void ReadRecords(std::istream& in, SweepReport& report) {
-    std::string line;
-    while (std::getline(in, line)) {
-        if (in.eof() || line.empty() || line.front() != '{') continue; // a torn last line too
-        if (const auto record = ParseRecordLine(line)) report.Add(*record);
-    }
+// Reads every record of `fd` into the report, counting what it skipped. Gives 0 or the errno
+// of a failed read.
+int ReadRecords(int fd, SweepReport& report, ResultsSkips& skips) {
+    return ReadResults(fd, [&](nlohmann::json& record) { return report.Add(record); }, skips);
+}
+
+// Standard input as RESULTS: a file or a pipe, not a device that never ends (/dev/zero) nor a
+// terminal.
+bool IsReadableInput(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 &&
+           (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+std::string Count(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The report's last line when it left anything out: what and why, or "" for nothing.
+std::string SkippedText(uint64_t stopped, uint64_t failed, const std::string& errorKey,
+                        const ResultsSkips& skips) {
+    std::vector<std::string> runs, lines;
+    if (stopped) runs.push_back(Count(stopped, "stopped run", "stopped runs") +
+                                " (a resumed sweep runs them again)");
+    if (failed) runs.push_back(Count(failed, "run", "runs") + " that failed or have no " + errorKey);
+    if (skips.overLong)
+        lines.push_back(Count(skips.overLong, "line", "lines") + " longer than " +
+                        std::to_string(MaxRecordLineBytes >> 20) + " MiB");
+    if (skips.nonFinite)
+        lines.push_back(Count(skips.nonFinite, "line", "lines") +
+                        " with NaN or Infinity, which are no JSON numbers");
+    if (skips.notRecords)
+        lines.push_back(Count(skips.notRecords, "line", "lines") + " that are no run records");
+    auto join = [](const std::vector<std::string>& parts) {
+        std::string text;
+        for (size_t i = 0; i < parts.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+        return text;
+    };
+    std::string text;
+    if (!runs.empty()) text = "left out " + join(runs);
+    if (!lines.empty()) text += (text.empty() ? "" : "; ") + std::string("skipped ") + join(lines);
+    return text.empty() ? text : "zarnlab-cli: report " + text + "\n";
 }
 
 std::string Number(double value) { return Cp1250ToUtf8(FormatNumber(value)); }
@@ -125,32 +173,61 @@ bool DrawReportChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] con
 
 } // namespace
 
-int RunReport(const std::vector<std::string>& args) {
-    const ReportOptions o = ParseReportOptions(args);
-    if (const auto answered = Answer(o.request, CliMode::Report)) return *answered;
+namespace {
+
+int Report(const ReportOptions& o) {
     SweepReport report(o.errorKey);
+    ResultsSkips skips;
     for (const std::string& file : o.files) {
-        if (file == "-") {
-            ReadRecords(std::cin, report);
-            continue;
+        const bool input = file == "-";
+        const std::string name = input ? "standard input" : "'" + file + "'";
+        int fd = STDIN_FILENO, err = 0;
+        if (input) {
+            if (!IsReadableInput(fd)) err = EINVAL;
+        } else if ((fd = OpenRegularFile(file)) < 0) {
+            err = errno;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "zarnlab-cli: cannot read '%s'\n", file.c_str());
+        if (err == 0) {
+            err = ReadRecords(fd, report, skips);
+            if (!input) close(fd);
+        }
+        if (err != 0) {
+            const std::string reason = input && err == EINVAL ? "give a file or a pipe"
+                                                              : OpenRegularFileReason(err);
+            std::fprintf(stderr, "zarnlab-cli: cannot read %s (%s)\n", name.c_str(),
+                         reason.c_str());
             return ExitMessage;
         }
-        ReadRecords(in, report);
     }
     const std::vector<SweepGroup> groups = report.Groups();
     const bool anyError = std::any_of(groups.begin(), groups.end(),
                                       [](const SweepGroup& g) { return !g.points.empty(); });
     const std::string table = Table(groups, o.errorKey);
     std::fwrite(table.data(), 1, table.size(), stdout);
+    uint64_t failed = 0;
+    for (const SweepGroup& g : groups) failed += uint64_t(g.failed);
+    const std::string skipped = SkippedText(report.StoppedRuns(), failed, o.errorKey, skips);
+    int status = ExitOk;
     if (!anyError) {
         std::fprintf(stderr, "zarnlab-cli: no finished run has the error '%s'\n",
                      o.errorKey.c_str());
+        status = ExitMessage;
+    } else if (!o.chart.empty() && !DrawReportChart(groups, o)) {
+        status = ExitMessage;
+    }
+    std::fputs(skipped.c_str(), stderr);
+    return status;
+}
+
+} // namespace
+
+int RunReport(const std::vector<std::string>& args) {
+    const ReportOptions o = ParseReportOptions(args);
+    if (const auto answered = Answer(o.request, CliMode::Report)) return *answered;
+    try {
+        return Report(o);
+    } catch (const std::bad_alloc&) {
+        std::fputs("zarnlab-cli: report: not enough memory for the records\n", stderr);
         return ExitMessage;
     }
-    if (!o.chart.empty() && !DrawReportChart(groups, o)) return ExitMessage;
-    return ExitOk;
 }

@@ -11,10 +11,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
+#include <new>
 #include <thread>
-#include <unordered_set>
 
 #include "cli/arguments.h"
 #include "cli/interrupt.h"
@@ -23,6 +22,8 @@
 #include "sweep/sweep_plan.h"
 #include "sweep/sweep_progress.h"
 #include "text/cp1250.h"
+#include "text/file_open.h"
+#include "text/line_reader.h"
 #include "text/path.h"
 #include "text/random.h"
 
@@ -68,14 +69,33 @@ void AddToPlan(SweepPlan& plan, const std::string& option, const std::string& va
     }
 }
 
+// The file's descriptor, closed when it goes.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 SweepPlan ReadSweepFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw UsageError("cannot read the sweep file '" + path + "' (" + std::strerror(errno) + ")");
+    const OpenFile file{OpenRegularFile(path)};
+    auto unreadable = [&](int err) {
+        return UsageError("cannot read the sweep file '" + path + "' (" +
+                          OpenRegularFileReason(err) + ")");
+    };
+    if (file.fd < 0) throw unreadable(errno);
+    LineReader reader(file.fd, MaxSweepFileLineBytes);
     SweepPlan plan;
     std::string line, option, value;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!ParseSweepLine(line, option, value)) continue;
+    for (uint64_t number = 1;; ++number) {
+        const LineReader::Got got = reader.Next(line);
+        if (got == LineReader::Got::End) break;
+        if (got == LineReader::Got::Error) throw unreadable(reader.Error());
         const std::string where = path + ":" + std::to_string(number) + ": ";
+        if (got == LineReader::Got::TooLong)
+            throw UsageError(where + "the line is longer than " +
+                             std::to_string(MaxSweepFileLineBytes >> 20) + " MiB");
+        if (!ParseSweepLine(line, option, value)) continue;
         if (!SweepPlan::Known(option) && !RefusedReason(option))
             throw UsageError(where + "unknown option '" + option + "'");
         if (!SweepPlan::TakesValue(option) && !value.empty() && !RefusedReason(option))
@@ -151,6 +171,18 @@ RunRecord RunAlone(const SweepRun& run, const std::string& startDir) {
     }
 }
 
+// The results' name in a message.
+std::string OutName(const std::string& out) {
+    return out.empty() ? "standard output" : "'" + out + "'";
+}
+
+// Why --out cannot be written, for a message.
+std::string OutReason(int err) {
+    if (err == ENXIO) return "a FIFO that no process reads";
+    if (err == EINVAL) return "not a regular file, character device or pipe";
+    return std::strerror(err);
+}
+
 class Sweep {
 public:
     Sweep(const SweepOptions& o, const std::string& startDir) : o(o), startDir(startDir) {}
@@ -161,14 +193,21 @@ public:
             throw UsageError("--task " + std::to_string(*o.task) + " is beyond the last run (" +
                              std::to_string(total == 0 ? 0 : total - 1) + ")");
         if (!o.out.empty()) {
-            std::ifstream in(o.out, std::ios::binary);
-            if (in) done = DoneRunIds(in);
-            // The file may hold other sweeps' runs too: count this plan's.
-            if (!done.empty())
-                for (uint64_t i = 0; i < total; ++i) alreadyDone += done.count(o.plan.Run(i).id);
             if (const int err = out.Open(o.out); err != 0) {
-                WriteErr("zarnlab-cli: cannot write '" + o.out + "' (" + std::strerror(err) + ")\n");
+                WriteErr("zarnlab-cli: cannot write " + OutName(o.out) + " (" + OutReason(err) +
+                         ")\n");
                 return ExitMessage;
+            }
+            // Only a regular file is read back; a device or a pipe is written only. The file
+            // may hold other sweeps' runs too: each run of this plan is looked up as it comes.
+            if (out.IsRegular()) {
+                const OpenFile file{OpenRegularFile(o.out)};
+                const int err = file.fd < 0 ? errno : DoneRunIds(file.fd, done);
+                if (err != 0) {
+                    WriteErr("zarnlab-cli: cannot read " + OutName(o.out) + " (" +
+                             OpenRegularFileReason(err) + ")\n");
+                    return ExitMessage;
+                }
             }
         }
         // Each run frees what the next one allocates again: up to this much stays with the
@@ -192,13 +231,19 @@ public:
             WriteErr("zarnlab-cli: sweep stopped; the same command resumes it\n");
             return 128 + signal;
         }
+        if (writeFailed) {
+            WriteErr("zarnlab-cli: sweep stopped: its records cannot be written to " +
+                     OutName(o.out) +
+                     (out.IsRegular() ? "; the same command resumes it once they can\n" : "\n"));
+            return ExitMessage;
+        }
         return failed ? ExitMessage : ExitOk;
     }
 
 private:
     void Work() {
         for (;;) {
-            if (InterruptRequest()->load()) break;
+            if (InterruptRequest()->load() || writeFailed.load()) break;
             const uint64_t index = next++;
             if (index >= total) break;
             RunOne(index);
@@ -208,16 +253,24 @@ private:
         changed.notify_all();
     }
 
+    bool Done(const std::string& id) const {
+        uint64_t number = 0;
+        return RunIdNumber(id, number) && std::binary_search(done.begin(), done.end(), number);
+    }
+
     void RunOne(uint64_t index) {
         const SweepRun run = o.plan.Run(index);
-        if (done.count(run.id)) return;
+        if (Done(run.id)) {
+            ++alreadyDone;
+            return;
+        }
         const RunRecord record = RunAlone(run, startDir);
         const int err = out.Append(RecordLine(record));
         std::lock_guard<std::mutex> lock(mutex);
         ++finished;
-        if (err != 0) {
-            failed = true;
-            Report("cannot write '" + o.out + "' (" + std::strerror(err) + ")");
+        if (err != 0 && !writeFailed.exchange(true)) {
+            // No run starts after this; the runs in progress end and try to write theirs.
+            Report("cannot write " + OutName(o.out) + " (" + std::strerror(err) + ")");
         }
         if (record.exit == RunExit::Failed) failed = true;
         for (const std::string& m : record.messages)
@@ -246,7 +299,7 @@ private:
         auto text = [&] {
             const double elapsed =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (InterruptRequest()->load())
+            if (InterruptRequest()->load() || writeFailed)
                 return "sweep " + std::to_string(alreadyDone + finished) + "/" +
                        std::to_string(total) + " runs, stopping";
             return SweepProgressText(alreadyDone + finished, total, finished, elapsed);
@@ -273,10 +326,11 @@ private:
     const SweepOptions& o;
     const std::string& startDir;
     uint64_t total = 0;
-    std::unordered_set<std::string> done; // ids recorded by an earlier start
-    uint64_t alreadyDone = 0;             // runs of this plan among them
+    std::vector<uint64_t> done; // the ids recorded as done by an earlier start, sorted
     ResultsFile out;
     std::atomic<uint64_t> next{0};
+    std::atomic<bool> writeFailed{false};
+    std::atomic<uint64_t> alreadyDone{0}; // runs of this plan found done so far
     std::mutex mutex; // guards what follows
     std::condition_variable changed;
     uint64_t finished = 0;
@@ -287,37 +341,65 @@ private:
     std::chrono::steady_clock::time_point lastPlain{};
 };
 
-void List(const SweepOptions& o, const std::string& program) {
+// The longest argument a command line can pass to a program (Linux: 32 pages, with its
+// closing zero byte).
+constexpr size_t MaxArgumentBytes = 32 * 4096 - 1;
+
+// Prints the runs' command lines. A run whose line the system could not start (an argument or
+// the whole line too long, a function text from a file, say) is still listed in its place, and
+// said on standard error: run it with --task or --out. Gives the exit status.
+int List(const SweepOptions& o, const std::string& program) {
     const uint64_t total = o.plan.RunCount();
     if (o.task && *o.task >= total)
         throw UsageError("--task " + std::to_string(*o.task) + " is beyond the last run (" +
                          std::to_string(total == 0 ? 0 : total - 1) + ")");
+    const long argMax = sysconf(_SC_ARG_MAX);
+    const size_t maxLine = argMax > 0 ? size_t(argMax) : (size_t(2) << 20);
+    uint64_t tooLong = 0, firstTooLong = 0;
     const uint64_t first = o.task.value_or(0), end = o.task ? *o.task + 1 : total;
     for (uint64_t i = first; i < end; ++i) {
         const SweepRun run = o.plan.Run(i);
         std::string line = ShellQuote(program);
+        // What exec(2) is given: each word, its closing zero and its pointer.
+        size_t passed = program.size() + 1 + sizeof(char*);
+        bool fits = true;
         for (const std::string& word : {std::string("--json"), std::string("--run-id"), run.id})
-            line.append(" ").append(word);
-        for (const std::string& arg : run.args) line.append(" ").append(ShellQuote(arg));
+            line.append(" ").append(word), passed += word.size() + 1 + sizeof(char*);
+        for (const std::string& arg : run.args) {
+            line.append(" ").append(ShellQuote(arg));
+            passed += arg.size() + 1 + sizeof(char*);
+            fits = fits && arg.size() <= MaxArgumentBytes;
+        }
+        if (!fits || passed > maxLine) {
+            if (tooLong++ == 0) firstTooLong = i;
+        }
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
+    if (tooLong == 0) return ExitOk;
+    WriteErr("zarnlab-cli: " + std::to_string(tooLong) + (tooLong == 1 ? " run" : " runs") +
+             " (the first: run " + std::to_string(firstTooLong) +
+             ") cannot be started from the listed command line, which passes more than the "
+             "system allows (" + std::to_string(MaxArgumentBytes) + " bytes an argument, " +
+             std::to_string(maxLine) + " in all); run them with 'zarnlab-cli sweep ... --task N' "
+             "or '--out FILE', which read the values from the sweep\n");
+    return ExitMessage;
 }
 
 } // namespace
 
 int RunSweep(const std::vector<std::string>& args, const std::string& program,
              const std::string& startDir) {
-    const SweepOptions o = ParseSweepOptions(args);
-    if (const auto answered = Answer(o.request, CliMode::Sweep)) return *answered;
     try {
-        if (o.list) {
-            List(o, program);
-            return ExitOk;
-        }
+        const SweepOptions o = ParseSweepOptions(args);
+        if (const auto answered = Answer(o.request, CliMode::Sweep)) return *answered;
+        if (o.list) return List(o, program);
         Sweep sweep(o, startDir);
         return sweep.Run();
     } catch (const SweepPlanError& e) {
         throw UsageError(e.what());
+    } catch (const std::bad_alloc&) {
+        WriteErr("zarnlab-cli: sweep: not enough memory for the plan and the runs it has done\n");
+        return ExitMessage;
     }
 }

@@ -60,10 +60,10 @@ uint64_t Whole(const OptionRule& rule, const std::string& text, const std::strin
 }
 
 // "5", "1..20", "40..80:10".
-void AddRange(const OptionRule& rule, const std::string& item, std::vector<std::string>& values) {
+void AddRange(const OptionRule& rule, const std::string& item, SweepAxis& axis) {
     const size_t dots = item.find("..");
     if (dots == std::string::npos) {
-        values.push_back(std::to_string(Whole(rule, item, item)));
+        axis.AddNumbers(Whole(rule, item, item), 1, 1, item);
         return;
     }
     const size_t colon = item.find(':', dots);
@@ -77,13 +77,117 @@ void AddRange(const OptionRule& rule, const std::string& item, std::vector<std::
                              "' needs FIRST <= LAST and a STEP above 0");
     if ((last - first) / step >= SweepPlan::MaxRuns)
         throw SweepPlanError(std::string(rule.name) + ": the range '" + item + "' is too long");
-    for (uint64_t v = first;; v += step) {
-        values.push_back(std::to_string(v));
-        if (last - v < step) break;
+    axis.AddNumbers(first, step, (last - first) / step + 1, item);
+}
+
+using Wide = unsigned __int128;
+
+// True when `value` is one of first, first + step, ... (count values).
+bool InProgression(Wide value, Wide first, Wide step, Wide count) {
+    return value >= first && (value - first) % step == 0 && (value - first) / step < count;
+}
+
+// The inverse of `a` modulo `m` (a and m coprime, m >= 1).
+Wide Inverse(Wide a, Wide m) {
+    __int128 r0 = __int128(m), r1 = __int128(a % m), t0 = 0, t1 = 1;
+    while (r1 != 0) {
+        const __int128 q = r0 / r1;
+        const __int128 r2 = r0 - q * r1, t2 = t0 - q * t1;
+        r0 = r1, r1 = r2, t0 = t1, t1 = t2;
+    }
+    const __int128 mod = __int128(m);
+    return Wide(((t0 % mod) + mod) % mod);
+}
+
+Wide Gcd(Wide a, Wide b) {
+    while (b != 0) {
+        const Wide r = a % b;
+        a = b, b = r;
+    }
+    return a;
+}
+
+// True when the progressions a, a + s, ... (n values) and b, b + t, ... (m values) share a
+// value: the common values are those of one progression with the least common multiple of
+// the steps as its step, whose first at or above the larger start is compared with the smaller
+// end.
+bool Overlap(Wide a, Wide s, Wide n, Wide b, Wide t, Wide m) {
+    if (n == 1) return InProgression(a, b, t, m);
+    if (m == 1) return InProgression(b, a, s, n);
+    const Wide lo = std::max(a, b), hi = std::min(a + s * (n - 1), b + t * (m - 1));
+    if (lo > hi) return false;
+    const Wide g = Gcd(s, t);
+    const Wide difference = a > b ? a - b : b - a;
+    if (difference % g != 0) return false;
+    // a + s k = b (mod t): (s/g) k = (b - a)/g (mod t/g).
+    const Wide tg = t / g;
+    const Wide rest = a <= b ? (difference / g) % tg : (tg - (difference / g) % tg) % tg;
+    const Wide k = rest * Inverse((s / g) % tg, tg) % tg;
+    const Wide common = a + s * k, step = s / g * t;
+    const Wide offset = common >= lo ? (common - lo) % step : (step - (lo - common) % step) % step;
+    return offset <= hi - lo;
+}
+
+// The most values of a range that repeats earlier values which are sorted out one by one.
+constexpr uint64_t MaxRepeatingRange = 100000;
+
+} // namespace
+
+std::string SweepAxis::Value(uint64_t index) const {
+    const size_t s = size_t(std::upper_bound(ends.begin(), ends.end(), index) - ends.begin());
+    const Segment& segment = segments[s];
+    if (!segment.number) return segment.text;
+    const uint64_t within = index - (s == 0 ? 0 : ends[s - 1]);
+    return std::to_string(segment.first + within * segment.step);
+}
+
+void SweepAxis::Append(Segment segment) {
+    ends.push_back(Count() + segment.count);
+    if (segment.number && segment.count == 1) singles.insert(segment.first);
+    if (!segment.number) texts.insert(segment.text);
+    segments.push_back(std::move(segment));
+}
+
+void SweepAxis::AddText(const std::string& text) {
+    if (texts.count(text)) return;
+    Segment segment;
+    segment.text = text;
+    Append(std::move(segment));
+}
+
+bool SweepAxis::HasNumber(uint64_t value) const {
+    if (singles.count(value)) return true;
+    return std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
+        return s.number && s.count > 1 && InProgression(value, s.first, s.step, s.count);
+    });
+}
+
+void SweepAxis::AddNumbers(uint64_t first, uint64_t step, uint64_t count, const std::string& item) {
+    Segment range;
+    range.number = true;
+    range.first = first;
+    range.step = count == 1 ? 1 : step;
+    range.count = count;
+    const bool repeats = std::any_of(segments.begin(), segments.end(), [&](const Segment& s) {
+        return s.number && Overlap(s.first, s.step, s.count, first, range.step, count);
+    });
+    if (!repeats) {
+        Append(std::move(range));
+        return;
+    }
+    if (count > MaxRepeatingRange)
+        throw SweepPlanError(option + ": the range '" + item +
+                             "' repeats values given before it; give each value once");
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t value = first + i * range.step;
+        if (HasNumber(value)) continue;
+        Segment single;
+        single.number = true;
+        single.first = value;
+        Append(std::move(single));
     }
 }
 
-} // namespace
 
 bool SweepPlan::TakesValue(const std::string& option) {
     const OptionRule* rule = RuleOf(option);
@@ -95,18 +199,18 @@ bool SweepPlan::Known(const std::string& option) { return RuleOf(option) != null
 void SweepPlan::Add(const std::string& option, const std::string& value) {
     const OptionRule* rule = RuleOf(option);
     if (!rule) throw SweepPlanError("a sweep does not take '" + option + "'");
-    std::vector<std::string>& values = Place(option).values;
+    SweepAxis& axis = Place(option);
     switch (rule->kind) {
-    case Kind::Flag: values = {""}; break;
-    case Kind::Single: values.push_back(value); break;
+    case Kind::Flag: axis.AddText(""); break;
+    case Kind::Single: axis.AddText(value); break;
     case Kind::Shapes:
         for (const std::string& shape : Split(value, ',')) {
             if (shape.empty()) throw SweepPlanError("--net: an empty shape in '" + value + "'");
-            values.push_back(shape);
+            axis.AddText(shape);
         }
         break;
     case Kind::Whole:
-        for (const std::string& item : Split(value, ',')) AddRange(*rule, item, values);
+        for (const std::string& item : Split(value, ',')) AddRange(*rule, item, axis);
         break;
     }
 }
@@ -115,34 +219,34 @@ SweepAxis& SweepPlan::Place(const std::string& option) {
     const auto rank = [](const std::string& name) { return RuleOf(name) - Rules; };
     auto it = std::find_if(axes.begin(), axes.end(),
                            [&](const SweepAxis& a) { return rank(a.option) >= rank(option); });
-    if (it == axes.end() || it->option != option) it = axes.insert(it, SweepAxis{option, {}});
+    if (it == axes.end() || it->option != option) it = axes.insert(it, SweepAxis(option));
     return *it;
 }
 
 void SweepPlan::Override(const SweepPlan& later) {
-    for (const SweepAxis& axis : later.axes) Place(axis.option).values = axis.values;
+    for (const SweepAxis& axis : later.axes) Place(axis.option) = axis;
 }
 
 uint64_t SweepPlan::RunCount() const {
     uint64_t count = 1;
     for (const SweepAxis& axis : axes) {
-        if (axis.values.size() > MaxRuns / count)
+        if (axis.Count() > MaxRuns / count)
             throw SweepPlanError("the sweep holds more than " + std::to_string(MaxRuns) + " runs");
-        count *= axis.values.size();
+        count *= axis.Count();
     }
     return count;
 }
 
 SweepRun SweepPlan::Run(uint64_t index) const {
-    std::vector<size_t> picks(axes.size());
+    std::vector<uint64_t> picks(axes.size());
     for (size_t a = axes.size(); a-- > 0;) {
-        picks[a] = size_t(index % axes[a].values.size());
-        index /= axes[a].values.size();
+        picks[a] = index % axes[a].Count();
+        index /= axes[a].Count();
     }
     SweepRun run;
     for (size_t a = 0; a < axes.size(); ++a) {
         run.args.push_back(axes[a].option);
-        if (TakesValue(axes[a].option)) run.args.push_back(axes[a].values[picks[a]]);
+        if (TakesValue(axes[a].option)) run.args.push_back(axes[a].Value(picks[a]));
     }
     run.id = RunId(run.args);
     return run;

@@ -11,11 +11,14 @@
 //                 one value per occurrence (a function may hold commas, a range box reads a
 //                 decimal comma); repeat the option for more
 //   --continue    a flag, given to every run
+// A value given twice counts once, where it first came.
 // The runs are every combination: the options in the order above, --load first, each
 // option's values in the order given, the last option (--seed) changing fastest.
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // A plan that cannot be run; the text (UTF-8) says why.
@@ -24,10 +27,38 @@ public:
     explicit SweepPlanError(const std::string& text) : std::runtime_error(text) {}
 };
 
-// One option and its values, expanded.
-struct SweepAxis {
-    std::string option;              // "--net"
-    std::vector<std::string> values; // canonical texts; {""} for a flag
+// One option and its values, kept as given: a range stays a range however long, so that a
+// plan's memory does not grow with its runs. A value given again is left out (a run is run
+// once).
+class SweepAxis {
+public:
+    explicit SweepAxis(std::string option) : option(std::move(option)) {}
+    std::string option; // "--net"
+
+    uint64_t Count() const { return ends.empty() ? 0 : ends.back(); }
+    // Value `index` (below Count()) as its canonical text; "" for a flag.
+    std::string Value(uint64_t index) const;
+    // Appends a text, unless the axis has it already.
+    void AddText(const std::string& text);
+    // Appends FIRST, FIRST + STEP, ... (count values), leaving out those the axis has already.
+    // Throws SweepPlanError (naming `item`) when it repeats values of a range too long to
+    // sort out.
+    void AddNumbers(uint64_t first, uint64_t step, uint64_t count, const std::string& item);
+
+private:
+    // Texts, or whole numbers in steps.
+    struct Segment {
+        std::string text;
+        bool number = false;
+        uint64_t first = 0, step = 1, count = 1;
+    };
+    void Append(Segment segment);
+    bool HasNumber(uint64_t value) const;
+
+    std::vector<Segment> segments;
+    std::vector<uint64_t> ends; // the values up to the end of each segment
+    std::unordered_set<std::string> texts;
+    std::unordered_set<uint64_t> singles; // the numbers given one by one
 };
 
 // One run: its id and its workbench arguments (without the program's name).
@@ -69,6 +100,9 @@ private:
 // options give the same id in any sweep (a sweep grown by more seeds resumes with the runs it
 // has).
 std::string RunId(const std::vector<std::string>& args);
+
+// The longest line a sweep file may hold.
+constexpr size_t MaxSweepFileLineBytes = size_t(16) << 20;
 
 // One line of a sweep file: "--option value" (the value is the rest of the line after the
 // blanks that follow the option), "--continue", or a blank or "#" comment line (nothing).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "sweep/results_file.h"
 #include "text/text.h"
 
 using nlohmann::json;
@@ -16,13 +17,48 @@ bool SweepReport::Add(const json& record) {
     if (id != record.end() && id->is_string()) {
         const auto [it, fresh] = idToRecord.emplace(id->get<std::string>(), records.size());
         if (!fresh) {
-            records[it->second] = record;
+            if (ReplacesRecord(record, records[it->second])) records[it->second] = record;
             return true;
         }
     }
     records.push_back(record);
     return true;
 }
+
+uint64_t SweepReport::StoppedRuns() const {
+    return uint64_t(std::count_if(records.begin(), records.end(), IsStoppedRecord));
+}
+
+namespace {
+
+// The mean and the sample standard deviation of the errors: plain sums in the order read, so
+// that the report gives the same figures every time; where such a sum overflows although
+// every error is finite (errors near the largest double), the same sums over the errors
+// scaled down by the largest of them.
+void MeanAndSpread(SweepGroup& group) {
+    const std::vector<SweepPoint>& points = group.points;
+    const double n = double(points.size());
+    auto compute = [&](double scale) {
+        double sum = 0;
+        for (const SweepPoint& p : points) sum += p.error / scale;
+        const double mean = sum / n;
+        double squares = 0;
+        for (const SweepPoint& p : points)
+            squares += (p.error / scale - mean) * (p.error / scale - mean);
+        group.mean = mean * scale;
+        group.spread = points.size() > 1 ? std::sqrt(squares / (n - 1)) * scale : 0;
+    };
+    compute(1);
+    if (std::isfinite(group.mean) && std::isfinite(group.spread)) return;
+    double largest = 0;
+    for (const SweepPoint& p : points) {
+        if (!std::isfinite(p.error)) return; // the plain figures say it
+        largest = std::max(largest, std::fabs(p.error));
+    }
+    compute(largest);
+}
+
+} // namespace
 
 std::vector<SweepGroup> SweepReport::Groups() const {
     std::map<std::string, SweepGroup> byConfig;
@@ -54,16 +90,7 @@ std::vector<SweepGroup> SweepReport::Groups() const {
     for (const std::string& key : order) {
         SweepGroup group = byConfig[key];
         if (!group.points.empty()) {
-            // Plain sums in the order read: the report gives the same figures every time.
-            double sum = 0;
-            for (const SweepPoint& p : group.points) sum += p.error;
-            group.mean = sum / double(group.points.size());
-            double squares = 0;
-            for (const SweepPoint& p : group.points)
-                squares += (p.error - group.mean) * (p.error - group.mean);
-            group.spread = group.points.size() > 1
-                               ? std::sqrt(squares / double(group.points.size() - 1))
-                               : 0;
+            MeanAndSpread(group);
             group.best = *std::min_element(
                 group.points.begin(), group.points.end(),
                 [](const SweepPoint& a, const SweepPoint& b) { return a.error < b.error; });

@@ -19,7 +19,8 @@ struct SweepGroup {
     nlohmann::json config;           // the record's configuration without the seed
     std::vector<SweepPoint> points;  // the runs with a finite error, in the order read
     int failed = 0;                  // runs that failed or gave no error
-    double mean = 0, spread = 0;     // spread: sample standard deviation, 0 for one run
+    double mean = 0, spread = 0;     // spread: sample standard deviation, 0 for one run;
+                                     // both finite for finite errors
     SweepPoint best;                 // the smallest error
 };
 
@@ -27,9 +28,13 @@ class SweepReport {
 public:
     // `errorKey`: the key of the records' "results" to rank by.
     explicit SweepReport(std::string errorKey) : errorKey(std::move(errorKey)) {}
-    // Adds a record. A later record with the same id replaces the earlier one (a run resumed
-    // after a stop); stopped runs are left out. Gives false for a line that is no record.
+    // Adds a record. Of the records with the same id one counts, by ReplacesRecord
+    // (results_file.h): a record that is not stopped wins over a stopped one, else the later
+    // (a run resumed after a stop); stopped runs are left out. Gives false for a line that is
+    // no record.
     bool Add(const nlohmann::json& record);
+    // The runs left out as stopped.
+    uint64_t StoppedRuns() const;
     // The groups with at least one run or failure; the ones with runs first, by ascending mean
     // (then best, then configuration text), then those with failures only.
     std::vector<SweepGroup> Groups() const;

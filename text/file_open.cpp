@@ -1,6 +1,7 @@
 #include "text/file_open.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,4 +24,8 @@ int OpenRegularFile(const std::string& path, int64_t* size) {
     }
     if (size) *size = static_cast<int64_t>(info.st_size);
     return fd;
+}
+
+std::string OpenRegularFileReason(int err) {
+    return err == EINVAL ? "not a regular file" : std::strerror(err);
 }

@@ -9,3 +9,7 @@
 // given; or -1 with errno set: the open's or fstat's own errno, EISDIR for a folder, EINVAL
 // for any other kind of file. Nothing stays open on failure.
 int OpenRegularFile(const std::string& path, int64_t* size = nullptr);
+
+// The reason of an OpenRegularFile failure for a message: "not a regular file" for EINVAL,
+// else the system's text of `err`.
+std::string OpenRegularFileReason(int err);

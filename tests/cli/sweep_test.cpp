@@ -299,7 +299,12 @@ TEST_F(SweepTest, ReportRanksTheConfigurationsOfTheRecords) {
     EXPECT_EQ(chart.status, 0) << chart.err;
     EXPECT_NE(ReadAll(dir / "r.svg").find("<svg"), std::string::npos);
 #endif
-    EXPECT_EQ(Run({"report", "--error", "nothing", "r.jsonl"}).status, 1);
+    // A key that is no error is a usage error that names the keys.
+    const Outcome bogus = Run({"report", "--error", "nothing", "r.jsonl"});
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_NE(bogus.err.find("--error needs one of error, error_norm, error_learned, "
+                             "error_learned_norm, error_unseen, error_unseen_norm, not 'nothing'"),
+              std::string::npos) << bogus.err;
 }
 
 } // namespace

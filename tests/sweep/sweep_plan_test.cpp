@@ -8,7 +8,10 @@ namespace {
 std::vector<std::string> Values(const std::string& option, const std::string& value) {
     SweepPlan plan;
     plan.Add(option, value);
-    return plan.Axes().at(0).values;
+    const SweepAxis& axis = plan.Axes().at(0);
+    std::vector<std::string> values;
+    for (uint64_t i = 0; i < axis.Count(); ++i) values.push_back(axis.Value(i));
+    return values;
 }
 
 TEST(SweepPlan, ListsAndRangesExpandInTheOrderGiven) {
@@ -30,6 +33,11 @@ TEST(SweepPlan, ListsAndRangesExpandInTheOrderGiven) {
         {"--function", "y=max(x,1)", {"y=max(x,1)"}},
         {"--from", "0,5", {"0,5"}},
         {"--continue", "", {""}},
+        // A value given again counts once, where it came first.
+        {"--seed", "1,1", {"1"}},
+        {"--seed", "3,1..4,2,01", {"3", "1", "2", "4"}},
+        {"--seed", "1..6:2,2..4,6..7", {"1", "3", "5", "2", "4", "6", "7"}},
+        {"--net", "4-7-1,2-3-1,4-7-1", {"4-7-1", "2-3-1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.value);
@@ -112,6 +120,36 @@ TEST(SweepPlan, TheCommandLineReplacesAFilesValuesOfTheSameOption) {
     ASSERT_EQ(file.RunCount(), 2u);
     EXPECT_EQ(file.Run(1).args, (std::vector<std::string>{"--net", "8-16-1", "--cycles", "10",
                                                           "--seed", "3"}));
+}
+
+TEST(SweepPlan, RangesStayRangesHoweverLongAndRepeatsAmongThemAreFound) {
+    struct Case {
+        const char* seeds;
+        uint64_t count;        // 0: refused as repeating
+        std::string last;      // the last value
+    };
+    const Case cases[] = {
+        {"1..99999999", 99999999, "99999999"},
+        // Odd and even numbers side by side: no value twice.
+        {"1..99999999:2,2..99999998:2", 99999999, "99999998"},
+        {"1..99999999:6,4..99999999:9", 0, ""},          // 13 is in both
+        {"2..99999999:6,5..99999999:9", 0, ""},          // 14 is in both (2 + 6*2 = 5 + 9)
+        {"1..99999999:6,3..99999999:6", 33333334, "99999999"}, // none in common
+        {"1..99999999,99999999", 99999999, "99999999"},
+        {"18446744073709551515..18446744073709551615,18446744073709551615", 101,
+         "18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seeds);
+        SweepPlan plan;
+        if (c.count == 0) {
+            EXPECT_THROW(plan.Add("--seed", c.seeds), SweepPlanError);
+            continue;
+        }
+        plan.Add("--seed", c.seeds);
+        ASSERT_EQ(plan.RunCount(), c.count);
+        EXPECT_EQ(plan.Run(c.count - 1).args.back(), c.last);
+    }
 }
 
 TEST(SweepPlan, TooManyRunsAreRefused) {

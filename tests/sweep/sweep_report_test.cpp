@@ -52,6 +52,7 @@ TEST(SweepReport, LastRecordOfAnIdCountsStoppedAreLeftOutFailedCountedApart) {
     report.Add(Record("a", "4-7-1", 1, 0.9, "stopped"));
     report.Add(Record("b", "4-7-1", 2, 0.5, "stopped"));
     report.Add(Record("a", "4-7-1", 1, 0.3));   // the same run, resumed
+    report.Add(Record("a", "4-7-1", 1, 0.8, "stopped")); // and stopped in a second sweep
     report.Add(Record("c", "4-7-1", 3, 0.1, "failed"));
     json noError = Record("d", "4-7-1", 4, 0);
     noError["results"]["error"] = nullptr;
@@ -66,6 +67,44 @@ TEST(SweepReport, LastRecordOfAnIdCountsStoppedAreLeftOutFailedCountedApart) {
     EXPECT_EQ(groups[1].config["net"], "8-16-1");
     EXPECT_TRUE(groups[1].points.empty());
     EXPECT_EQ(groups[1].failed, 1);
+    EXPECT_EQ(report.StoppedRuns(), 1u); // b
+}
+
+TEST(SweepReport, TheSpreadOfHugeFiniteErrorsIsFinite) {
+    struct Case {
+        std::vector<double> errors;
+        double mean, spread;
+    };
+    const Case cases[] = {
+        {{1e308, 1e307}, 5.5e307, 6.363961030678928e307},
+        {{1e308, 1e308, 1e308}, 1e308, 0},
+        {{1.7e308, 1.7e308}, 1.7e308, 0},
+        // The plain sums where they do not overflow, to the bit.
+        {{0.1, 0.2, 0.4}, (0.1 + 0.2 + 0.4) / 3, 0},
+    };
+    for (const Case& c : cases) {
+        SweepReport report("error");
+        for (size_t i = 0; i < c.errors.size(); ++i)
+            report.Add(Record(std::to_string(i), "4-7-1", int(i), c.errors[i]));
+        const SweepGroup group = report.Groups().at(0);
+        EXPECT_TRUE(std::isfinite(group.mean) && std::isfinite(group.spread));
+        EXPECT_DOUBLE_EQ(group.mean, c.mean);
+        if (c.spread != 0) {
+            EXPECT_NEAR(group.spread / c.spread, 1, 1e-12);
+        }
+    }
+    // Bit for bit the plain figures.
+    SweepReport plain("error");
+    const double e[] = {0.1, 0.2, 0.4};
+    double sum = 0, squares = 0;
+    for (int i = 0; i < 3; ++i) {
+        plain.Add(Record(std::to_string(i), "4-7-1", i, e[i]));
+        sum += e[i];
+    }
+    const double mean = sum / 3;
+    for (double x : e) squares += (x - mean) * (x - mean);
+    EXPECT_EQ(plain.Groups()[0].mean, mean);
+    EXPECT_EQ(plain.Groups()[0].spread, std::sqrt(squares / 2));
 }
 
 TEST(SweepReport, RecordsWithoutIdsAllCountAndNonRecordsAreRefused) {
