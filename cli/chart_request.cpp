@@ -188,7 +188,8 @@ bool DrawChart(const ChartRequest& request, std::string& error) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 1) {
         lseek(out, 0, SEEK_SET);
         error = ReadAll(out); // the chart's own reason, Windows-1250 as it gave it
-        if (error.empty()) error = HelperFailure(helper, "failed without giving a reason");
+        if (error.find_first_not_of(" \t\r\n") == std::string::npos)
+            error = HelperFailure(helper, "ended with status 1 without giving a reason");
         return false;
     }
     error = HelperFailure(helper, WIFSIGNALED(status)

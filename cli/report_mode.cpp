@@ -75,7 +75,9 @@ std::string SkippedText(uint64_t stopped, uint64_t failed, const std::string& er
     std::vector<std::string> runs, lines;
     if (stopped) runs.push_back(Count(stopped, "stopped run", "stopped runs") +
                                 " (a resumed sweep runs them again)");
-    if (failed) runs.push_back(Count(failed, "run", "runs") + " that failed or have no " + errorKey);
+    if (failed)
+        runs.push_back(Count(failed, "run that failed or has no ", "runs that failed or have no ") +
+                       errorKey);
     if (skips.overLong)
         lines.push_back(Count(skips.overLong, "line", "lines") + " longer than " +
                         std::to_string(MaxRecordLineBytes >> 20) + " MiB");
@@ -83,7 +85,8 @@ std::string SkippedText(uint64_t stopped, uint64_t failed, const std::string& er
         lines.push_back(Count(skips.nonFinite, "line", "lines") +
                         " with NaN or Infinity, which are no JSON numbers");
     if (skips.notRecords)
-        lines.push_back(Count(skips.notRecords, "line", "lines") + " that are no run records");
+        lines.push_back(Count(skips.notRecords, "line that is no run record",
+                              "lines that are no run records"));
     auto join = [](const std::vector<std::string>& parts) {
         std::string text;
         for (size_t i = 0; i < parts.size(); ++i)

@@ -50,9 +50,33 @@ protected:
         return o;
     }
 
+    // A shell command line as Shell runs it, within `seconds` and an address space of 1 GB
+    // (a sweep of two jobs needs about 300 MB of it): a fault that reads without end or hangs
+    // fails the test instead of taking the machine down.
+    Outcome Bounded(const std::string& script, int seconds = 60) const {
+        return zarn_test::RunCli({"-c", "CLI=" + Cli + "; ulimit -v 1000000; " + script}, dir,
+                                 dir, std::chrono::seconds(seconds), "/bin/bash");
+    }
+
     zarn_test::TempDir temp{"zarn_sweep"};
     fs::path dir = temp.Path();
 };
+
+// A case of a bounded command line: its status and what its standard error and output hold.
+struct BoundedCase {
+    const char* script;
+    int status;
+    const char* err;  // a text of standard error, "" for any
+    const char* out;  // a text of standard output, "" for any
+};
+
+void ExpectCase(const Outcome& o, const BoundedCase& c) {
+    SCOPED_TRACE(c.script);
+    ASSERT_TRUE(o.exited) << o.Describe() << "\n" << o.err;
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_NE(o.err.find(c.err), std::string::npos) << o.err;
+    EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+}
 
 // The records of a text by run id, without the times (which differ from run to run).
 std::map<std::string, json> Records(const std::string& text) {
@@ -305,6 +329,235 @@ TEST_F(SweepTest, ReportRanksTheConfigurationsOfTheRecords) {
     EXPECT_NE(bogus.err.find("--error needs one of error, error_norm, error_learned, "
                              "error_learned_norm, error_unseen, error_unseen_norm, not 'nothing'"),
               std::string::npos) << bogus.err;
+}
+
+// Results and sweep files that are not plain files: devices that never end, pipes, FIFOs,
+// folders. Nothing but a regular file is read; a device or a pipe as --out is written only.
+TEST_F(SweepTest, NoTargetHangsOrFloodsTheSweepOrTheReport) {
+    const BoundedCase cases[] = {
+        {"\"$CLI\" sweep --seed 1..3 --cycles 3 --jobs 2 --out /dev/zero", 0, "3/3 runs, done", ""},
+        {"\"$CLI\" sweep --seed 1..3 --cycles 3 --jobs 2 --out /dev/null", 0, "3/3 runs, done", ""},
+        // Written only: the sweep stops after the runs in progress.
+        {"\"$CLI\" sweep --seed 1..50 --cycles 3 --jobs 1 --out /dev/full", 1,
+         "zarnlab-cli: cannot write '/dev/full' (No space left on device)\n"
+         "sweep 1/50 runs, stopping\n"
+         "zarnlab-cli: sweep stopped: its records cannot be written to '/dev/full'\n", ""},
+        {"\"$CLI\" sweep --seed 1..3 --cycles 3 --jobs 2 --out /dev/stdout | grep -c '^{'", 0, "",
+         "3\n"},
+        {"\"$CLI\" sweep --seed 1..3 --cycles 3 --jobs 2 --out >(grep -c '^{' > counted); "
+         "sleep 0.1; while [ ! -s counted ]; do sleep 0.05; done; cat counted", 0, "", "3\n"},
+        {"mkfifo fifo; grep -c '^{' fifo & "
+         "\"$CLI\" sweep --seed 1..3 --cycles 3 --jobs 2 --out fifo; wait", 0, "", "3\n"},
+        // Nobody reads it: said after a wait of seconds, not waited for without end.
+        {"mkfifo lonely; \"$CLI\" sweep --seed 1 --cycles 3 --out lonely", 1,
+         "cannot write 'lonely' (a FIFO that no process reads)", ""},
+        {"\"$CLI\" sweep --seed 1..3 --cycles 3 --jobs 2 > /dev/full", 1,
+         "cannot write standard output (No space left on device)", ""},
+        {"\"$CLI\" sweep --seed 1 --cycles 3 --out .", 1, "cannot write '.' (Is a directory)", ""},
+        {"\"$CLI\" sweep /dev/zero", 2,
+         "cannot read the sweep file '/dev/zero' (not a regular file)", ""},
+        {"\"$CLI\" sweep .", 2, "cannot read the sweep file '.' (Is a directory)", ""},
+        {"\"$CLI\" report /dev/zero", 1, "cannot read '/dev/zero' (not a regular file)", ""},
+        {"\"$CLI\" report .", 1, "cannot read '.' (Is a directory)", ""},
+        {"\"$CLI\" report - < /dev/zero", 1,
+         "cannot read standard input (give a file or a pipe)", ""},
+        {"mkfifo unread; \"$CLI\" report unread", 1, "cannot read 'unread' (not a regular file)",
+         ""},
+    };
+    for (const BoundedCase& c : cases) ExpectCase(Bounded(c.script), c);
+}
+
+// Plans of any size take the same little memory to list or to run one run of; too large a
+// plan is a usage error, and a value given twice runs once.
+TEST_F(SweepTest, PlansAreExpandedOnlyRunByRun) {
+    const std::string first = " --seed 1\n", last = " --seed 99999999\n";
+    const BoundedCase cases[] = {
+        {"ulimit -v 500000; \"$CLI\" sweep --seed 1..10000000 --task 0 --list", 0, "",
+         first.c_str()},
+        {"ulimit -v 500000; \"$CLI\" sweep --seed 1..99999999 --task 99999998 --list", 0, "",
+         last.c_str()},
+        {"ulimit -v 500000; \"$CLI\" sweep --seed 1..99999999 --list | head -2 | wc -l", 0, "",
+         "2\n"},
+        {"\"$CLI\" sweep --seed 1..100000 --cycles 1..100000 --list", 2,
+         "the sweep holds more than 100000000 runs", ""},
+        {"\"$CLI\" sweep --seed 1..99999999,5 --percent 1..2 --list | wc -l", 0,
+         "the sweep holds more than", "0\n"},
+        {"\"$CLI\" sweep --seed 1..60000000,5..60000005 --list", 2,
+         "--seed: the range '5..60000005' repeats values given before it", ""},
+        {"\"$CLI\" sweep --seed 1,1,2 --net 4-7-1,4-7-1 --list | wc -l", 0, "", "2\n"},
+        {"\"$CLI\" sweep --seed 3,1..4,2 --cycles 2 --jobs 2 | grep -c '^{'", 0, "", "4\n"},
+    };
+    for (const BoundedCase& c : cases) ExpectCase(Bounded(c.script), c);
+}
+
+// A resumed plan of a hundred million runs looks each run up as it comes in the ids read once:
+// its first runs start at once.
+TEST_F(SweepTest, AResumeOfAHugePlanStartsAtOnce) {
+    ASSERT_EQ(Run({"sweep", "--seed", "1..2", "--cycles", "2", "--out", "r.jsonl"}).status, 0);
+    const pid_t pid = zarn_test::Start(
+        Cli, {"sweep", "--seed", "1..99999999", "--cycles", "2", "--jobs", "1", "--out", "r.jsonl"},
+        dir, dir);
+    ASSERT_GT(pid, 0);
+    // Waits for the event, a third record, with a limit only a hang meets.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (Lines(ReadAll(dir / "r.jsonl")).size() < 3 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    const auto records = Records(ReadAll(dir / "r.jsonl"));
+    ASSERT_GE(records.size(), 3u);
+    std::set<uint64_t> seeds;
+    for (const auto& [id, r] : records) seeds.insert(r["config"]["seed"].get<uint64_t>());
+    EXPECT_EQ(*seeds.begin(), 1u);
+    EXPECT_EQ(seeds.count(3), 1u);
+}
+
+// A full disk (here the file-size limit, as `ulimit -f` sets it): the sweep stops after the
+// runs in progress with status 1, the file ends with its last whole line, and the resumed
+// sweep then gives what an uninterrupted one gives, record for record.
+TEST_F(SweepTest, AResultsFileThatCannotGrowStopsTheSweepWithWholeLines) {
+    ASSERT_EQ(Run({"sweep", "sweep.txt", "--jobs", "2", "--out", "whole.jsonl"}).status, 0);
+    const auto reference = Records(ReadAll(dir / "whole.jsonl"));
+    ASSERT_EQ(reference.size(), SweepRuns);
+    const size_t limit = ReadAll(dir / "whole.jsonl").size() / 3; // room for a few records
+    const Outcome full = Bounded("trap '' XFSZ; ulimit -f " + std::to_string(limit / 1024 + 1) +
+                                 "; exec \"$CLI\" sweep sweep.txt --jobs 2 --out r.jsonl");
+    ASSERT_TRUE(full.exited) << full.Describe();
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write 'r.jsonl' (File too large)"), std::string::npos)
+        << full.err;
+    EXPECT_NE(full.err.find("sweep stopped: its records cannot be written to 'r.jsonl'; the "
+                            "same command resumes it once they can"),
+              std::string::npos) << full.err;
+    const std::string cut = ReadAll(dir / "r.jsonl");
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut.back(), '\n');
+    for (const std::string& line : Lines(cut)) EXPECT_TRUE(json::accept(line)) << line;
+    const size_t kept = Lines(cut).size();
+    EXPECT_LT(kept, SweepRuns);
+    // Not every remaining run was computed: at most the two in progress after the failure.
+    EXPECT_NE(full.err.find("/12 runs, stopping"), std::string::npos) << full.err;
+
+    const Outcome resumed = Run({"sweep", "sweep.txt", "--jobs", "2", "--out", "r.jsonl"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(Lines(ReadAll(dir / "r.jsonl")).size(), SweepRuns);
+    EXPECT_EQ(Records(ReadAll(dir / "r.jsonl")), reference);
+}
+
+// Two sweeps on one file, the second stopped: the report and the resume both count a finished
+// run as finished, whatever stopped record of it comes later.
+TEST_F(SweepTest, AFinishedRunStaysFinishedInTheReportAndTheResume) {
+    ASSERT_EQ(Run({"sweep", "sweep.txt", "--jobs", "2", "--out", "r.jsonl"}).status, 0);
+    const std::string whole = ReadAll(dir / "r.jsonl");
+    // The same runs recorded again as stopped, after the finished ones.
+    std::string stopped;
+    for (const std::string& line : Lines(whole)) {
+        json record = json::parse(line);
+        record["exit"]["reason"] = "stopped";
+        record["exit"]["signal"] = 2;
+        stopped += record.dump() + "\n";
+    }
+    WriteAll(dir / "r.jsonl", whole + stopped);
+    const Outcome report = Run({"report", "r.jsonl"});
+    ASSERT_EQ(report.status, 0) << report.err;
+    ASSERT_EQ(Lines(report.out).size(), 5u) << report.out;
+    for (size_t i = 1; i < 5; ++i) {
+        std::istringstream row(Lines(report.out)[i]);
+        std::string rank, net, percent, runs, failed;
+        row >> rank >> net >> percent >> runs >> failed;
+        EXPECT_EQ(runs, "3") << report.out;
+    }
+    EXPECT_EQ(report.err, "");
+    const Outcome resumed = Run({"sweep", "sweep.txt", "--out", "r.jsonl"});
+    EXPECT_EQ(resumed.status, 0);
+    EXPECT_NE(resumed.err.find("sweep 12/12 runs, done"), std::string::npos) << resumed.err;
+    EXPECT_EQ(ReadAll(dir / "r.jsonl"), whole + stopped);
+}
+
+// The report reads what it is given and says in its last line what it left out and why.
+TEST_F(SweepTest, TheReportSaysWhatItLeftOut) {
+    ASSERT_EQ(Run({"sweep", "sweep.txt", "--jobs", "2", "--out", "r.jsonl"}).status, 0);
+    const std::string whole = ReadAll(dir / "r.jsonl");
+    const auto lines = Lines(whole);
+    const Outcome plain = Run({"report", "r.jsonl"});
+    ASSERT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
+    // The last record without its line end still counts.
+    WriteAll(dir / "noend.jsonl", whole.substr(0, whole.size() - 1));
+    // The last record stopped, another failed, one line of 40 MB, one with NaN, other output.
+    json stopped = json::parse(lines.back()), failed = json::parse(lines[0]);
+    stopped["exit"]["reason"] = "stopped";
+    failed["exit"]["reason"] = "failed";
+    std::string odd = failed.dump() + "\n";
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        odd += lines[i] + "\n";
+        if (i == 3) odd += std::string(40 << 20, ' ') + "{}\n";
+    }
+    std::string nan = lines[1];
+    const size_t number = nan.find("\"error\":") + 8;
+    nan.replace(number, nan.find(',', number) - number, "NaN");
+    odd += stopped.dump() + "\n" + nan + "\nsynapses=35\n";
+    WriteAll(dir / "odd.jsonl", odd);
+    WriteAll(dir / "huge.jsonl", "{\"id\":\"a\",\"config\":{\"net\":\"4-7-1\",\"seed\":1},"
+                                 "\"results\":{\"error\":1e308},\"exit\":{\"reason\":\"finished\"}}\n"
+                                 "{\"id\":\"b\",\"config\":{\"net\":\"4-7-1\",\"seed\":2},"
+                                 "\"results\":{\"error\":1e307},\"exit\":{\"reason\":\"finished\"}}\n");
+    const BoundedCase cases[] = {
+        {"\"$CLI\" report noend.jsonl", 0, "", plain.out.c_str()},
+        {"\"$CLI\" report - < noend.jsonl", 0, "", plain.out.c_str()},
+        {"cat noend.jsonl | \"$CLI\" report -", 0, "", plain.out.c_str()},
+        {"ulimit -v 300000; \"$CLI\" report odd.jsonl", 0,
+         "zarnlab-cli: report left out 1 stopped run (a resumed sweep runs them again) and 1 run "
+         "that failed or has no error; skipped 1 line longer than 16 MiB, 1 line with NaN or "
+         "Infinity, which are no JSON numbers and 1 line that is no run record\n",
+         "runs  failed"},
+        {"\"$CLI\" report --error error_norm odd.jsonl 2>&1 >/dev/null | wc -l", 0, "", "1\n"},
+        {"\"$CLI\" report huge.jsonl", 0, "", "5.5e+307    6.363961031e+307  1e+307"},
+    };
+    for (const BoundedCase& c : cases) ExpectCase(Bounded(c.script), c);
+    const Outcome huge = Run({"report", "huge.jsonl"});
+    EXPECT_EQ(huge.out.find("INF"), std::string::npos) << huge.out;
+}
+
+#ifdef ZARN_HAVE_CHART
+// A chart helper that fails without a word: the message says that it failed and how.
+TEST_F(SweepTest, AChartHelperThatSaysNothingIsNamedInTheMessage) {
+    ASSERT_EQ(Run({"sweep", "--seed", "1..2", "--cycles", "3", "--out", "r.jsonl"}).status, 0);
+    fs::create_directory(dir / "bin");
+    fs::copy_file(Cli, dir / "bin" / "zarnlab-cli");
+    WriteAll(dir / "bin" / "zarnlab-chart", "#!/bin/sh\nexit 1\n");
+    fs::permissions(dir / "bin" / "zarnlab-chart", fs::perms::owner_all);
+    const std::string helper = (dir / "bin" / "zarnlab-chart").string();
+    const std::string says = "zarnlab-cli: --chart: the chart helper '" + helper +
+                             "' ended with status 1 without giving a reason\n";
+    const BoundedCase cases[] = {
+        {"bin/zarnlab-cli report r.jsonl --chart r.svg", 1, says.c_str(), ""},
+        {"bin/zarnlab-cli --cycles 3 --chart c.svg", 1, says.c_str(), ""},
+    };
+    for (const BoundedCase& c : cases) ExpectCase(Bounded(c.script), c);
+}
+#endif
+
+// A function text longer than a command line can pass: --list still lists its run in its
+// place and says which runs the listed lines cannot start, and how to run them.
+TEST_F(SweepTest, ListedLinesTooLongForTheSystemAreSaid) {
+    std::string function = "y=x";
+    while (function.size() < 140000) function += "+0*x";
+    WriteAll(dir / "long.txt", "--function " + function + "\n--function y=x\n--cycles 2\n");
+    const Outcome list = Bounded("\"$CLI\" sweep long.txt --list");
+    ASSERT_TRUE(list.exited) << list.Describe();
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(Lines(list.out).size(), 2u);
+    EXPECT_NE(list.err.find("zarnlab-cli: 1 run (the first: run 0) cannot be started from the "
+                            "listed command line"), std::string::npos) << list.err;
+    // The run itself works from the sweep file.
+    const Outcome task = Bounded("\"$CLI\" sweep long.txt --task 0");
+    EXPECT_EQ(task.status, 0) << task.err;
+    EXPECT_EQ(Records(task.out).size(), 1u);
+    // Short texts list as always.
+    const Outcome plain = Bounded("\"$CLI\" sweep --function y=x --cycles 2 --list");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
 }
 
 } // namespace
