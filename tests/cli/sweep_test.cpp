@@ -363,6 +363,8 @@ TEST_F(SweepTest, NoTargetHangsOrFloodsTheSweepOrTheReport) {
          "cannot read standard input (give a file or a pipe)", ""},
         {"mkfifo unread; \"$CLI\" report unread", 1, "cannot read 'unread' (not a regular file)",
          ""},
+        // A single run's files on a character device are written there directly.
+        {"\"$CLI\" --cycles 3 --horizon /dev/null --history /dev/null", 0, "", "synapses=35\n"},
     };
     for (const BoundedCase& c : cases) ExpectCase(Bounded(c.script), c);
 }
