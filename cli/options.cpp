@@ -298,10 +298,15 @@ file's values of that option):
                     task: --task $SLURM_ARRAY_TASK_ID)
   --jobs N          runs side by side, each on one thread (default: one per core)
   --out FILE        append each run's line to FILE (default: standard output); runs whose
-                    id FILE already holds are skipped, except stopped ones
+                    id FILE already holds are skipped, except stopped ones. A device or a
+                    pipe (/dev/null, a FIFO, /dev/stdout) is written only, never read back
 Runs are every combination: the options in the order above (--load and --continue first),
-the values in the order given, --seed changing fastest. A run's id comes from its options
-alone, so a sweep with more seeds or shapes resumes with the runs it has. The progress,
+the values in the order given (a value given twice runs once), --seed changing fastest. A
+run's id comes from its options alone, so a sweep with more seeds or shapes resumes with the
+runs it has. When FILE cannot take a record (a full disk), no further run starts and the
+sweep ends with status 1 after the runs in progress; the part of a line written is cut
+off again. --list says on standard error which runs' lines are too long for the system to
+start (a long function text from FILE): --task runs them. The progress,
 "sweep 37/200 runs, 1 min 20 s left", goes to standard error. SIGINT or SIGTERM stops the
 runs in progress, records them as stopped and ends with 130 or 143; the same command
 resumes. --save, --table, --chart, --history, --auto-save, --horizon and --progress are not
@@ -317,7 +322,11 @@ constexpr const char* ReportPart = R"(Report options (RESULTS: files of JSON lin
                     name ending in .svg
 A configuration is every option but the seed. Its line gives the runs, the mean, the
 standard deviation and the best error with its seed; failed runs are counted apart, stopped
-runs left out, and a run recorded twice counts once (its last record).
+runs left out, and a run recorded twice counts once: a record that is not stopped wins over a
+stopped one, else the last. Only regular files are read ("-" also a pipe); a last line without
+its line end counts. The report's last line on standard error says what it left out and why:
+stopped and failed runs, lines longer than 16 MiB, lines with NaN or Infinity (no JSON), other
+lines.
 )";
 
 // The calculator's options.
