@@ -1,5 +1,6 @@
 // zarnlab-cli report: sweeps' records ranked by configuration, as a table and a chart.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,12 +58,14 @@ int ReadRecords(int fd, SweepReport& report, ResultsSkips& skips) {
     return ReadResults(fd, [&](nlohmann::json& record) { return report.Add(record); }, skips);
 }
 
-// Standard input as RESULTS: a file or a pipe, not a device that never ends (/dev/zero) nor a
-// terminal.
+// Standard input as RESULTS: a file, a pipe, a terminal or /dev/null (nothing to read), not a
+// device that never ends (/dev/zero, /dev/urandom).
 bool IsReadableInput(int fd) {
     struct stat info {};
-    return fstat(fd, &info) == 0 &&
-           (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+    if (fstat(fd, &info) != 0) return false;
+    if (S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return true;
+    const bool null = S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && minor(info.st_rdev) == 3;
+    return null || isatty(fd) == 1;
 }
 
 std::string Count(uint64_t n, const char* one, const char* many) {
@@ -195,7 +198,7 @@ int Report(const ReportOptions& o) {
             if (!input) close(fd);
         }
         if (err != 0) {
-            const std::string reason = input && err == EINVAL ? "give a file or a pipe"
+            const std::string reason = input && err == EINVAL ? "a device; give a file or a pipe"
                                                               : OpenRegularFileReason(err);
             std::fprintf(stderr, "zarnlab-cli: cannot read %s (%s)\n", name.c_str(),
                          reason.c_str());

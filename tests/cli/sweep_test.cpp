@@ -360,7 +360,8 @@ TEST_F(SweepTest, NoTargetHangsOrFloodsTheSweepOrTheReport) {
         {"\"$CLI\" report /dev/zero", 1, "cannot read '/dev/zero' (not a regular file)", ""},
         {"\"$CLI\" report .", 1, "cannot read '.' (Is a directory)", ""},
         {"\"$CLI\" report - < /dev/zero", 1,
-         "cannot read standard input (give a file or a pipe)", ""},
+         "cannot read standard input (a device; give a file or a pipe)", ""},
+        {"\"$CLI\" report - < /dev/null", 1, "no finished run has the error 'error'", ""},
         {"mkfifo unread; \"$CLI\" report unread", 1, "cannot read 'unread' (not a regular file)",
          ""},
         // A single run's files on a character device are written there directly.
