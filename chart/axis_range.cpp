@@ -1,5 +1,6 @@
 #include "chart/axis_range.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QtCharts/QValueAxis>
@@ -49,6 +50,11 @@ void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks) {
     const AxisRange range = RoundAxisRange(lo, hi, ticks);
     if (axis->min() != range.lo || axis->max() != range.hi) axis->setRange(range.lo, range.hi);
     if (axis->tickCount() != range.ticks) axis->setTickCount(range.ticks);
+}
+
+void SetCountAxisRange(QValueAxis* axis, double hi, int ticks) {
+    hi = std::isfinite(hi) ? std::max(hi, 1.0) : 1.0;
+    SetRoundAxisRange(axis, 0, hi, static_cast<int>(std::clamp(std::floor(hi) + 1, 2.0, double(ticks))));
 }
 
 void SetErrorAxisRange(QValueAxis* axis, double hi, int ticks) {

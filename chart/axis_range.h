@@ -24,6 +24,9 @@ AxisRange RoundLogAxisRange(double lo, double hi);
 // Sets the axis to RoundAxisRange(lo, hi, ticks). Every change of an axis makes the chart lay
 // out every series again, so an axis that already shows that range is left alone.
 void SetRoundAxisRange(QValueAxis* axis, double lo, double hi, int ticks = 5);
+// An axis of counts (cycles, steps) from 0 to `hi` (at least 1): its labels are whole numbers,
+// so a short range gets fewer of them (never "0 0 0 1 1 1"), at most `ticks`.
+void SetCountAxisRange(QValueAxis* axis, double hi, int ticks = 5);
 // An axis of errors, which are never below 0: from 0 up to the largest error `hi` (NaN or
 // none above 0: up to 1).
 void SetErrorAxisRange(QValueAxis* axis, double hi, int ticks = 5);

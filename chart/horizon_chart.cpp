@@ -53,7 +53,7 @@ HorizonChart::HorizonChart() : chart_(new QChart) {
 }
 
 void HorizonChart::SpanSteps(int steps) {
-    SetRoundAxisRange(axisH_, 0, std::max(steps, 1));
+    SetCountAxisRange(axisH_, steps);
 }
 
 void HorizonChart::Draw(const HorizonResult& result) {
@@ -65,7 +65,7 @@ void HorizonChart::Draw(const HorizonResult& result) {
     }
     errors_->replace(y);
     errorsNorm_->replace(norm);
-    SetRoundAxisRange(axisH_, 0, std::max<double>(double(result.counts.size()), 1));
+    SetCountAxisRange(axisH_, double(result.counts.size()));
     FitAxis(axisError_, errors_);
     FitAxis(axisErrorNorm_, errorsNorm_);
 }

@@ -172,10 +172,8 @@ void LearningChart::Draw() {
         for (const CurvePoint& p : *points)
             if (std::isfinite(p.x)) xHi = std::max(xHi, p.x);
     // The runs' markers sit at their last cycles, the last one at the data's end: a margin
-    // of 3 % keeps it whole inside the plot. The labels are whole cycles, so a short history
-    // gets fewer of them (never "0 0 0 1 1 1").
-    const int ticks = static_cast<int>(std::clamp(std::floor(xHi), 2.0, 5.0));
-    SetRoundAxisRange(axisCycle_, 0, xHi * 1.03, ticks);
+    // of 3 % keeps it whole inside the plot.
+    SetCountAxisRange(axisCycle_, xHi * 1.03);
     // Before the first cycle the plot says why it is empty.
     chart_->setTitle(lastCycle_ == 0 && runs_.empty()
                          ? ChartTitle(QT_TRANSLATE_NOOP("Chart", "Zatím žádné učení"))

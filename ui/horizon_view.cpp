@@ -49,6 +49,9 @@ HorizonView::HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent)
     cancel->setToolTip(tr("Ukončí výpočet chyby podle horizontu; znovu se spustí, až se změní "
                           "síť, data, posuvník nebo H"));
     cancel->hide();
+    // Like the chart's views, it takes no focus: hidden after the click, it would hand the
+    // focus on to a box the user did not choose.
+    cancel->setFocusPolicy(Qt::NoFocus);
     connect(cancel, &QPushButton::clicked, this, [this] { this->gate([this] { CancelComputing(); }); });
     // How far the computation is, a few times a second while it runs.
     progressTimer = new QTimer(this);

@@ -88,4 +88,23 @@ TEST(SetRoundAxisRange, SetsTheRoundedRangeAndLeavesAnEqualOneAlone) {
     EXPECT_DOUBLE_EQ(axis.max(), 0.4);
 }
 
+// An axis of counts labels whole numbers only: a short range gets fewer labels.
+TEST(SetCountAxisRange, LabelsWholeNumbersOnly) {
+    const struct {
+        double hi;
+        double max;
+    } cases[] = {{0, 1}, {1, 1}, {1.03, 2}, {3, 3}, {7, 8}, {1030, 1200}, {NAN, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hi);
+        QValueAxis axis;
+        SetCountAxisRange(&axis, c.hi);
+        EXPECT_EQ(axis.min(), 0);
+        EXPECT_EQ(axis.max(), c.max);
+        ASSERT_GE(axis.tickCount(), 2);
+        const double step = (axis.max() - axis.min()) / (axis.tickCount() - 1);
+        EXPECT_GE(step, 1.0);
+        EXPECT_EQ(step, std::floor(step));
+    }
+}
+
 } // namespace
