@@ -139,6 +139,18 @@ void TFormBase::ButtonSouborClick(Sender sender) {
 
 void TFormBase::TrackBarProcChange(Sender sender) {
     form.EditProcent().SetText(std::to_string(form.TrackBarProc().Position()));
+    // Maps fitted on the learned rows follow the slider: the normalised columns first.
+    if (table.Normalisation().learnedOnly) NormalizeTable();
+    ButtonVypocetClick(sender);
+}
+
+void TFormBase::SetNormalisation(const NormalisationRule& rule) {
+    table.SetNormalisation(rule);
+}
+
+void TFormBase::NormalisationChange(Sender sender, const NormalisationRule& rule) {
+    table.SetNormalisation(rule);
+    NormalizeTable();
     ButtonVypocetClick(sender);
 }
 
@@ -189,7 +201,7 @@ bool TFormBase::FillTable() {
 }
 
 void TFormBase::NormalizeTable() {
-    ::NormalizeTable(table, spare);
+    ::NormalizeTable(table, spare, form.TrackBarProc().Position());
 }
 
 // ---- training

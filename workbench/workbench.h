@@ -156,8 +156,15 @@ public:
     // Asks for a data file; puts "file=" and its name into EditFce, then ButtonDataClick.
     // Throws when the name cannot be written in Windows-1250.
     void ButtonSouborClick(Sender sender);
-    // EditProcent shows the slider's position; then ButtonVypocetClick.
+    // EditProcent shows the slider's position; then ButtonVypocetClick (after NormalizeTable
+    // when the maps are fitted on the learned rows, which the slider moves).
     void TrackBarProcChange(Sender sender);
+    // The rule of the normalised columns (table/normalization.h): SetNormalisation for the
+    // next fill (a front end's start-up value), NormalisationChange the user's choice, which
+    // normalises the table anew and evaluates it.
+    void SetNormalisation(const NormalisationRule& rule);
+    void NormalisationChange(Sender sender, const NormalisationRule& rule);
+    const NormalisationRule& Normalisation() const { return table.Normalisation(); }
     // ButtonNaucitClick while CheckBoxAuto is ticked; a run that fails unticks it, so that the
     // error is shown once rather than at every tick. (The front end's CommandGate lets no tick
     // through while a run or another command is on.)

@@ -6,6 +6,7 @@
 
 #include "text/text.h"
 #include "workbench/table/large_buffer.h"
+#include "workbench/table/normalization.h"
 #include "workbench/table/patterns.h"
 
 EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
@@ -24,8 +25,7 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
     std::vector<double>& ys = scratch.ys;
     table.ParseColumn(colX, 1, xs);
     table.ParseColumn(colY, 1, ys);
-    DataTable::Range y;
-    for (int row = 1; row < rows; ++row) y.Take(ys[row]);
+    const LinearMap y = FitMap(ys, rows, table.Normalisation(), learnedPercent);
 
     // The window holds the numbers that rows i .. i + width - 1 feed in, as read back from their
     // texts: the true "Y norm" for the first window, the network's own "Y norm out" after it.
@@ -61,7 +61,7 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         fed = colYNormOut >= 0 ? normOut.readBack : 0;
         const double normError = std::fabs(target - output);
 
-        const double yOut = DataTable::Denormalize(output, y.min, y.max);
+        const double yOut = y.FromNorm(output);
         const FormattedNumber out = FormatNumberWithValue(yOut);
         table.SetCell(colYOut, t, out.Text());
         // A value that is not finite has no place on the chart: the point is left out (the

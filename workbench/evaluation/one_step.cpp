@@ -6,6 +6,7 @@
 
 #include "text/text.h"
 #include "workbench/table/large_buffer.h"
+#include "workbench/table/normalization.h"
 
 std::vector<ChartPoint> OneStepSeries(ZARN_NETWORK& network, int inputWidth,
                                       const DataTable& table) {
@@ -27,8 +28,7 @@ OneStepResult OneStepPrediction(ZARN_NETWORK& network, int inputWidth, const Dat
     table.ParseColumn(colX, 1, xs);
     table.ParseColumn(colY, 1, ys);
     table.ParseColumn(colYNorm, 1, yNorm);
-    DataTable::Range y;
-    for (int row = 1; row < rows; ++row) y.Take(ys[row]);
+    const LinearMap y = FitMap(ys, rows, table.Normalisation(), learnedPercent);
 
     ZARN_DATA inputs(width), outputs(1);
     ErrorSums sums(LastLearnedRow(rows, learnedPercent));
@@ -39,7 +39,7 @@ OneStepResult OneStepPrediction(ZARN_NETWORK& network, int inputWidth, const Dat
         std::copy(yNorm.begin() + (t - width), yNorm.begin() + t, inputs.values);
         network.Forward(inputs, outputs);
         const double output = outputs.Get(0);
-        const double yOut = DataTable::Denormalize(output, y.min, y.max);
+        const double yOut = y.FromNorm(output);
         if (std::isfinite(yOut)) points.push_back({xs[t], yOut});
         sums.Add(t, std::fabs(yNorm[t] - output), std::fabs(yOut - ys[t]));
     }

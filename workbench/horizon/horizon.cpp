@@ -6,6 +6,7 @@
 #include "calc/calc.h"
 #include "text/text.h"
 #include "workbench/evaluation/evaluation_errors.h"
+#include "workbench/table/normalization.h"
 
 int DefaultHorizonSteps(const DataTable& table, int learnedPercent) {
     const int64_t rows = table.RowCount();
@@ -20,6 +21,7 @@ HorizonColumns ReadHorizonColumns(const DataTable& table) {
     if (colY < 0 || colYNorm < 0) return columns;
     table.ParseColumn(colY, 1, columns.y);
     table.ParseColumn(colYNorm, 1, columns.yNorm);
+    columns.normalisation = table.Normalisation();
     columns.has = true;
     return columns;
 }
@@ -44,8 +46,7 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
 
     const std::vector<double>& ys = columns.y;
     const std::vector<double>& yNorm = columns.yNorm;
-    DataTable::Range y;
-    for (int64_t row = 1; row < rows; ++row) y.Take(ys[row]);
+    const LinearMap y = FitMap(ys, static_cast<int>(rows), columns.normalisation, learnedPercent);
 
     // Each step's sums run over the start rows in their order.
     std::vector<double> sums(static_cast<size_t>(steps), 0), normSums(static_cast<size_t>(steps), 0);
@@ -67,7 +68,7 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
             }
             network.Forward(inputs, outputs);
             const double output = outputs.Get(0);
-            const double yOut = DataTable::Denormalize(output, y.min, y.max);
+            const double yOut = y.FromNorm(output);
             sums[h - 1] += std::fabs(yOut - ys[row]);
             normSums[h - 1] += std::fabs(output - yNorm[row]);
             ++result.counts[h - 1];

@@ -30,6 +30,7 @@ int DefaultHorizonSteps(const DataTable& table, int learnedPercent);
 // indexed by row (row 0, the titles, reads 0). `has` is false when the table lacks either.
 struct HorizonColumns {
     std::vector<double> y, yNorm;
+    NormalisationRule normalisation; // how "Y norm" was made from "Y"
     bool has = false;
 };
 HorizonColumns ReadHorizonColumns(const DataTable& table);

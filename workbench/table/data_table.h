@@ -13,6 +13,15 @@
 #include <string_view>
 #include <vector>
 
+// How the table's "X norm" and "Y norm" columns are made from "X" and "Y" (normalization.h):
+// the rows the linear maps are fitted on, and the interval the fitted range is sent onto.
+struct NormalisationRule {
+    bool learnedOnly = false; // the learned rows only; else every data row
+    double low = 0, high = 1; // low < high, both finite
+    bool IsDefault() const { return !learnedOnly && low == 0 && high == 1; }
+    bool operator==(const NormalisationRule&) const = default;
+};
+
 class DataTable {
 public:
     static constexpr int DefaultColWidth = 96;
@@ -92,6 +101,10 @@ public:
     // (max - min) * v + min.
     static double Denormalize(double v, double min, double max);
 
+    // The rule the normalised columns follow; kept through ClearGrid, set by the commands.
+    const NormalisationRule& Normalisation() const { return normalisation; }
+    void SetNormalisation(const NormalisationRule& rule) { normalisation = rule; }
+
     // Every cell of the column from row `from` on, read with ParseNumber, into `out` (resized
     // to RowCount; elements below `from` are 0). A column outside the grid reads as 0.
     void ParseColumn(int col, int from, std::vector<double>& out) const;
@@ -121,4 +134,5 @@ private:
     std::vector<int> rowHeights;        // empty while every row has the default height
     std::vector<std::string> overflow;  // long texts, indexed from their slots
     std::vector<uint32_t> freeOverflow; // indexes of `overflow` no slot uses
+    NormalisationRule normalisation;
 };
