@@ -12,6 +12,7 @@
 #include "text/text.h"
 #include "workbench/form/form.h"
 #include "workbench/form/start_values.h"
+#include "workbench/table/normalization.h"
 
 namespace {
 
@@ -122,6 +123,17 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
                  throw BadValue("needs whole or unseen, not '" + v + "'");
              o.autoSaveByUnseen = v == "unseen";
          }},
+        {"--normalise-on",
+         [&](const std::string& v) {
+             if (v != "table" && v != "learned")
+                 throw BadValue("needs table or learned, not '" + v + "'");
+             o.normalisation.learnedOnly = v == "learned";
+         }},
+        {"--normalise-range",
+         [&](const std::string& v) {
+             if (!ParseNormaliseRange(v, o.normalisation))
+                 throw BadValue("needs A..B, two finite numbers with A below B, not '" + v + "'");
+         }},
         {"--continue", flag(o.continueTraining)},
         {"--auto-save", flag(o.autoSave)},
         {"--load", input(o.load)},
@@ -231,6 +243,14 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
                     network of the best run is restored from memory; the start-up or
                     loaded network competes as run 0. The summary then adds best_run=.
                     0 (default) is off
+  --normalise-on WHICH
+                    the rows whose range the linear maps of "X norm" and "Y norm" are
+                    fitted on: table (default, every row) or learned (the learned rows
+                    only, so that nothing of the unseen rows reaches the training; they
+                    may then leave the range). Outputs are turned back with the same map
+  --normalise-range A..B
+                    the interval the fitted range is sent onto (default 0..1); 0.1..0.9
+                    leaves a logistic output room for values beyond those it learned
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
                     Autosave.ini beside the program, or into $XDG_DATA_HOME/zarnlab

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "workbench/table/data_table.h"
+
 // A command line that cannot be run: an unknown option, a missing or bad value, a character
 // that Windows-1250 cannot hold. The text (UTF-8) says which; the exit status is 2.
 class UsageError : public std::runtime_error {
@@ -33,6 +35,7 @@ struct WorkbenchOptions {
     int runs = 1;
     int patience = 0;             // 0: off; else automatic training's patience, in runs
     bool autoSaveByUnseen = false; // --auto-save-by unseen
+    NormalisationRule normalisation; // --normalise-on, --normalise-range
     // Absolute file-system paths; the files written (table, chart, network picture, history,
     // horizon) may be StandardStream.
     std::optional<std::string> load, save, table, chart, networkPicture, history, horizon;

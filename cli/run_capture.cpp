@@ -44,6 +44,7 @@ void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const
     c.seed = o.seed;
     c.continueTraining = o.continueTraining;
     c.load = o.load.value_or("");
+    c.normalisation = o.normalisation;
     const std::string prefix = DataFilePrefix;
     if (c.function.compare(0, prefix.size(), prefix) == 0) {
         // The file the table was read from, as the fill found it.

@@ -123,6 +123,7 @@ private:
         form.checkBoxSaveErr.checked = o.autoSave;
         workbench.SetPatience(o.patience);
         if (o.autoSaveByUnseen) workbench.SetAutoSaveBy(AutoSaveBy::Unseen);
+        workbench.SetNormalisation(o.normalisation);
         if (o.net) state.startShape = *o.net;
         // Every cycle's error waits in the history's spool for --history; without it none is
         // kept.

@@ -1,5 +1,7 @@
 #include "sweep/run_record.h"
 
+#include "workbench/table/normalization.h"
+
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +47,10 @@ json ConfigJson(const RunConfig& c) {
         {"continue", c.continueTraining},
         {"load", c.load.empty() ? json(nullptr) : json(c.load)},
     };
+    if (!c.normalisation.IsDefault()) {
+        config["normalise_on"] = NormaliseOnText(c.normalisation);
+        config["normalise_range"] = NormaliseRangeText(c.normalisation);
+    }
     if (!c.dataFile.empty()) {
         config["data_file"] = c.dataFile;
         config["data_sha256"] = c.dataSha256.empty() ? json(nullptr) : json(c.dataSha256);

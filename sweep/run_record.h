@@ -23,6 +23,7 @@ struct RunConfig {
     std::string load;        // the network file loaded (file-system path), "" for none
     std::string dataFile;    // for a "file=" function: the file read (file-system path)
     std::string dataSha256;  // its digest, "" when it could not be read
+    NormalisationRule normalisation; // in the line only when not the default
 };
 
 // How the run ended, as its exit status tells.

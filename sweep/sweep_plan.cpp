@@ -24,6 +24,9 @@ const OptionRule Rules[] = {
     {"--from", Kind::Single},
     {"--to", Kind::Single},
     {"--step", Kind::Single},
+    // One value each; a sweep over several gives the option once per value.
+    {"--normalise-on", Kind::Single},
+    {"--normalise-range", Kind::Single},
     {"--percent", Kind::Whole, 100},
     {"--cycles", Kind::Whole, 2147483647},
     {"--runs", Kind::Whole, 2147483647},
