@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@ void BaseWindow::SetTabOrder() {
     QWidget* const order[] = {
         w.editNet,      w.buttonBuild, w.bitBtnSave,   w.bitBtnLoad,    w.checkBoxStart,
         w.editFce,      w.editOd,      w.editDo,       w.editPo,        w.buttonSoubor,
+        w.comboNormalise,
         w.editProcent,  w.buttonData,  w.grid,         w.buttonNaucit,  w.editPocet,
         w.progressBar,  w.buttonVypocet, chartArea->ChartView(),  w.checkBoxAuto,  w.trackBarProc,
         w.checkBoxSaveErr};
@@ -150,7 +152,7 @@ void BaseWindow::SetTrainingControls(bool on) {
     QWidget* const inputs[] = {w.buttonBuild,   w.buttonData,   w.buttonSoubor, w.buttonVypocet,
                                w.bitBtnLoad,    w.bitBtnSave,   w.trackBarProc, w.editNet,
                                w.editFce,       w.editOd,       w.editDo,       w.editPo,
-                               w.editPocet,     w.checkBoxStart};
+                               w.editPocet,     w.checkBoxStart, w.comboNormalise};
     for (QWidget* input : inputs) input->setEnabled(!on);
     setAcceptDrops(!on);
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -88,6 +89,15 @@ QPushButton* NewGlyphButton(QWidget* parent, const char* name, const QPixmap& gl
 
 } // namespace
 
+const std::vector<NormalisationChoice>& NormalisationChoices() {
+    static const std::vector<NormalisationChoice> choices{
+        {{false, 0, 1}, QT_TRANSLATE_NOOP("BaseWindow", "Norm.: celá tabulka")},
+        {{true, 0, 1}, QT_TRANSLATE_NOOP("BaseWindow", "Norm.: učená část")},
+        {{true, 0.1, 0.9}, QT_TRANSLATE_NOOP("BaseWindow", "Norm.: učená na 0,1..0,9")},
+    };
+    return choices;
+}
+
 const char* const NetworkFilter = QT_TRANSLATE_NOOP("BaseWindow", "Soubory INI (*.ini)|*.ini");
 const char* const DataFilter =
     QT_TRANSLATE_NOOP("BaseWindow", "Datové soubory (*.txt)|*.txt|Všechny soubory (*.*)|*.*");
@@ -153,6 +163,20 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
     w.trackBarProc->setGeometry(4, 161, 713, 25);
     w.trackBarProc->setToolTip(
         QCoreApplication::translate("BaseWindow", "Kolik procent dat od počátku se síť učí; na zbytku se ukáže, jak předpovídá dál"));
+
+    // Beside the slider, under the data file's button: the rows the normalisation is fitted on
+    // follow the slider when they are the learned ones.
+    w.comboNormalise = new QComboBox(window);
+    w.comboNormalise->setObjectName(QStringLiteral("ComboNormalise"));
+    for (const NormalisationChoice& choice : NormalisationChoices())
+        w.comboNormalise->addItem(QCoreApplication::translate("BaseWindow", choice.caption));
+    w.comboNormalise->setGeometry(151, 112, 154, 21);
+    w.comboNormalise->setToolTip(QCoreApplication::translate("BaseWindow",
+        "Z kterých řádků se bere rozsah lineární normalizace X norm a Y norm: celé tabulky, nebo "
+        "jen učené části (podle posuvníku), aby do učení nepronikla žádná hodnota neučené části; "
+        "ta pak smí rozsah opustit. 0,1..0,9 posílá rozsah učené části na 0,1 až 0,9 a "
+        "logistickému výstupu nechává místo pro hodnoty za tím, co se naučil."));
+    w.comboNormalise->setAccessibleName(QCoreApplication::translate("BaseWindow", "Normalizace"));
 
     w.label9 = NewLabel(window, "Label9", QCoreApplication::translate("BaseWindow", "Provést cyklů"), 320, 88);
     w.editPocet = NewEdit(window, "EditPocet", FormStart.cycles, {320, 104, 73, 21});

@@ -3,14 +3,17 @@
 // CreateWindowWidgets, and the rules by which the lower part (the grid, the error labels and
 // the chart's place) follows the window's size, as plain functions.
 #include <string>
+#include <vector>
 
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 
 #include "chart/window_size.h"
+#include "workbench/table/data_table.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -29,6 +32,8 @@ struct WindowWidgets {
         *bitBtnLoad, *bitBtnSave;
     QCheckBox *checkBoxStart, *checkBoxAuto, *checkBoxSaveErr;
     QSlider* trackBarProc;
+    // Which rows the normalisation is fitted on and onto what (NormalisationChoices).
+    QComboBox* comboNormalise;
     QProgressBar* progressBar;
     DataGridView* grid;
     QTimer* timer;
@@ -42,6 +47,13 @@ constexpr int ErrorLabelTop = 392, ErrorLabelRightMargin = 8;
 // Makes every control of the form at its place in `window` (sized to the client area at
 // start-up), with the window's font, title and icon.
 WindowWidgets CreateWindowWidgets(QWidget* window);
+
+// The normalisation rules the window offers, in the order of its choice, the first the default.
+struct NormalisationChoice {
+    NormalisationRule rule;
+    const char* caption; // Czech, translated in the context "BaseWindow"
+};
+const std::vector<NormalisationChoice>& NormalisationChoices();
 
 // The dialogs' filters: descriptions and patterns separated by "|".
 extern const char* const NetworkFilter;

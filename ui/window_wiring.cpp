@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <QUrl>
@@ -82,6 +84,16 @@ void WindowWiring::ConnectEvents() {
     // The user moved the slider: an event of its own.
     connect(w.trackBarProc, &QSlider::valueChanged, this,
             [this] { Run([this] { workbench.TrackBarProcChange(w.trackBarProc); }); });
+    // The normalisation's choice: the table normalised anew and evaluated, through the gate; a
+    // refused change puts the choice back.
+    connect(w.comboNormalise, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const auto& choices = NormalisationChoices();
+        if (index < 0 || index >= static_cast<int>(choices.size())) return;
+        const NormalisationRule rule = choices[static_cast<size_t>(index)].rule;
+        if (rule == workbench.Normalisation()) return;
+        if (!Run([this, rule] { workbench.NormalisationChange(w.comboNormalise, rule); }))
+            SelectNormalisation();
+    });
     // A command set the position: part of that command, errors included.
     form.trackBarProc.onChange = [this] { workbench.TrackBarProcChange(w.trackBarProc); };
 
@@ -100,6 +112,15 @@ void WindowWiring::ConnectEvents() {
 
 bool WindowWiring::Run(const std::function<void()>& command, CommandGate::Needs needs) {
     return training.Run(command, needs).value_or(false);
+}
+
+void WindowWiring::SelectNormalisation() {
+    const auto& choices = NormalisationChoices();
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].rule == workbench.Normalisation()) {
+            const QSignalBlocker quiet(w.comboNormalise);
+            w.comboNormalise->setCurrentIndex(static_cast<int>(i));
+        }
 }
 
 void WindowWiring::ShowOneStep(bool shown) {

@@ -36,6 +36,8 @@ public:
     void SaveChartImage();
     // The network picture\'s "Uložit obrázek sítě...".
     void SaveNetworkImage();
+    // The normalisation's choice shows the workbench's rule (the first matching entry).
+    void SelectNormalisation();
     void ShowHelp();
 
 protected:

@@ -358,6 +358,7 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
         QStringLiteral("BitBtnLoad"),   QStringLiteral("BitBtnSave"),
         QStringLiteral("ButtonCancelHorizon"), QStringLiteral("CheckBoxAuto"), QStringLiteral("CheckBoxSaveErr"),
         QStringLiteral("CheckBoxStart"), QStringLiteral("ComboAutoSaveBy"),
+        QStringLiteral("ComboNormalise"),
         QStringLiteral("EditPocet"),
         QStringLiteral("EditProcent"),  QStringLiteral("ImageIkona"),
         QStringLiteral("LabelPatience"), QStringLiteral("LabelSplit"),
@@ -375,7 +376,7 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {
     const std::vector<std::string> expected{
         "EditNet",     "ButtonBuild", "BitBtnSave",     "BitBtnLoad",   "CheckBoxStart",
         "EditFce",     "EditOd",      "EditDo",         "EditPo",       "ButtonSoubor",
-        "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
+        "ComboNormalise", "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
         "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinPatience",
         "ComboAutoSaveBy", "EditNet"};
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};

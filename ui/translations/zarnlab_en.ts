@@ -179,6 +179,26 @@
         <source>Síť jako obrázek: váhy jako čáry (barva je znaménko, tloušťka velikost), neurony vybarvené výstupem pro zvolený vzor</source>
         <translation>The network as a picture: weights as lines (the colour is the sign, the thickness the size), neurons shaded by their output for the chosen pattern</translation>
     </message>
+    <message>
+        <source>Norm.: celá tabulka</source>
+        <translation>Norm.: whole table</translation>
+    </message>
+    <message>
+        <source>Norm.: učená část</source>
+        <translation>Norm.: learned part</translation>
+    </message>
+    <message>
+        <source>Norm.: učená na 0,1..0,9</source>
+        <translation>Norm.: learned onto 0.1..0.9</translation>
+    </message>
+    <message>
+        <source>Z kterých řádků se bere rozsah lineární normalizace X norm a Y norm: celé tabulky, nebo jen učené části (podle posuvníku), aby do učení nepronikla žádná hodnota neučené části; ta pak smí rozsah opustit. 0,1..0,9 posílá rozsah učené části na 0,1 až 0,9 a logistickému výstupu nechává místo pro hodnoty za tím, co se naučil.</source>
+        <translation>Which rows give the range of the linear normalisation of X norm and Y norm: the whole table, or only the learned part (by the slider), so that no value of the unseen part reaches the training; the unseen part may then leave the range. 0.1..0.9 sends the learned part's range onto 0.1 to 0.9 and leaves a logistic output room for values beyond what it learned.</translation>
+    </message>
+    <message>
+        <source>Normalizace</source>
+        <translation>Normalisation</translation>
+    </message>
 </context>
 <context>
     <name>Chart</name>
