@@ -2,7 +2,8 @@
 # Fails unless the manual page has a date and a manual page's sections in their order, and its
 # unfilled text, read back from roff, holds every line of this binary's --help text (a paragraph's
 # first line that is only a heading, "Environment:", is the section's own heading; "Exit status: "
-# may have gone from before its text) and no line that --help does not print.
+# may have gone from before its text, and GNU's "Usage: " and "or: " before a command form in the
+# synopsis) and no line that --help does not print.
 include(${CMAKE_CURRENT_LIST_DIR}/help_sections.cmake)
 execute_process(COMMAND ${CLI} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -65,13 +66,18 @@ foreach(line IN LISTS help_lines)
   if(at EQUAL -1 AND paragraph_start AND line MATCHES "^[A-Z][a-z ]*: (.*)$")
     list(FIND page "${CMAKE_MATCH_1}" at)
   endif()
+  set(synopsis_only FALSE)
+  if(at EQUAL -1 AND line MATCHES "${ZARN_SYNOPSIS_LINE}" AND CMAKE_MATCH_1)
+    list(FIND page "${CMAKE_MATCH_2}" at)
+    set(synopsis_only TRUE)
+  endif()
   if(at EQUAL -1)
     zarn_help_restore("${line}" shown)
     message(FATAL_ERROR "${MAN_PAGE} lacks this line of --help:\n${shown}")
   endif()
   list(REMOVE_AT page ${at})
-  if(line MATCHES "^  (zarnlab-cli( .*)?)$")
-    list(FIND page "${CMAKE_MATCH_1}" at)
+  if(NOT paragraph_start AND NOT synopsis_only AND line MATCHES "${ZARN_SYNOPSIS_LINE}")
+    list(FIND page "${CMAKE_MATCH_2}" at)
     if(NOT at EQUAL -1)
       list(REMOVE_AT page ${at})
     endif()

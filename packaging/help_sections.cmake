@@ -2,8 +2,10 @@
 # manual page, so that the page (make_man_page.cmake) and its check (check_man_page.cmake) read
 # the text alike. The text is read by paragraphs (blank lines between them), each placed by its
 # first line:
-#   "Usage:"                          SYNOPSIS (its command lines) and DESCRIPTION (the paragraph)
+#   "Usage:"                          SYNOPSIS (its command forms) and DESCRIPTION (the paragraph
+#                                     but GNU's "Usage: FORM" and "or: FORM" lines)
 #   "... options ...", "Options:"     OPTIONS, a sub-section named by the words up to "options"
+#                                     (none for "Options" alone)
 #   "Exit status: ...", "Environment:", "Examples:", "Files:"   that section
 #   anything else                     DESCRIPTION, after the usage
 # A first line that is nothing but a section's name ("Environment:") is the section's heading
@@ -17,6 +19,9 @@ string(ASCII 2 ZARN_LEFT)
 string(ASCII 3 ZARN_RIGHT)
 string(ASCII 4 ZARN_LINE)
 string(ASCII 5 ZARN_PARAGRAPH)
+# A command form in the usage paragraph: "  zarnlab-cli calc ...", or GNU's "  or: zarnlab-cli ..."
+# (the form is match 2).
+set(ZARN_SYNOPSIS_LINE "^ ? ? ? ?(or: +)?(zarnlab-cli( .*)?)$")
 
 function(zarn_help_sections help prefix)
   string(REPLACE ";" "${ZARN_SEMICOLON}" text "${help}")
@@ -35,12 +40,22 @@ function(zarn_help_sections help prefix)
     list(GET lines 0 first)
     string(TOLOWER "${first}" lower)
     if(lower MATCHES "^usage:")
+      # "Usage:" alone, or GNU's "Usage: zarnlab-cli ...", whose form goes to the synopsis only.
       list(REMOVE_AT lines 0)
+      if(first MATCHES "^[Uu]sage: +(zarnlab-cli( .*)?)$")
+        list(APPEND SYNOPSIS "${CMAKE_MATCH_1}")
+      endif()
+      set(kept "")
       foreach(line IN LISTS lines)
-        if(line MATCHES "^  (zarnlab-cli( .*)?)$")
-          list(APPEND SYNOPSIS "${CMAKE_MATCH_1}")
+        if(line MATCHES "${ZARN_SYNOPSIS_LINE}")
+          list(APPEND SYNOPSIS "${CMAKE_MATCH_2}")
+          if(CMAKE_MATCH_1)
+            continue() # GNU's "or:" line: a form only
+          endif()
         endif()
+        list(APPEND kept "${line}")
       endforeach()
+      set(lines "${kept}")
       string(REPLACE ";" "${ZARN_LINE}" body "${lines}")
       list(APPEND DESCRIPTION "${body}")
     elseif(lower MATCHES "^(exit status|environment|examples?|files)[^:]*:(.*)$")
@@ -68,7 +83,11 @@ function(zarn_help_sections help prefix)
         list(REMOVE_AT lines 0)
       endif()
       string(REPLACE ";" "${ZARN_LINE}" body "${lines}")
-      list(APPEND OPTIONS "SS=${title}${ZARN_LINE}${body}")
+      if(title MATCHES "^[Oo]ptions$")
+        list(APPEND OPTIONS "${body}") # the section's own name: no sub-section
+      else()
+        list(APPEND OPTIONS "SS=${title}${ZARN_LINE}${body}")
+      endif()
     else()
       list(APPEND untitled "${paragraph}")
     endif()
