@@ -166,6 +166,7 @@ public:
     ZARN_FILE_TEXTS LoadFromFile(const std::string& fileName, ZARN_FILE_SECTION* extra = nullptr);
 
 private:
+    friend class ForwardBatch;
     // Whether a key of the network file's section belongs to this network's shape (see
     // network_file.cpp); a save removes the neuron keys that do not.
     bool KeyOfShape(std::string_view key) const;

@@ -9,6 +9,7 @@
 // while it updates the weights above it, with no allocation in a step.
 #include "engine/network.h"
 
+#include "engine/forward_batch.h"
 #include "engine/network_storage.h"
 
 #include <algorithm>
@@ -563,6 +564,75 @@ void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& ta
     tally.CheckAll(storage);
 }
 
+// ---- Forward passes of many rows side by side -------------------------------------------------
+// The lanes of a vector are rows (ForwardBatch::Lanes of them, several vectors wide), so a
+// neuron's sum is formed in every lane at once in its own order, weight by weight from input 0
+// up, the bias last, exactly as Forward forms it for one row; no transposition is needed, and
+// the exponentials of a layer fill whole vectors. Several neurons at a time, so that their
+// chains of additions overlap: as many as keep the sums within half the vector registers.
+
+constexpr int32_t BatchLanes = ForwardBatch::Lanes;
+
+template <class V>
+constexpr int BatchVectors = BatchLanes / LanesOf<V>;
+template <class V>
+constexpr int BatchGroup = std::max(1, (LanesOf<V> == 8 ? 16 : 8) / BatchVectors<V>);
+
+// Neurons j .. j + Group - 1 of a layer on every lane: x holds the layer below's activations,
+// y receives this layer's.
+template <class V, int Group>
+void BatchNeurons(const LayerPlan& layer, int32_t j, const double* __restrict x,
+                  double* __restrict y, WeightTally& tally) {
+    constexpr int Vectors = BatchVectors<V>, Lanes = LanesOf<V>;
+    const size_t p = size_t(layer.inputCount);
+    const double* __restrict w = layer.weights + size_t(j) * p;
+    tally.Add(size_t(Group) * p);
+    V acc[Group][Vectors];
+#pragma GCC unroll 16
+    for (int g = 0; g < Group; ++g)
+#pragma GCC unroll 8
+        for (int v = 0; v < Vectors; ++v) acc[g][v] = V{};
+    for (size_t k = 0; k < p; ++k) {
+        V in[Vectors];
+#pragma GCC unroll 8
+        for (int v = 0; v < Vectors; ++v) in[v] = Load<V>(x + k * BatchLanes + v * Lanes);
+#pragma GCC unroll 16
+        for (int g = 0; g < Group; ++g) {
+            const double weight = w[size_t(g) * p + k];
+#pragma GCC unroll 8
+            for (int v = 0; v < Vectors; ++v) acc[g][v] = weight * in[v] + acc[g][v];
+        }
+    }
+#pragma GCC unroll 16
+    for (int g = 0; g < Group; ++g) {
+        const double bias = layer.neurons[j + g].bias;
+#pragma GCC unroll 8
+        for (int v = 0; v < Vectors; ++v) {
+            const V net = bias * BiasInput + acc[g][v];
+            Store(y + size_t(j + g) * BatchLanes + v * Lanes, LogisticLanes(net));
+        }
+    }
+}
+
+template <class V>
+void ForwardBatchGeneral(const Storage& storage, double* const* activations) {
+    constexpr int Group = BatchGroup<V>;
+    WeightTally tally;
+    for (size_t l = 1; l < storage.layers.size(); ++l) {
+        const LayerPlan& layer = storage.layers[l];
+        const double* x = activations[l - 1];
+        double* y = activations[l];
+        const int32_t n = layer.neuronCount;
+        int32_t j = 0;
+        for (; j + Group <= n; j += Group) BatchNeurons<V, Group>(layer, j, x, y, tally);
+        if constexpr (Group >= 4)
+            for (; j + Group / 2 <= n; j += Group / 2)
+                BatchNeurons<V, Group / 2>(layer, j, x, y, tally);
+        for (; j < n; ++j) BatchNeurons<V, 1>(layer, j, x, y, tally);
+    }
+    tally.CheckAll(storage);
+}
+
 // ---- One set of kernels per instruction set ---------------------------------------------------
 // The default set is compiled for the build's own target (any x86-64 unless the build asks for
 // its machine's processor), with vectors as wide as that target's registers. The others are the
@@ -580,6 +650,7 @@ struct KernelFunctions {
     ForwardKernel forward, forwardSmall;
     TrainKernel train, trainSmall;
     ExponentialsKernel exponentials;
+    BatchKernel forwardBatch;
 };
 
 // Exp of every argument, Lanes at a time; the last few in a vector filled up with zeros.
@@ -616,8 +687,13 @@ void ExponentialsGeneral(const double* x, double* y, size_t n) {
                                                                  size_t n) {                      \
         ExponentialsGeneral<Vector>(x, y, n);                                                     \
     }                                                                                             \
-    constexpr KernelFunctions kernels##Name = {Forward##Name, ForwardSmall##Name, Train##Name,    \
-                                               TrainSmall##Name, Exponentials##Name};
+    __VA_ARGS__ __attribute__((flatten)) void ForwardBatch##Name(const Storage& s,                \
+                                                                 double* const* a) {              \
+        ForwardBatchGeneral<Vector>(s, a);                                                        \
+    }                                                                                             \
+    constexpr KernelFunctions kernels##Name = {Forward##Name,      ForwardSmall##Name,            \
+                                               Train##Name,        TrainSmall##Name,              \
+                                               Exponentials##Name, ForwardBatch##Name};
 
 // The default set's vectors fill the registers of the build's own target.
 #if defined(__AVX512F__)
@@ -724,6 +800,7 @@ void ChooseKernels(Storage& storage) {
     const bool small = is({4, 7, 1});
     storage.forward = small ? kernels.forwardSmall : kernels.forward;
     storage.train = small ? kernels.trainSmall : kernels.train;
+    storage.forwardBatch = kernels.forwardBatch;
 }
 
 } // namespace zarn_engine

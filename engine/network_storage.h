@@ -68,6 +68,11 @@ using ForwardKernel = void (*)(Storage&, const ZARN_DATA& inputs);
 // targets, the changes applied.
 using TrainKernel = void (*)(Storage&, const ZARN_DATA& inputs, const ZARN_DATA& targets);
 
+// Forward passes of ForwardBatch::Lanes rows side by side (engine/forward_batch.h): layer l's
+// activations at activations[l], neuron by neuron, the lanes of each side by side; layer 0
+// holds the inputs.
+using BatchKernel = void (*)(const Storage&, double* const* activations);
+
 struct Storage {
     AlignedBlock weights, deltaWeights, scratch;
     std::vector<LayerPlan> layers;
@@ -78,6 +83,7 @@ struct Storage {
     double* steps = nullptr;
     ForwardKernel forward = nullptr;
     TrainKernel train = nullptr;
+    BatchKernel forwardBatch = nullptr;
 };
 
 // The instruction sets the kernels are compiled for. Every kernel exists in the default set,

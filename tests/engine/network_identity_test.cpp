@@ -1,5 +1,6 @@
 // The engine's kernels against the plain step-by-step passes of reference_network.h: the same
 // bits in every number of every neuron, step after step, on ordinary and odd shapes.
+#include "engine/forward_batch.h"
 #include "engine/network.h"
 #include "engine/network_storage.h"
 
@@ -157,6 +158,55 @@ TEST(NetworkKernels, EveryInstructionSetGivesTheSameBits) {
     std::printf("kernel sets compared:");
     for (const KernelSet set : sets) std::printf(" %s", zarn_engine::KernelSetName(set));
     std::printf("\n");
+}
+
+// A batch of rows side by side against Forward row by row, in every instruction set, on shapes
+// that take each path of the batch kernel (groups of neurons and the neurons left over, a
+// layer without neurons, saturated neurons): every lane's outputs the same bits, and the
+// network's neurons as Forward left them, since a batch writes only its own arrays.
+TEST(NetworkKernels, ABatchGivesEveryRowForwardsBits) {
+    using zarn_engine::KernelSet;
+    const KernelSet chosen = zarn_engine::CurrentKernelSet();
+    struct Restore {
+        KernelSet set;
+        ~Restore() { zarn_engine::UseKernelSet(set); }
+    } restore{chosen};
+    const std::vector<std::string> shapes = {"4-7-1", "1-1-1", "3-0-2", "5-9-3", "8-32-1",
+                                             "7-13-11-5", "32-128-128-1", "3-130-129-17", "2"};
+    for (const KernelSet set : zarn_engine::AvailableKernelSets()) {
+        ASSERT_TRUE(zarn_engine::UseKernelSet(set));
+        for (const std::string& shape : shapes) {
+            SCOPED_TRACE(std::string("kernels ") + zarn_engine::KernelSetName(set) + ", shape " +
+                         shape);
+            SetRandomSeed(20270101);
+            ZARN_NETWORK net;
+            net.Build(shape);
+            ForwardBatch batch(net);
+            const int32_t inputs = batch.InputCount(), outputs = batch.OutputCount();
+            ASSERT_EQ(inputs, net.layers[0].neuronCount);
+            for (int round = 0; round < 3; ++round) {
+                for (int32_t r = 0; r < ForwardBatch::Lanes; ++r)
+                    for (int32_t k = 0; k < inputs; ++k)
+                        batch.Inputs()[k * ForwardBatch::Lanes + r] = Series(round * 100 + r * 7 + k);
+                ZARN_DATA in(inputs), out;
+                net.Forward(in, out);
+                const std::vector<uint64_t> before = Bits(net);
+                batch.Run();
+                EXPECT_TRUE(Bits(net) == before) << "the batch changed the network";
+                for (int32_t r = 0; r < ForwardBatch::Lanes; ++r) {
+                    for (int32_t k = 0; k < inputs; ++k)
+                        in.Set(k, batch.Inputs()[k * ForwardBatch::Lanes + r]);
+                    net.Forward(in, out);
+                    ASSERT_EQ(out.count, outputs);
+                    for (int32_t j = 0; j < outputs; ++j) {
+                        const double got = batch.Outputs()[j * ForwardBatch::Lanes + r];
+                        ASSERT_EQ(std::memcmp(&got, &out.values[j], sizeof got), 0)
+                            << "round " << round << ", lane " << r << ", output " << j;
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // HorizonJobs also runs under ThreadSanitizer (scripts/test.sh).
 #include "workbench/horizon/horizon_job.h"
 
+#include "engine/forward_batch.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -146,6 +148,32 @@ TEST_F(HorizonJobs, ANewerJobCancelsTheRunningOneWhichDeliversNothing) {
     EXPECT_EQ(got[0].first, 2u);
     ExpectSameResult(got[0].second, wb.HorizonErrors(3));
     EXPECT_FALSE(runner.Running());
+}
+
+// The closed loops shared by several threads: the same bits as on one, whatever the number of
+// threads and however the last batch of starts falls short; a stop request ends them all.
+TEST_F(HorizonJobs, ThreadsGiveOneThreadsBitsAndAStopEndsThemAll) {
+    Prepare("40", 30);
+    const HorizonColumns columns = ReadHorizonColumns(Table());
+    const int width = state.network.layers[0].neuronCount;
+    for (const int steps : {1, 37, 300}) {
+        SCOPED_TRACE("steps " + std::to_string(steps));
+        const HorizonResult one =
+            ErrorByHorizon(state.network, width, columns, 30, steps, nullptr, nullptr, 1);
+        ASSERT_GT(one.starts, 3 * ForwardBatch::Lanes);
+        for (const int threads : {2, 3, 8}) {
+            SCOPED_TRACE("threads " + std::to_string(threads));
+            ExpectSameResult(
+                ErrorByHorizon(state.network, width, columns, 30, steps, nullptr, nullptr, threads),
+                one);
+        }
+    }
+    std::atomic<bool> stop{true};
+    const HorizonResult stopped =
+        ErrorByHorizon(state.network, width, columns, 30, 50, &stop, nullptr, 4);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.starts, 0);
+    EXPECT_EQ(stopped.counts[0], 0);
 }
 
 TEST_F(HorizonJobs, EndingTheRunnerCancelsItsJob) {

@@ -44,14 +44,20 @@ struct HorizonProgress {
 // The error by horizon for `steps` steps (at least 1) of a network of `inputWidth` inputs.
 // `stop`, when set, ends the work within one forward pass; the result then says `stopped`.
 // `progress`, when set, counts the start rows as they are done.
+// The closed loops of ForwardBatch::Lanes starts run side by side, each with the arithmetic
+// of a loop of its own, and every step's sums add the starts' errors in the starts' order, so
+// the result has the same bits however it is run. `threads` share a long job (0: as many as
+// the job is worth, up to the cores; a short job runs on the calling thread alone), which
+// only reads the network: nothing else may change it meanwhile. The network's neurons keep
+// the sums and outputs they had.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
                              int learnedPercent, int steps,
                              const StopFlag* stop = nullptr,
-                             HorizonProgress* progress = nullptr);
+                             HorizonProgress* progress = nullptr, int threads = 0);
 // The same, reading the columns from the table.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                              int learnedPercent, int steps,
-                             const StopFlag* stop = nullptr);
+                             const StopFlag* stop = nullptr, int threads = 0);
 
 // The result as CSV text, ASCII, LF line ends: the header "h,starts,error,error_norm", then one
 // line per step; the means are empty where no start reached the step. Numbers have 15
