@@ -116,6 +116,27 @@ long BusiestOtherThreadTicks(pid_t pid) {
     return most;
 }
 
+// The most processor time, in clock ticks, that a child process of `parent` has used so far.
+long BusiestChildTicks(pid_t parent) {
+    long most = 0;
+    std::error_code ec;
+    for (fs::directory_iterator entry("/proc", ec), end; !ec && entry != end; entry.increment(ec)) {
+        const std::string stat = ReadAll(entry->path() / "stat");
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos) continue;
+        // After the name: state (3), ppid (4), ... utime (14), stime (15).
+        std::istringstream fields(stat.substr(name + 1));
+        std::string field;
+        long ppid = -1, ticks = 0;
+        for (int number = 3; number <= 15 && fields >> field; ++number) {
+            if (number == 4) ppid = std::stol(field);
+            if (number >= 14) ticks += std::stol(field);
+        }
+        if (ppid == parent) most = std::max(most, ticks);
+    }
+    return most;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -561,6 +582,65 @@ TEST_F(SweepTest, ListedLinesTooLongForTheSystemAreSaid) {
     const Outcome plain = Bounded("\"$CLI\" sweep --function y=x --cycles 2 --list");
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err, "");
+}
+
+// The README's GNU parallel recipe interrupted as Ctrl+C interrupts it (SIGINT to parallel,
+// which stops the runs in progress with SIGTERM) and run again: the stopped runs and those
+// not started run then, and the records are an uninterrupted sweep's, record for record.
+TEST_F(SweepTest, TheParallelRecipeResumesAfterAnInterruption) {
+    WriteAll(dir / "long.txt", "--net 8-16-1\n--cycles 100000\n--seed 1..8\n");
+    ASSERT_EQ(Run({"sweep", "long.txt", "--jobs", "2", "--out", "whole.jsonl"}).status, 0);
+    const auto reference = Records(ReadAll(dir / "whole.jsonl"));
+    ASSERT_EQ(reference.size(), 8u);
+    const std::string recipe =
+        "\"$CLI\" sweep long.txt --list | parallel --will-cite -j 2 --joblog sweep.log "
+        "--resume-failed --results 'out/{#}'";
+    const std::string gather = "cat out/*[0-9] | grep '^{' > results.jsonl";
+
+    // parallel itself is the process started, so that the signal goes to it alone.
+    ASSERT_EQ(Shell("\"$CLI\" sweep long.txt --list > list.txt").status, 0);
+    const pid_t pid = zarn_test::Start(
+        "/bin/bash", {"-c", "exec parallel --will-cite -j 2 --joblog sweep.log --resume-failed "
+                            "--results 'out/{#}' < list.txt"}, dir, dir);
+    ASSERT_GT(pid, 0);
+    // Interrupted once a run has ended and another has trained for a tenth of a second of
+    // processor time; a busy machine only makes that take longer.
+    const long busy = sysconf(_SC_CLK_TCK) / 10;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    long seen = 0;
+    while ((Lines(ReadAll(dir / "sweep.log")).size() < 2 || (seen = BusiestChildTicks(pid)) < busy) &&
+           std::chrono::steady_clock::now() < limit && waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(seen, busy) << "no run was seen in progress";
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+    ASSERT_EQ(Shell(gather).status, 0);
+    const auto interrupted = Records(ReadAll(dir / "results.jsonl"));
+    size_t stopped = 0, finished = 0;
+    for (const auto& [id, r] : interrupted) {
+        stopped += r["exit"]["reason"] == "stopped";
+        if (r["exit"]["reason"] != "finished") continue;
+        ++finished;
+        EXPECT_EQ(r, reference.at(id));
+    }
+    EXPECT_LT(finished, 8u);
+    // The report on what is there says what it left out. (A run that parallel's second SIGTERM,
+    // 200 ms after the first, ends before it has written its record leaves none.)
+    const Outcome partial = Run({"report", "results.jsonl"});
+    if (stopped > 0)
+        EXPECT_NE(partial.err.find("left out " + std::to_string(stopped) +
+                                   (stopped == 1 ? " stopped run " : " stopped runs ")),
+                  std::string::npos) << partial.err;
+
+    // The same command again: the stopped runs and the ones not started run now.
+    const Outcome resumed = Shell(recipe + " && " + gather);
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(Records(ReadAll(dir / "results.jsonl")), reference);
+    const Outcome report = Run({"report", "results.jsonl"});
+    EXPECT_EQ(report.status, 0);
+    EXPECT_EQ(report.err, "");
 }
 
 } // namespace
