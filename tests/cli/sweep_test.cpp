@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -53,9 +54,15 @@ protected:
     // A shell command line as Shell runs it, within `seconds` and an address space of 1 GB
     // (a sweep of two jobs needs about 300 MB of it): a fault that reads without end or hangs
     // fails the test instead of taking the machine down.
+    // A sanitizer's shadow memory is more address space than any such limit: there the time
+    // limit alone bounds the command.
     Outcome Bounded(const std::string& script, int seconds = 60) const {
-        return zarn_test::RunCli({"-c", "CLI=" + Cli + "; ulimit -v 1000000; " + script}, dir,
-                                 dir, std::chrono::seconds(seconds), "/bin/bash");
+        std::string bounded = "ulimit -v 1000000; " + script;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        bounded = std::regex_replace(bounded, std::regex("ulimit -v [0-9]+; "), "");
+#endif
+        return zarn_test::RunCli({"-c", "CLI=" + Cli + "; " + bounded}, dir, dir,
+                                 std::chrono::seconds(seconds), "/bin/bash");
     }
 
     zarn_test::TempDir temp{"zarn_sweep"};
@@ -567,7 +574,8 @@ TEST_F(SweepTest, AChartHelperThatSaysNothingIsNamedInTheMessage) {
 TEST_F(SweepTest, ListedLinesTooLongForTheSystemAreSaid) {
     std::string function = "y=x";
     while (function.size() < 140000) function += "+0*x";
-    WriteAll(dir / "long.txt", "--function " + function + "\n--function y=x\n--cycles 2\n");
+    WriteAll(dir / "long.txt", "--function " + function +
+                                   "\n--function y=x\n--from 0\n--to 1\n--step 1\n--runs 0\n");
     const Outcome list = Bounded("\"$CLI\" sweep long.txt --list");
     ASSERT_TRUE(list.exited) << list.Describe();
     EXPECT_EQ(list.status, 1);
@@ -588,7 +596,14 @@ TEST_F(SweepTest, ListedLinesTooLongForTheSystemAreSaid) {
 // which stops the runs in progress with SIGTERM) and run again: the stopped runs and those
 // not started run then, and the records are an uninterrupted sweep's, record for record.
 TEST_F(SweepTest, TheParallelRecipeResumesAfterAnInterruption) {
-    WriteAll(dir / "long.txt", "--net 8-16-1\n--cycles 100000\n--seed 1..8\n");
+    // Runs of about half a second each (in a sanitizer's build, whose training is some 80 times
+    // slower, of fewer cycles), so that the signal finds runs in training.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string cycles = "2000";
+#else
+    const std::string cycles = "60000";
+#endif
+    WriteAll(dir / "long.txt", "--net 8-16-1\n--cycles " + cycles + "\n--seed 1..8\n");
     ASSERT_EQ(Run({"sweep", "long.txt", "--jobs", "2", "--out", "whole.jsonl"}).status, 0);
     const auto reference = Records(ReadAll(dir / "whole.jsonl"));
     ASSERT_EQ(reference.size(), 8u);
