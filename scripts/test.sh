@@ -34,10 +34,10 @@ echo "== ThreadSanitizer build and tests of the threaded code"
 # the worker and those of the horizon tab, whose jobs run on a runner. A suite of new threaded
 # code goes into these lists. Qt is not instrumented: tests/ui/tsan.supp names the reports
 # inside Qt itself that are suppressed, each with its reason.
-tsan_suites='BackgroundRunner|TrainingWorker|TrainingJob|LearningHistory|ProgressLine'
+tsan_suites='BackgroundRunner|SnapshotHandOver|TrainingWorker|TrainingJob|LearningHistory|ProgressLine'
 # The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
 tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs'
-tsan_window_suites='TrainingTest|CommandGateTest|NormalisationChoiceTest'
+tsan_window_suites='TrainingTest|CommandGateTest|NormalisationChoiceTest|NetworkViewTest'
 tsan_window_tests='GeneralisationWindowTest\.Horizon'
 tsan_started=$SECONDS
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null

@@ -15,6 +15,7 @@
 #include "chart/workbench_chart_view.h"
 #include "ui/data_grid.h"
 #include "ui/generalisation_controls.h"
+#include "ui/network_view.h"
 #include "ui/window_wiring.h"
 
 BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
@@ -144,6 +145,10 @@ TrainingController::View BaseWindow::TrainingView() {
             generalisation->Refresh(state);
             generalisation->Place(w.label8, width());
         }
+    };
+    view.pictureShown = [this] { return chartArea != nullptr && chartArea->Network().isVisible(); };
+    view.showRunSnapshot = [this](const NetworkSnapshot& snapshot) {
+        if (chartArea != nullptr) chartArea->Network().ShowRunSnapshot(snapshot);
     };
     return view;
 }

@@ -75,8 +75,12 @@ void TrainingController::StartTraining(Sender sender, TrainingStart start) {
     ZARN_NETWORK& network = state.network;
     // The worker owns the network from here to the run's end: the gate lets no command that
     // would touch it begin, and the window greys out their controls.
-    worker.Start([&network, start = std::move(start)](const StopFlag& stop, RunObserver& observer) {
-        return RunTraining(network, start.patterns, start.request, &observer, &stop);
+    pictures.Want(view.pictureShown && view.pictureShown());
+    pictures.Take(); // none of an earlier run
+    worker.Start([&network, &pictures = pictures, start = std::move(start)](
+                     const StopFlag& stop, RunObserver& observer) {
+        SnapshotObserver withPictures(observer, pictures, network);
+        return RunTraining(network, start.patterns, start.request, &withPictures, &stop);
     });
     view.showRunning(true);
     view.showButton(true);
@@ -90,6 +94,9 @@ void TrainingController::ShowProgress() {
     workbench.AddCycleErrors(snapshot.cycleErrors);
     // At most as often as the hand-overs come (ten a second), from thinned curves.
     view.showHistory();
+    pictures.Want(view.pictureShown && view.pictureShown());
+    if (std::optional<NetworkSnapshot> network = pictures.Take(); network && view.showRunSnapshot)
+        view.showRunSnapshot(*network);
 }
 
 void TrainingController::ShowEnd() {

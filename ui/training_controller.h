@@ -17,6 +17,7 @@
 
 #include "workbench/command_gate.h"
 #include "workbench/training_host.h"
+#include "workbench/picture/snapshot_hand_over.h"
 #include "workbench/training/training_worker.h"
 #include "workbench/workbench.h"
 
@@ -47,6 +48,10 @@ public:
         std::function<void(double fraction)> showFraction;
         // The learning history changed.
         std::function<void()> showHistory;
+        // Whether the network's picture is on screen, and a snapshot of the run's network for
+        // it (at most ten a second, taken by the worker between two steps).
+        std::function<bool()> pictureShown;
+        std::function<void(const NetworkSnapshot&)> showRunSnapshot;
     };
 
     TrainingController(TFormBase& workbench, ZarnForm& form, ProgramState& state, View view,
@@ -107,5 +112,7 @@ private:
     bool closing = false;           // the window is closing: a run's end is no longer shown
     std::atomic<bool> progressPosted{false}; // a progress notice is queued, not yet handled
     // Last: stopped and joined before anything that its callbacks reach goes away.
+    // Before the worker: its thread offers snapshots here until it ends.
+    SnapshotHandOver pictures;
     TrainingWorker worker;
 };

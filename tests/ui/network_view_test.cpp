@@ -59,6 +59,27 @@ TEST_F(NetworkViewTest, TheTabDrawsTheWorkbenchsNetworkShadedByTheChosenPattern)
     EXPECT_EQ(view->PatternSlider()->value(), 1) << "the chosen pattern stays chosen";
 }
 
+// During a run the picture follows the snapshots the worker hands over: the weights change
+// while the run is on, and the network the worker owns is never read by the window.
+TEST_F(NetworkViewTest, ARunIsFollowedLiveFromTheWorkersSnapshots) {
+    NetworkView* view = ShowNetworkTab();
+    const std::vector<NetworkPictureLine> before = view->Picture()->Picture().lines;
+    Set("EditPocet", "10000000");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(Probe().Running());
+    auto changed = [&] {
+        const auto& lines = view->Picture()->Picture().lines;
+        if (lines.size() != before.size()) return false;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].weight != before[i].weight) return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return changed() && Probe().Running(); }, 60000));
+    EXPECT_TRUE(Probe().Running()) << "redrawn while the run is on, not only after it";
+    Stop();
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
+}
+
 TEST_F(NetworkViewTest, ThePicturesMenuSavesItThroughTheGate) {
     NetworkView* view = ShowNetworkTab();
     const QString path = dir.filePath(QStringLiteral("network.svg"));

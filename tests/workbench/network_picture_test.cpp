@@ -113,3 +113,48 @@ TEST(NetworkPicture, WhatCannotBeDrawnGivesAnEmptyPicture) {
 }
 
 } // namespace
+
+#include <thread>
+
+#include "workbench/picture/snapshot_hand_over.h"
+
+namespace {
+
+// The hand-over of a run's network: nothing while not wanted; the latest snapshot once; a
+// worker offering while the owner takes shares nothing else (run under ThreadSanitizer).
+TEST(SnapshotHandOver, TheOwnerTakesTheLatestSnapshotOnceAndOnlyWhileWanted) {
+    ZARN_NETWORK network;
+    SetRandomSeed(2);
+    network.Build("3-4-1");
+    SnapshotHandOver handOver(std::chrono::steady_clock::duration::zero());
+    struct Quiet : RunObserver {} inner;
+    SnapshotObserver observer(inner, handOver, network);
+    observer.Progress({});
+    EXPECT_FALSE(handOver.Take()) << "not wanted";
+    handOver.Want(true);
+    observer.Progress({});
+    const std::optional<NetworkSnapshot> taken = handOver.Take();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->values, TakeSnapshot(network).values);
+    EXPECT_FALSE(handOver.Take()) << "each snapshot once";
+
+    // A worker trains and offers; the owner takes meanwhile.
+    ZARN_DATA inputs(3), targets(1);
+    std::thread worker([&] {
+        for (int step = 0; step < 2000; ++step) {
+            network.TrainStep(inputs, targets, 1);
+            observer.Progress({});
+        }
+    });
+    int seen = 0;
+    for (int i = 0; i < 200; ++i)
+        if (std::optional<NetworkSnapshot> s = handOver.Take()) {
+            EXPECT_EQ(s->sizes, (std::vector<int32_t>{3, 4, 1}));
+            ++seen;
+        }
+    worker.join();
+    if (handOver.Take()) ++seen;
+    EXPECT_GE(seen, 1);
+}
+
+} // namespace
