@@ -55,12 +55,18 @@ std::string PictureNotSaved(const char* pattern, const std::string& path,
 
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width, int height) {
+    return RenderChart(series, ChartAxisTitles{}, path, error, width, height);
+}
+
+bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
+                 const std::string& path, std::string& error, int width, int height) {
     if (!EnsureChartApplication(error)) return false;
     if (width < 1 || height < 1) {
         width = ChartImageWidth;
         height = ChartImageHeight;
     }
     WorkbenchChart chart;
+    chart.SetAxisTitles(titles);
     QChartView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.setChart(chart.Chart());

@@ -15,6 +15,10 @@
 // leaves no half-written file. Width or height below 1 is taken as the window's size.
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width = ChartImageWidth, int height = ChartImageHeight);
+// The same with the axes' titles that a data file's header gave (empty: the chart's own).
+bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
+                 const std::string& path, std::string& error, int width = ChartImageWidth,
+                 int height = ChartImageHeight);
 
 // Draws the network's picture (chart/network_picture_view.h) the same way, into `path`.
 bool RenderNetworkPicture(const NetworkPicture& picture, const std::string& path,

@@ -52,6 +52,10 @@ QFont ChartFont(bool bold) {
     return font;
 }
 
+// The chart's own axis titles, Czech as marked; ChartTitle translates them.
+const char* const AxisTitleX = QT_TRANSLATE_NOOP("Chart", "X");
+const char* const AxisTitleLeft = QT_TRANSLATE_NOOP("Chart", "Y a Y out");
+
 QValueAxis* NewAxis(const char* title) {
     auto* axis = new QValueAxis;
     StyleChartAxis(axis, ChartTitle(title));
@@ -65,8 +69,8 @@ WorkbenchChart::WorkbenchChart()
     : chart_(new QChart), learnMark_(std::numeric_limits<double>::quiet_NaN()) {
     StyleChart(chart_);
 
-    axisX_ = NewAxis(QT_TRANSLATE_NOOP("Chart", "X"));
-    axisLeft_ = NewAxis(QT_TRANSLATE_NOOP("Chart", "Y a Y out"));
+    axisX_ = NewAxis(AxisTitleX);
+    axisLeft_ = NewAxis(AxisTitleLeft);
     axisRight_ = NewAxis(QT_TRANSLATE_NOOP("Chart", "Chyba"));
     axisRight_->setGridLinePen(QPen(rightGridColour, 1, Qt::DashDotDotLine));
     axisRight_->setMinorGridLinePen(QPen(rightGridColour, 1, Qt::DotLine));
@@ -262,6 +266,14 @@ void WorkbenchChart::Rescale() {
     SetRoundAxisRange(axisLeft_, leftLo, leftHi);
     SetRoundAxisRange(axisRight_, rightLo, rightHi);
     PlaceLearnMark();
+}
+
+void WorkbenchChart::SetAxisTitles(const ChartAxisTitles& titles) {
+    auto title = [](const std::string& text, const char* own) {
+        return text.empty() ? ChartTitle(own) : QString::fromStdString(Cp1250ToUtf8(text));
+    };
+    axisX_->setTitleText(title(titles.x, AxisTitleX));
+    axisLeft_->setTitleText(title(titles.y, AxisTitleLeft));
 }
 
 void WorkbenchChart::SetOneStepShown(bool shown) {

@@ -45,6 +45,10 @@ public:
     // Fits the axes to the data now, when a SetPoints has not yet been followed by it.
     void FitAxes();
 
+    // The X axis' and the left axis' titles: a data file's header's texts, or the chart's own
+    // (translated) where a title is empty.
+    void SetAxisTitles(const ChartAxisTitles& titles);
+
     // The one-step-ahead series (SeriesOneStep) in the chart and its legend, or not.
     void SetOneStepShown(bool shown);
     bool OneStepShown() const { return shown_[SeriesOneStep]; }

@@ -84,6 +84,8 @@ std::string RequestBytes(const ChartRequest& r) {
     if (r.kind == ChartRequest::Kind::Workbench) {
         for (const auto& points : r.series)
             PutArray(out, points);
+        PutText(out, r.axisTitles.x);
+        PutText(out, r.axisTitles.y);
     } else if (r.kind == ChartRequest::Kind::Network) {
         PutText(out, r.network.shape);
         PutArray(out, r.network.sizes);
@@ -208,7 +210,7 @@ bool ReadChartRequest(int fd, ChartRequest& request) {
     if (request.kind == ChartRequest::Kind::Workbench) {
         for (auto& points : request.series)
             if (!r.GetArray(points)) return false;
-        return r.AtEnd();
+        return r.GetText(request.axisTitles.x) && r.GetText(request.axisTitles.y) && r.AtEnd();
     }
     if (request.kind == ChartRequest::Kind::Network)
         return r.GetText(request.network.shape) && r.GetArray(request.network.sizes) &&

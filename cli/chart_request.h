@@ -21,6 +21,7 @@ struct ChartRequest {
     Kind kind = Kind::Workbench;
     std::string path;                      // the picture's file, as the user gave it
     ChartSeriesSet series;                 // Workbench: every series by index
+    ChartAxisTitles axisTitles;            // Workbench: a data file header's titles
     std::vector<SweepChartColumn> columns; // Sweep: the report's columns
     std::string errorTitle;                // Sweep: the vertical axis' title
     NetworkSnapshot network;               // Network: the network to draw

@@ -45,13 +45,10 @@ void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const
     c.continueTraining = o.continueTraining;
     c.load = o.load.value_or("");
     c.normalisation = o.normalisation;
-    const std::string prefix = DataFilePrefix;
-    if (c.function.compare(0, prefix.size(), prefix) == 0) {
-        // The file the table was read from, as the fill found it.
-        c.dataFile = ResolvePath(state.currentDir, Cp1250ToUtf8(c.function.substr(prefix.size())));
-        int err = 0;
-        if (!Sha256OfFile(c.dataFile, c.dataSha256, err)) c.dataSha256.clear();
-    }
+    // The file the table was read from, as the fill found it, with the digest of what it read:
+    // a later load or save that moved the workbench's folder does not change which file it was.
+    c.dataFile = state.tableSource.dataFile;
+    c.dataSha256 = state.tableSource.dataSha256;
     record.results = state.results;
     record.status = status;
     record.signal = status > 128 ? status - 128 : 0;

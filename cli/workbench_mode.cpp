@@ -202,6 +202,7 @@ private:
         ChartRequest request;
         request.path = OutputFile(*o.chart);
         for (int s = 0; s < ChartSeriesCount; ++s) request.series[s] = form.series[s].points;
+        request.axisTitles = form.axisTitles;
         std::string error;
         if (DrawChart(request, error)) return true;
         form.Report(error);

@@ -43,6 +43,36 @@ std::string GetField(std::string_view text, char separator, int index, char quot
     return result;
 }
 
+std::vector<std::string> SplitFields(std::string_view text, char separator, char quote) {
+    // GetField finds a field's start with the quotes of the whole text before it and reads it
+    // with the quote state reset; at a field's start the two agree (a separator splits only
+    // outside quotes), so one pass gives every field.
+    std::vector<std::string> fields;
+    auto take = [&](std::string_view field) {
+        if (field.size() >= 2 && field.front() == quote && field.back() == quote)
+            field = field.substr(1, field.size() - 2);
+        std::string result;
+        result.reserve(field.size());
+        for (size_t i = 0; i < field.size(); ++i) {
+            result += field[i];
+            if (field[i] == quote && i + 1 < field.size() && field[i + 1] == quote) ++i;
+        }
+        fields.push_back(std::move(result));
+    };
+    size_t start = 0;
+    bool inside = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == quote) {
+            inside = !inside;
+        } else if (text[i] == separator && !inside) {
+            take(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    take(text.substr(start));
+    return fields;
+}
+
 std::string QuoteField(std::string_view value, char separator, char quote) {
     if (value.find(separator) == std::string_view::npos &&
         value.find(quote) == std::string_view::npos)
@@ -235,6 +265,27 @@ double ParseNumber(std::string_view text) {
         if (r.ec == std::errc::result_out_of_range) value = ConvertOutOfRange(number);
     }
     return negative ? -value : value;
+}
+
+size_t LeadingNumberLength(std::string_view text) {
+    // The same grammar as ParseNumber's, without the conversion.
+    size_t i = 0, n = text.size();
+    while (i < n && IsBlank(text[i])) ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t digits = 0;
+    for (; i < n && IsDigit(text[i]); ++i) ++digits;
+    if (i < n && text[i] == '.')
+        for (++i; i < n && IsDigit(text[i]); ++i) ++digits;
+    if (digits == 0) return 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        size_t e = i + 1;
+        if (e < n && (text[e] == '+' || text[e] == '-')) ++e;
+        if (e < n && IsDigit(text[e])) {
+            while (e < n && IsDigit(text[e])) ++e;
+            i = e;
+        }
+    }
+    return i;
 }
 
 double ReadBackNumber(double v) {

@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Field `index` (0-based) of a text split at `separator`, honouring `quote` (a separator
 // between quotes does not split, a doubled quote reads as one, enclosing quotes are dropped).
 // A negative or missing index gives the empty text.
 std::string GetField(std::string_view text, char separator, int index, char quote);
+
+// Every field of the text, each as GetField with its index gives it, in one pass; a text
+// without a separator is one field (the empty text too).
+std::vector<std::string> SplitFields(std::string_view text, char separator, char quote);
 
 // The value, quoted so that GetField with the same separator and quote gives it back:
 // unchanged unless it holds the separator or the quote character.
@@ -33,6 +38,11 @@ std::string FormatNumber(double v);
 // only: no hexadecimal, no "inf" or "nan" words. A magnitude beyond the double range reads as
 // an infinity, as the C library's conversion gives it.
 double ParseNumber(std::string_view text);
+
+// The length of the text's leading decimal number as ParseNumber reads it, the white space
+// and sign before it included; 0 when the text does not begin with one (ParseNumber then
+// reads 0 for want of a number, not because the text says 0).
+size_t LeadingNumberLength(std::string_view text);
 
 // FormatNumber's text of v kept in place, with the value that ParseNumber reads back from it,
 // for loops that write a number's cell and go on with the value the cell holds.

@@ -20,6 +20,7 @@ public:
     ChartSeriesControl& Series(int index) override { return series.at(index); }
     bool OneStepShown() const override { return chart.OneStepShown(); }
     void SetLearnMark(double x) override { chart.SetLearnMark(x); }
+    void SetAxisTitles(const ChartAxisTitles& titles) override { chart.SetAxisTitles(titles); }
     void MessageBox(const std::string& text) override;
     void ShowException(const std::string& text) override;
     void ShowMessageBox(const Message& message) override;

@@ -12,6 +12,7 @@
 #include "workbench/files/autosave_folder.h"
 #include "workbench/history/history_spool.h"
 #include "workbench/messages.h"
+#include "workbench/shape_reading.h"
 
 std::string TrainingCountText(const WorkbenchResults& results) {
     return results.trainingCountKnown ? NumberToText(results.trainingCount) : "?";
@@ -100,6 +101,9 @@ void TFormBase::ButtonBuildClick(Sender sender) {
     state.history.Clear();
     ShowSynapses();
     ShowTrainingCount(true, 0);
+    // Built as the rules read it; the user hears once when that is not what was written.
+    const Message notice = ShapeReadingNotice(form.EditNet().Text());
+    if (!notice.Empty()) ShowMessage(notice);
     ButtonDataClick(sender);
 }
 
@@ -189,13 +193,17 @@ bool TFormBase::FillTable() {
     SamplingResult result;
     if (function.compare(0, prefix.size(), prefix) == 0) {
         // The name is Windows-1250 like every text of the window; the file system wants UTF-8.
-        const std::string name = function.substr(prefix.size());
-        result = SampleDataFile(table, ResolvePath(state.currentDir, Cp1250ToUtf8(name)), name);
+        const DataFileName file = SplitDataFileName(function.substr(prefix.size()));
+        result = SampleDataFile(table, ResolvePath(state.currentDir, Cp1250ToUtf8(file.name)),
+                                file.name, file.columns);
     } else {
         const SampleRange range{ParseNumber(form.EditOd().Text()), ParseNumber(form.EditDo().Text()),
                                 ParseNumber(form.EditPo().Text())};
         result = SampleFunction(table, function, range);
     }
+    state.tableSource = std::move(result.source);
+    form.SetAxisTitles({state.tableSource.titleX, state.tableSource.titleY});
+    if (!result.readAsZero.Empty()) ShowMessage(result.readAsZero);
     if (!result.message.Empty()) ShowMessage(result.message);
     return result.complete;
 }
@@ -226,7 +234,9 @@ TrainingStart TFormBase::StartTraining() {
     bar.SetPosition(0);
     bar.SetMaximum(cycles);
     TrainingStart start;
-    start.patterns = CutPatterns(table, InputWidth(), form.TrackBarProc().Position());
+    // A network without a weight between its layers has nothing to learn: no pattern is trained.
+    if (HasSynapses(state.network))
+        start.patterns = CutPatterns(table, InputWidth(), form.TrackBarProc().Position());
     start.request = {cycles, form.CheckBoxStart().Checked()};
     // A run that starts afresh begins a new history (its first step always happens).
     if (start.request.freshStart && start.request.cycles > 0 && start.patterns.Count() > 0)

@@ -43,6 +43,72 @@ Message DataRowNotFinite(int64_t line, const std::string& path, const std::strin
             {std::to_string(line), path, x, y}};
 }
 
+Message LineCount(int64_t lines) {
+    const MessagePart n = std::to_string(lines);
+    if (lines == 1) return {QT_TRANSLATE_NOOP("Messages", "%1 řádek"), {n}};
+    if (lines >= 2 && lines <= 4) return {QT_TRANSLATE_NOOP("Messages", "%1 řádky"), {n}};
+    return {QT_TRANSLATE_NOOP("Messages", "%1 řádků"), {n}};
+}
+
+Message ValueReadAsZero(int64_t line, const std::string& path, const char* field,
+                        const std::string& text, int64_t lines) {
+    return {QT_TRANSLATE_NOOP("Messages", "Řádek %1 souboru %2: %3 '%4' není číslo, čteno jako 0 (%5)"),
+            {std::to_string(line), path, std::string(field), text, LineCount(lines)}};
+}
+
+Message MissingYReadAsZero(int64_t line, const std::string& path, int64_t lines) {
+    return {QT_TRANSLATE_NOOP("Messages", "Řádek %1 souboru %2: chybí Y, čteno jako 0 (%3)"),
+            {std::to_string(line), path, LineCount(lines)}};
+}
+
+Message DataFileUtf16(const std::string& path) {
+    return {QT_TRANSLATE_NOOP("Messages", "Soubor %1 je v kódování UTF-16; uložte jej jako UTF-8 nebo Windows-1250. Nic se nenačetlo."),
+            {path}};
+}
+
+Message CsvCellEmpty(int64_t line, const std::string& path, const std::string& column) {
+    return {QT_TRANSLATE_NOOP("Messages", "Řádek %1 souboru %2, sloupec %3: prázdná buňka. Nic se nenačetlo."),
+            {std::to_string(line), path, column}};
+}
+
+Message CsvCellNotNumber(int64_t line, const std::string& path, const std::string& column,
+                         const std::string& text) {
+    return {QT_TRANSLATE_NOOP("Messages", "Řádek %1 souboru %2, sloupec %3: '%4' není konečné číslo. Nic se nenačetlo."),
+            {std::to_string(line), path, column, text}};
+}
+
+Message CsvColumnMissing(int64_t line, const std::string& path, const std::string& column) {
+    return {QT_TRANSLATE_NOOP("Messages", "Řádek %1 souboru %2 nemá sloupec %3. Nic se nenačetlo."),
+            {std::to_string(line), path, column}};
+}
+
+Message CsvQuoteFault(int64_t line, const std::string& path, int column, const char* fault) {
+    return {QT_TRANSLATE_NOOP("Messages", "Řádek %1 souboru %2, sloupec %3: %4. Nic se nenačetlo."),
+            {std::to_string(line), path, std::to_string(column), MessagePart::Translated(fault)}};
+}
+
+Message CsvColumnsMalformed(const std::string& path, const std::string& columns) {
+    return {QT_TRANSLATE_NOOP("Messages", "Za názvem souboru %1 mají být dva sloupce, X a Y, oddělené čárkou (názvy ze záhlaví nebo čísla od 1), ne '%2'. Nic se nenačetlo."),
+            {path, columns}};
+}
+
+Message CsvNoSuchColumn(const std::string& path, const std::string& column) {
+    return {QT_TRANSLATE_NOOP("Messages", "Soubor %1 nemá sloupec '%2'. Nic se nenačetlo."), {path, column}};
+}
+
+Message CsvNoHeader(const std::string& path, const std::string& column) {
+    return {QT_TRANSLATE_NOOP("Messages", "Soubor %1 nemá záhlaví, sloupec '%2' v něm nelze najít podle názvu. Nic se nenačetlo."),
+            {path, column}};
+}
+
+Message ShapeReadAs(const std::string& shape, const std::string& reading) {
+    return {QT_TRANSLATE_NOOP("Messages", "Tvar '%1' se čte jako %2"), {shape, reading}};
+}
+
+Message ShapeWithoutLayers(const std::string& shape) {
+    return {QT_TRANSLATE_NOOP("Messages", "Tvar '%1' nedává žádnou vrstvu: síť nemá žádné neurony."), {shape}};
+}
+
 Message NameNotWindows1250(const std::string& utf8Name) {
     return {QT_TRANSLATE_NOOP("Messages", "Název souboru '%1' obsahuje znaky, které nelze zapsat v kódování Windows-1250; přejmenujte soubor."),
             {Win1250(utf8Name)}};

@@ -28,6 +28,7 @@
 #include "workbench/files/network_snapshot.h"
 #include "workbench/evaluation/patience.h"
 #include "workbench/table/normalization.h"
+#include "workbench/table/data_file.h"
 #include "workbench/table/sampling.h"
 #include "workbench/form/start_values.h"
 #include "workbench/training/training_run.h"
@@ -74,6 +75,9 @@ struct ProgramState {
     std::optional<uint64_t> seed;
     // The record of the network file last loaded (empty for a file without one).
     TrainingRecord loadedRecord;
+    // What the table was last filled from: the data file (absolute) with the digest of the
+    // bytes read and its header's titles; empty for a function.
+    TableSource tableSource;
     // The network file last loaded or saved through the dialogs (file-system path; empty
     // before the first): the window's title names it. A load sets it once the network is in,
     // so a later failure of the file's data does not undo it; a save once the file is written.

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     bool drawn = false;
     switch (request.kind) {
     case ChartRequest::Kind::Workbench:
-        drawn = RenderChart(request.series, request.path, error);
+        drawn = RenderChart(request.series, request.axisTitles, request.path, error);
         break;
     case ChartRequest::Kind::Sweep:
         drawn = RenderSweepChart(request.columns, request.errorTitle, request.path, error);

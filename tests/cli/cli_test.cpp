@@ -80,8 +80,12 @@ TEST_F(CliTest, OptionSetsGiveTheirSummariesAndStatuses) {
         {{"--percent", "30", "--cycles", "1"}, "35", "34", true, 0, ""},
         // Input width 2: 61 patterns; the second run goes on from the first.
         {{"--net", "2-3-1", "--cycles", "5", "--runs", "2"}, "9", "610", true, 0, ""},
-        {{"--net", "", "--cycles", "3"}, "0", "0", true, 0, ""},
-        {{"--net", "4-x-1"}, "0", "59000", true, 0, ""},
+        // A shape read otherwise than written is built as read and said once; a network
+        // without a weight between its layers trains nothing.
+        {{"--net", "", "--cycles", "3"}, "0", "0", true, 1,
+         "Tvar '' nedává žádnou vrstvu: síť nemá žádné neurony.\n"},
+        {{"--net", "4-x-1"}, "0", "0", true, 1, "Tvar '4-x-1' se čte jako 4-0-1\n"},
+        {{"--net", "4-0-1"}, "0", "0", true, 0, ""},
         // Three samples: fewer rows than the input width, no mean at all.
         {{"--from", "0", "--to", "0.3", "--step", "0.1"}, "35", "0", false, 0, ""},
         // Six samples from -3, input width 1: R = 7, L = 3, patterns 1 and 2.
@@ -204,10 +208,12 @@ TEST_F(CliTest, RangeOptionsTakeDecimalNumbersWithPointOrCommaAndExponent) {
 }
 
 TEST_F(CliTest, AnOptionsValueIsTheNextArgumentEvenWhenItBeginsWithADash) {
-    // "--help" here is the shape text, not a request for help: a network without layers.
+    // "--help" here is the shape text, not a request for help: a network without layers,
+    // which is said.
     Result r = Run({"--net", "--help", "--from", "-3", "--to", "-2.05", "--runs", "0",
                     "--table", "-"});
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "Tvar '--help' nedává žádnou vrstvu: síť nemá žádné neurony.\n");
     EXPECT_EQ(Line(r.out, "synapses"), "0");
     EXPECT_NE(r.out.find("\n-3\t"), std::string::npos) << r.out;
 }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <regex>
 
 #include "tests/support/process.h"
@@ -11,6 +12,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 using zarn_test::Outcome;
 
@@ -83,8 +85,8 @@ TEST(CliJson, RecordsTheConfigurationResultsAndDataFileDigest) {
     const json& c = r["config"];
     EXPECT_EQ(c["net"], "2-3-1");
     EXPECT_EQ(c["function"], "file=data.txt");
-    // As the workbench found it: relative to the folder the run started in.
-    EXPECT_EQ(c["data_file"], "data.txt");
+    // As the workbench found it, from the folder the run started in, named absolutely.
+    EXPECT_EQ(c["data_file"], fs::weakly_canonical(dir.Path() / "data.txt").string());
     EXPECT_EQ(c["data_sha256"], Sha256Hex(data));
     EXPECT_EQ(c["percent"], 60);
     EXPECT_EQ(c["cycles"], 7);
@@ -110,6 +112,48 @@ TEST(CliJson, RecordsTheConfigurationResultsAndDataFileDigest) {
     EXPECT_EQ(text, SummaryValue(o.out, "trained"));
     EXPECT_GE(r["wall_seconds"].get<double>(), 0);
     EXPECT_GE(r["cpu_seconds"].get<double>(), 0);
+}
+
+// The record names the file the table was read from, with the digest of what was read, even
+// after --load and --save moved the workbench's folder elsewhere (where a file of that name
+// may lie too, or none).
+TEST(CliJson, TheDataFileIsTheOneReadAfterALoadOrASaveElsewhere) {
+    zarn_test::TempDir dir("zarn_json");
+    const std::string here = "0\t1\n1\t2\n2\t3\n3\t2\n4\t1\n5\t2\n6\t3\n";
+    const std::string there = "0\t5\n1\t6\n2\t7\n3\t6\n4\t5\n5\t6\n";
+    zarn_test::WriteAll(dir.Path() / "data.txt", here);
+    fs::create_directories(dir.Path() / "nets");
+    fs::create_directories(dir.Path() / "saved");
+    zarn_test::WriteAll(dir.Path() / "nets" / "data.txt", there);
+    const std::string hereFile = fs::weakly_canonical(dir.Path() / "data.txt").string();
+    const std::string thereFile = fs::weakly_canonical(dir.Path() / "nets" / "data.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string file, digest;
+    };
+    const Case cases[] = {
+        // The save moves the folder to saved/, which has no data.txt.
+        {{"--function", "file=data.txt", "--save", "saved/a.ini"}, hereFile, Sha256Hex(here)},
+        // Saved into nets/, beside another data.txt.
+        {{"--function", "file=data.txt", "--save", "nets/b.ini"}, hereFile, Sha256Hex(here)},
+        // The load reads its own "file=data.txt" from its folder; the save moves on.
+        {{"--load", "nets/b.ini", "--save", "saved/c.ini"}, thereFile, Sha256Hex(there)},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--json", "--seed", "3", "--net", "2-2-1", "--cycles", "2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.args.back());
+        const Outcome o = RunIn(args, dir);
+        ASSERT_EQ(o.status, 0) << o.err;
+        const json r = json::parse(LastLine(o.out));
+        EXPECT_EQ(r["config"]["data_file"], c.file);
+        EXPECT_EQ(r["config"]["data_sha256"], c.digest);
+    }
+    // A file that cannot be read is still named, without a digest.
+    const Outcome o = RunIn({"--json", "--function", "file=missing.txt", "--runs", "0"}, dir);
+    const json r = json::parse(LastLine(o.out));
+    EXPECT_EQ(r["config"]["data_file"], fs::weakly_canonical(dir.Path() / "missing.txt").string());
+    EXPECT_TRUE(r["config"]["data_sha256"].is_null());
 }
 
 // What --help names as the defaults is what a run without those options uses: the values the

@@ -156,7 +156,9 @@ std::vector<Case> Cases() {
              for (char& c : bytes) c = char(random());
              WriteFile(dir / "binary.dat", bytes);
          },
-         {"--function", "file=binary.dat", "--runs", "1", "--cycles", "2"}, 0, {}},
+         // Read as the rules read it; the lines without numbers, read as 0, are said.
+         {"--function", "file=binary.dat", "--runs", "1", "--cycles", "2"}, 1,
+         {" souboru binary.dat: ", ", čteno jako 0 ("}},
         {"data file of 2,000,000 lines",
          [](const fs::path& dir) {
              std::string text;

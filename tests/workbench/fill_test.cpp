@@ -155,26 +155,38 @@ TEST_F(WorkbenchTest, DataFileFieldsQuotesAndDecimalCommas) {
     struct Case {
         std::string line;
         const char *x, *y;
+        std::string message; // "" for none: a field without a number is read as 0 and said
     };
     const Case cases[] = {
-        {"\"1,5\"\t\"2\"", "1.5", "2"},
-        {"\"a\tb\"\t7", "0", "7"}, // a TAB inside quotes does not split
-        {"7", "7", "0"},           // one field: y is 0
-        {"X\tY", "0", "0"},        // no header line is recognised
-        {"1\t2\t3", "1", "2"},
-        {"  4\t 1,25e1", "4", "12.5"},
-        {"1,234,5\t0", "1.234", "0"},
-        {"1.23456789012345\t-0.000012345678901", "1.23456789", "-1.23456789e-05"},
-        {std::string("5\0\t6", 4), "5", "6"}, // NUL bytes are dropped
+        {"\"1,5\"\t\"2\"", "1.5", "2", ""},
+        // A TAB inside quotes does not split.
+        {"\"a\tb\"\t7", "0", "7", "Řádek 2 souboru fields.txt: X 'a\tb' není číslo, čteno jako 0 (1 řádek)"},
+        {"7", "7", "0", "Řádek 2 souboru fields.txt: chybí Y, čteno jako 0 (1 řádek)"},
+        {"7\tY", "7", "0", "Řádek 2 souboru fields.txt: Y 'Y' není číslo, čteno jako 0 (1 řádek)"},
+        {"1\t2\t3", "1", "2", ""},
+        {"  4\t 1,25e1", "4", "12.5", ""},
+        {"1,234,5\t0", "1.234", "0", ""},
+        {"1.23456789012345\t-0.000012345678901", "1.23456789", "-1.23456789e-05", ""},
+        {std::string("5\0\t6", 4), "5", "6", ""}, // NUL bytes are dropped
     };
     Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        Fill("file=" + WriteFile("fields.txt", c.line + "\n"));
+        form.messages.clear();
+        // The first line has no field with a number: the header.
+        const std::string path = WriteFile("fields.txt", "X\tY\n" + c.line + "\n");
+        fs::current_path(dir);
+        Fill("file=fields.txt");
         ASSERT_EQ(DataRows(), 1);
         EXPECT_EQ(Cell("X", 1), c.x);
         EXPECT_EQ(Cell("Y", 1), c.y);
         EXPECT_EQ(Cell("X norm", 1), "0"); // one sample: a range of width 0
+        if (c.message.empty()) {
+            EXPECT_TRUE(form.messages.empty()) << form.messages.front();
+        } else {
+            ASSERT_EQ(form.messages.size(), 1u);
+            EXPECT_EQ(form.messages[0], Win1250(c.message));
+        }
     }
 }
 
@@ -475,8 +487,8 @@ TEST_F(WorkbenchTest, ADataFileValueThatIsNotFiniteStopsTheFillAtItsLine) {
     }
 }
 
-// Words that merely begin like "inf" or "nan" are words like any other: they read as 0 and the
-// fill goes on, a header line included.
+// Words that merely begin like "inf" or "nan" are words like any other: they read as 0, which is
+// said, and the fill goes on; a first line of such words is the header.
 TEST_F(WorkbenchTest, ADataFileWordThatOnlyBeginsLikeInfOrNanReadsAsZero) {
     Start();
     WriteFile("data.txt", "X\tinfo\n1\tnano\nNancy\t3\n4\t4\n");
@@ -484,12 +496,14 @@ TEST_F(WorkbenchTest, ADataFileWordThatOnlyBeginsLikeInfOrNanReadsAsZero) {
     form.messages.clear();
     fs::current_path(dir);
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonDataClick(&form); }));
-    EXPECT_TRUE(form.messages.empty()) << form.messages.front();
-    EXPECT_EQ(DataRows(), 4);
+    ASSERT_EQ(form.messages.size(), 1u);
+    EXPECT_EQ(form.messages[0],
+              Win1250("Řádek 2 souboru data.txt: Y 'nano' není číslo, čteno jako 0 (2 řádky)"));
+    EXPECT_EQ(state.tableSource.titleY, "info");
+    EXPECT_EQ(DataRows(), 3);
     EXPECT_EQ(Cell("Y", 1), "0");
-    EXPECT_EQ(Cell("Y", 2), "0");
-    EXPECT_EQ(Cell("X", 3), "0");
-    EXPECT_EQ(Cell("Y", 4), "4");
+    EXPECT_EQ(Cell("X", 2), "0");
+    EXPECT_EQ(Cell("Y", 3), "4");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "workbench/messages.h"
 #include "workbench/files/network_io.h"
 #include "workbench/table/normalization.h"
+#include "workbench/table/data_file.h"
 #include "workbench/table/patterns.h"
 #include "workbench/table/sampling.h"
 

@@ -1064,6 +1064,78 @@
         <source>Obrázek sítě nelze uložit do souboru &apos;%1&apos;: %2</source>
         <translation>The network picture cannot be saved to the file &apos;%1&apos;: %2</translation>
     </message>
+    <message>
+        <source>%1 řádek</source>
+        <translation>%1 line</translation>
+    </message>
+    <message>
+        <source>%1 řádky</source>
+        <translation>%1 lines</translation>
+    </message>
+    <message>
+        <source>%1 řádků</source>
+        <translation>%1 lines</translation>
+    </message>
+    <message>
+        <source>Řádek %1 souboru %2: %3 &apos;%4&apos; není číslo, čteno jako 0 (%5)</source>
+        <translation>Line %1 of the file %2: %3 &apos;%4&apos; is not a number, read as 0 (%5)</translation>
+    </message>
+    <message>
+        <source>Řádek %1 souboru %2: chybí Y, čteno jako 0 (%3)</source>
+        <translation>Line %1 of the file %2: Y is missing, read as 0 (%3)</translation>
+    </message>
+    <message>
+        <source>Soubor %1 je v kódování UTF-16; uložte jej jako UTF-8 nebo Windows-1250. Nic se nenačetlo.</source>
+        <translation>The file %1 is encoded in UTF-16; save it as UTF-8 or Windows-1250. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 souboru %2, sloupec %3: prázdná buňka. Nic se nenačetlo.</source>
+        <translation>Line %1 of the file %2, column %3: an empty cell. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 souboru %2, sloupec %3: &apos;%4&apos; není konečné číslo. Nic se nenačetlo.</source>
+        <translation>Line %1 of the file %2, column %3: &apos;%4&apos; is not a finite number. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 souboru %2 nemá sloupec %3. Nic se nenačetlo.</source>
+        <translation>Line %1 of the file %2 has no column %3. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 souboru %2, sloupec %3: %4. Nic se nenačetlo.</source>
+        <translation>Line %1 of the file %2, column %3: %4. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>uvozovka uvnitř buňky, která uvozovkou nezačíná</source>
+        <translation>a quote inside a cell that does not begin with one</translation>
+    </message>
+    <message>
+        <source>za uzavírací uvozovkou pokračuje buňka</source>
+        <translation>the cell goes on after its closing quote</translation>
+    </message>
+    <message>
+        <source>uvozovka otevřená do konce souboru</source>
+        <translation>a quote left open to the end of the file</translation>
+    </message>
+    <message>
+        <source>Za názvem souboru %1 mají být dva sloupce, X a Y, oddělené čárkou (názvy ze záhlaví nebo čísla od 1), ne &apos;%2&apos;. Nic se nenačetlo.</source>
+        <translation>After the file name %1 there should be two columns, X and Y, separated by a comma (names from the header or numbers from 1), not &apos;%2&apos;. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nemá sloupec &apos;%2&apos;. Nic se nenačetlo.</source>
+        <translation>The file %1 has no column &apos;%2&apos;. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>Soubor %1 nemá záhlaví, sloupec &apos;%2&apos; v něm nelze najít podle názvu. Nic se nenačetlo.</source>
+        <translation>The file %1 has no header; the column &apos;%2&apos; cannot be found in it by name. Nothing was read.</translation>
+    </message>
+    <message>
+        <source>Tvar &apos;%1&apos; se čte jako %2</source>
+        <translation>The shape &apos;%1&apos; is read as %2</translation>
+    </message>
+    <message>
+        <source>Tvar &apos;%1&apos; nedává žádnou vrstvu: síť nemá žádné neurony.</source>
+        <translation>The shape &apos;%1&apos; gives no layer: the network has no neurons.</translation>
+    </message>
 </context>
 <context>
     <name>NetworkView</name>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "text/message.h"
@@ -48,6 +49,12 @@ static_assert([] {
 
 // The points of every series by index; a series on demand stays empty where nothing asked for it.
 using ChartSeriesSet = std::array<std::vector<ChartPoint>, ChartSeriesCount>;
+
+// The titles of the chart's X axis and of its left axis, which holds the Y values (Windows-1250):
+// a data file's header names them. An empty title is the chart's own ("X", "Y a Y out").
+struct ChartAxisTitles {
+    std::string x, y;
+};
 
 // Puts the points in ascending order of x; points with equal x keep the order in which they
 // came. Every series reaches the chart in this order.

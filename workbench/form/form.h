@@ -122,6 +122,9 @@ public:
     // Whether the chart shows the one-step-ahead series (SeriesOneStep, computed only then);
     // a form without such a switch never does.
     virtual bool OneStepShown() const { return false; }
+    // The titles of the chart's X axis and of its left (Y) axis (chart_series.h), which a data
+    // file's header gives. A form without a chart ignores them.
+    virtual void SetAxisTitles(const ChartAxisTitles& titles) { (void)titles; }
     // Where the learned rows end: the last learned row's x, NaN when no row is learned. A form
     // without a chart ignores it.
     virtual void SetLearnMark(double x) { (void)x; }

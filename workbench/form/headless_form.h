@@ -95,6 +95,7 @@ public:
     HeadlessForm();
 
     ChartSeriesControl& Series(int index) override { return series.at(index); }
+    void SetAxisTitles(const ChartAxisTitles& titles) override { axisTitles = titles; }
 
     // Appends to `messages`, then calls onMessage when set.
     void MessageBox(const std::string& text) override;
@@ -119,6 +120,8 @@ public:
     // Every series by index; those on demand stay empty, as this form never shows them
     // (OneStepShown is false).
     std::array<HeadlessSeries, ChartSeriesCount> series;
+    // The chart's axis titles as the last fill gave them.
+    ChartAxisTitles axisTitles;
 
     std::vector<std::string> messages;   // MessageBox texts, Windows-1250
     std::vector<std::string> exceptions; // ShowException texts, Windows-1250

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <iterator>
 #include <memory>
-#include <unistd.h>
 
 #include "calc/calc.h"
-#include "text/file_open.h"
 #include "text/text.h"
 #include "workbench/messages.h"
 
@@ -23,14 +20,12 @@ const char* const ColumnTitles[] = {
 
 const std::string VariableX = "x";
 const std::string VariableY = "y";
-constexpr char Quote = '"';
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 SamplingResult Stopped(Message message, bool complete = true) {
-    return {complete, std::move(message)};
+    SamplingResult result;
+    result.complete = complete;
+    result.message = std::move(message);
+    return result;
 }
 
 } // namespace
@@ -85,39 +80,5 @@ SamplingResult SampleFunction(DataTable& table, const std::string& function,
         table.SetCell(colY, row, FormatNumber(y));
         ++samples;
     }
-    return {};
-}
-
-SamplingResult SampleDataFile(DataTable& table, const std::string& path,
-                              const std::string& shownPath) {
-    ResetTable(table);
-    std::unique_ptr<std::FILE, FileCloser> file;
-    const int fd = OpenRegularFile(path);
-    if (fd >= 0) {
-        file.reset(fdopen(fd, "rb"));
-        if (!file) close(fd);
-    }
-    if (!file) return Stopped(messages::CannotOpenFile(shownPath));
-    const int colX = table.ColumnIndex(DataTable::TitleX);
-    const int colY = table.ColumnIndex(DataTable::TitleY);
-    std::string line;
-    int samples = 0;
-    for (int64_t lineNumber = 1; ReadLine(file.get(), line) != -1; ++lineNumber) {
-        if (line.empty()) continue;
-        if (samples == MaxSamples) return Stopped(messages::TooManySamples(MaxSamples));
-        const std::string xt = ReplaceAll(GetField(line, '\t', 0, Quote), ",", ".");
-        const std::string yt = ReplaceAll(GetField(line, '\t', 1, Quote), ",", ".");
-        // A value that is not finite would scale the whole column to nothing, or read as 0.
-        if (IsNonFiniteNumber(xt) || IsNonFiniteNumber(yt))
-            return Stopped(messages::DataRowNotFinite(lineNumber, shownPath, xt, yt), false);
-        const double x = ParseNumber(xt);
-        const double y = ParseNumber(yt);
-        const int row = table.NextDataRow();
-        table.SetCell(colX, row, FormatNumber(x));
-        table.SetCell(colY, row, FormatNumber(y));
-        ++samples;
-    }
-    // A read that failed part-way must not pass for the end of the file.
-    if (std::ferror(file.get())) return Stopped(messages::ReadFailed(shownPath));
     return {};
 }

@@ -12,6 +12,15 @@ constexpr int MaxSamples = 1000000;
 // The function box's prefix that names a data file instead of a function ("file=data.txt").
 constexpr const char* DataFilePrefix = "file=";
 
+// What the table was filled from, kept beside it (ProgramState::tableSource): the run's
+// record names the file and its digest, the chart's axes and the predictions' columns take
+// the titles of its header.
+struct TableSource {
+    std::string dataFile;       // the data file read, an absolute file-system path; "" for none
+    std::string dataSha256;     // SHA-256 of the bytes read from it; "" when none could be read
+    std::string titleX, titleY; // its header's texts for X and Y (Windows-1250); "" without one
+};
+
 // What a fill did.
 struct SamplingResult {
     // False when the function text failed: the rows sampled before stay, and are not to be
@@ -19,6 +28,10 @@ struct SamplingResult {
     bool complete = true;
     // For the user when the fill stopped early or failed; none otherwise.
     Message message;
+    // For the user when lines of a data file were read as 0 where they hold no number; shown
+    // before `message`.
+    Message readAsZero;
+    TableSource source;
 };
 
 // The empty table: the seven column titles, one empty data row.
@@ -36,9 +49,4 @@ struct SampleRange {
 SamplingResult SampleFunction(DataTable& table, const std::string& function,
                               const SampleRange& range);
 
-// Resets the table, then one row per non-empty line of the data file at `path` (a file-system
-// path): X and Y are its first two TAB-separated fields, decimal commas allowed. Only a regular
-// file is read, and opening never waits. `shownPath` (Windows-1250) names the file in the
-// messages: it cannot be opened, it was cut at MaxSamples, or reading failed part-way.
-SamplingResult SampleDataFile(DataTable& table, const std::string& path,
-                              const std::string& shownPath);
+// Reading a data file: workbench/table/data_file.h.
