@@ -58,7 +58,7 @@ TEST_F(WorkbenchTest, AMisreadShapeIsSaidOnceAndTrainsNothing) {
     EXPECT_EQ(form.messages.size(), 1u);
     EXPECT_EQ(state.network.trainingSteps, 0);
     EXPECT_EQ(form.labelCelkem.caption, "0");
-    EXPECT_TRUE(state.results.hasErrors); // still evaluated
+    EXPECT_TRUE(state.results.errors.Has()); // still evaluated
 }
 
 } // namespace
