@@ -51,6 +51,7 @@ TEST_F(CliConventions, VersionNamesTheProgramTheInstructionSetChosenAndTheCompil
 TEST_F(CliConventions, AnOptionsValueMayFollowAnEqualsSignInTheSameArgument) {
     const struct {
         std::vector<std::string> joined, apart;
+        int status = 0;
     } cases[] = {
         {{"--net=2-3-1", "--cycles=5", "--seed=3", "--table=-"},
          {"--net", "2-3-1", "--cycles", "5", "--seed", "3", "--table", "-"}},
@@ -59,9 +60,10 @@ TEST_F(CliConventions, AnOptionsValueMayFollowAnEqualsSignInTheSameArgument) {
          {"--from", "-3", "--to", "-2,5", "--runs", "0", "--seed", "1", "--table", "-"}},
         {{"--function=y=x*2", "--runs=0", "--seed=1", "--table=-"},
          {"--function", "y=x*2", "--runs", "0", "--seed", "1", "--table", "-"}},
-        // An empty value, and one that reads like an option.
-        {{"--net=", "--runs=0"}, {"--net", "", "--runs", "0"}},
-        {{"--net=--help", "--runs=0"}, {"--net", "--help", "--runs", "0"}},
+        // An empty value, and one that reads like an option (shapes without a layer, which
+        // are said: status 1 both ways).
+        {{"--net=", "--runs=0"}, {"--net", "", "--runs", "0"}, 1},
+        {{"--net=--help", "--runs=0"}, {"--net", "--help", "--runs", "0"}, 1},
         {{"calc", "--set=x=2", "x*3"}, {"calc", "--set", "x=2", "x*3"}},
         {{"sweep", "--seed=1..3", "--net=2-2-1,3-3-1", "--list"},
          {"sweep", "--seed", "1..3", "--net", "2-2-1,3-3-1", "--list"}},
@@ -69,7 +71,8 @@ TEST_F(CliConventions, AnOptionsValueMayFollowAnEqualsSignInTheSameArgument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.joined.front());
         const auto joined = Run(c.joined), apart = Run(c.apart);
-        EXPECT_EQ(joined.status, 0) << joined.err;
+        EXPECT_EQ(joined.status, c.status) << joined.err;
+        EXPECT_EQ(apart.status, c.status) << apart.err;
         EXPECT_EQ(joined.err, apart.err);
         EXPECT_EQ(joined.out, apart.out);
         EXPECT_FALSE(joined.out.empty());
