@@ -11,7 +11,8 @@
 //
 // The first line names the kernels' instruction set, the widest this processor runs unless
 // "--kernels NAME" picks another; the last lines are "ratio train-<shape> <ours / FANN steps
-// per second>", one per shape.
+// per second>", one per shape, then "ratio train-<shape>-of-limit <ours / the machine's
+// limit>" (see below).
 #include "engine/network.h"
 #include "engine/network_storage.h"
 #include "text/random.h"
@@ -189,11 +190,21 @@ Figures Measure(const Task& task, const Patterns& p, const Weights& w, ZARN_NETW
 }
 
 // ---- What bounds a training step on this processor ----------------------------------------
-// Two limits, measured with the same clock: the exponential's throughput (the current kernel
-// set's vector version, over arguments in the range the sigmoid meets in training) and the
-// bandwidth of the cache that holds a step's bytes (glibc's memcpy over a block the size of the
-// step's weights, which runs the widest vectors the processor has). A step reads every weight
-// in the forward pass, reads and writes it and its change in the update: 40 bytes a weight.
+// A step can go no faster than the larger of two times, each measured with the same clock:
+// - its dependency chain: the operations that must wait for one another, one after the other
+//   at their latency. A neuron's net input is a chain of additions, input by input, then the
+//   bias; its Sigmoid waits for it, and the next layer waits for the Sigmoid. Back again, each
+//   error of a hidden neuron is a chain of two additions for each neuron above it (its weight's
+//   term, then the bias's), and the next step waits for the weights this one changes. The
+//   multiplications beside the additions do not wait for one another. So a step's chain is
+//   the additions of every layer's longest sum and every error's sum, plus one Sigmoid per
+//   layer after the input layer;
+// - its streams: the work that the processor's units can overlap, at their throughput: the
+//   exponentials (the current kernel set's vector version) and the bytes (a step reads every
+//   weight in the forward pass, reads and writes it and its change in the update: 40 bytes a
+//   weight) at the bandwidth of the cache that holds them. The bandwidth is measured over a
+//   block of at least 32 KB, so that a small network's few hundred bytes are not charged the
+//   fixed cost of a copy call: a step streams its bytes, it does not call memcpy.
 
 double ExponentialsPerSecond() {
     const zarn_engine::ExponentialsKernel exponentials =
@@ -213,9 +224,7 @@ double ExponentialsPerSecond() {
 }
 
 // Seconds of one Sigmoid whose argument waits for the Sigmoid before it (and a multiply and an
-// add that keep the argument moving). A step of 4-7-1 is such a chain: its output neuron's
-// Sigmoid waits for the hidden ones, and the next step waits for the weights this one changes;
-// the hidden neurons' own exponentials run side by side.
+// add that keep the argument moving, which a layer's next net input has too).
 double SigmoidLatency() {
     std::vector<double> seconds;
     constexpr int Count = 1 << 20;
@@ -229,9 +238,34 @@ double SigmoidLatency() {
     return Median(seconds);
 }
 
-// Bytes read and written per second by a copy of `bytes` bytes into as many, repeated.
+// Seconds of one addition that waits for the one before it.
+double AdditionLatency() {
+    std::vector<double> seconds;
+    constexpr int Count = 1 << 24;
+    const double step = sink * 1e-300 + 1e-9; // unknown to the compiler
+    for (int round = 0; round < 9; ++round) {
+        double x = 0.0;
+        const double start = Now();
+        for (int i = 0; i < Count; ++i) x = x + step;
+        seconds.push_back((Now() - start) / Count);
+        sink += x;
+    }
+    return Median(seconds);
+}
+
+// The additions of a training step's dependency chain (see above) for the layer sizes.
+double ChainAdditions(const std::vector<int>& sizes) {
+    const size_t last = sizes.size() - 1;
+    double additions = 0;
+    for (size_t l = 1; l <= last; ++l) additions += sizes[l - 1] + 1;   // net input, bias
+    for (size_t l = 1; l < last; ++l) additions += 2.0 * sizes[l + 1]; // hidden errors
+    return additions;
+}
+
+// Bytes read and written per second by a copy of `bytes` bytes (at least 32 KB) into as many,
+// repeated.
 double CacheBytesPerSecond(size_t bytes) {
-    const size_t half = std::max<size_t>(bytes / 2, 64);
+    const size_t half = std::max<size_t>(bytes / 2, size_t(16) << 10);
     std::vector<char> from(half, 1), to(half);
     const int repeats = int(std::max<size_t>(size_t(1) << 26, half) / half); // 64 MB or more in all
     std::vector<double> rates;
@@ -311,7 +345,14 @@ int main(int argc, char** argv) {
                 tasks[0].rounds);
     std::printf("%-8s %-14s %8s %12s %9s %12s %9s %7s\n", "pass", "shape", "patterns",
                 "ours step/s", "MCUPS", "FANN step/s", "MCUPS", "ratio");
-    std::vector<double> trainRatios, trainRates, limits;
+    std::vector<double> trainRatios, trainRates;
+    struct Limit {
+        double chain, streams; // seconds a step
+        double StepsPerSecond() const { return 1.0 / std::max(chain, streams); }
+        const char* Binding() const { return chain >= streams ? "the chain binds" : "the streams bind"; }
+    };
+    std::vector<Limit> limits;
+    const double sigmoidLatency = SigmoidLatency(), additionLatency = AdditionLatency();
     std::vector<std::string> measured;
     const double exponentialsPerSecond = ExponentialsPerSecond();
     for (const Task& task : tasks) {
@@ -338,7 +379,7 @@ int main(int argc, char** argv) {
                 trainRates.push_back(f.ours);
             }
         }
-        // The step's exponentials and bytes, each at its measured rate, one after the other.
+        // The step's chain, and its exponentials and bytes at their measured rates.
         double weights = 0, neurons = 0;
         for (size_t l = 1; l < task.sizes.size(); ++l) {
             weights += double(task.sizes[l]) * task.sizes[l - 1];
@@ -346,9 +387,17 @@ int main(int argc, char** argv) {
         }
         const double bytes = 40.0 * weights;
         const double bandwidth = CacheBytesPerSecond(size_t(16.0 * weights));
-        limits.push_back(1.0 / (neurons / exponentialsPerSecond + bytes / bandwidth));
+        const double additions = ChainAdditions(task.sizes);
+        const Limit limit{additions * additionLatency +
+                              double(task.sizes.size() - 1) * sigmoidLatency,
+                          neurons / exponentialsPerSecond + bytes / bandwidth};
+        limits.push_back(limit);
         std::printf("limit-bandwidth-%s %.3g bytes/s (%.0f bytes a step)\n", task.shape.c_str(),
                     bandwidth, bytes);
+        std::printf("limit-chain-%s %.0f additions and %zu sigmoids: %.1f ns a step\n",
+                    task.shape.c_str(), additions, task.sizes.size() - 1, limit.chain * 1e9);
+        std::printf("limit-streams-%s %.0f exponentials and %.0f bytes: %.1f ns a step\n",
+                    task.shape.c_str(), neurons, bytes, limit.streams * 1e9);
     }
     {
         ZARN_NETWORK net;
@@ -358,12 +407,26 @@ int main(int argc, char** argv) {
     }
     std::printf("(checksum %g)\n", sink);
     std::printf("limit-exp %.3g exponentials/s\n", exponentialsPerSecond);
-    const double latency = SigmoidLatency();
-    std::printf("limit-sigmoid-latency %.1f ns: a chain of two a step allows %.0f steps/s\n",
-                latency * 1e9, 1.0 / (2.0 * latency));
+    std::printf("limit-sigmoid-latency %.1f ns, limit-addition-latency %.2f ns\n",
+                sigmoidLatency * 1e9, additionLatency * 1e9);
     for (size_t t = 0; t < measured.size(); ++t)
-        std::printf("limit-train-%s %.0f steps/s, ours at %.0f%% of it\n", measured[t].c_str(),
-                    limits[t], 100.0 * trainRates[t] / limits[t]);
+        std::printf("limit-train-%s %.0f steps/s (%s: chain %.1f ns, streams %.1f ns), "
+                    "ours at %.0f%% of it\n",
+                    measured[t].c_str(), limits[t].StepsPerSecond(), limits[t].Binding(),
+                    limits[t].chain * 1e9, limits[t].streams * 1e9,
+                    100.0 * trainRates[t] / limits[t].StepsPerSecond());
+    // What the training must keep against FANN on this machine, whose own rate moves by a
+    // good part between runs: these floors, not more.
+    const std::vector<std::pair<std::string, double>> floors = {
+        {"4-7-1", 2.0}, {"8-32-1", 1.8}, {"16-64-64-1", 3.5}, {"32-128-128-1", 4.0}};
+    for (size_t t = 0; t < measured.size(); ++t)
+        for (const auto& [shape, floor] : floors)
+            if (shape == measured[t])
+                std::printf("floor train-%s against FANN %.1f: %s\n", shape.c_str(), floor,
+                            trainRatios[t] >= floor ? "kept" : "NOT KEPT");
     for (size_t t = 0; t < measured.size(); ++t)
         std::printf("ratio train-%s %.2f\n", measured[t].c_str(), trainRatios[t]);
+    for (size_t t = 0; t < measured.size(); ++t)
+        std::printf("ratio train-%s-of-limit %.2f\n", measured[t].c_str(),
+                    trainRates[t] / limits[t].StepsPerSecond());
 }
