@@ -231,6 +231,7 @@ public:
             WriteErr("zarnlab-cli: sweep stopped; the same command resumes it\n");
             return 128 + signal;
         }
+        if (outOfMemory) throw std::bad_alloc();
         if (writeFailed) {
             WriteErr("zarnlab-cli: sweep stopped: its records cannot be written to " +
                      OutName(o.out) +
@@ -242,11 +243,16 @@ public:
 
 private:
     void Work() {
-        for (;;) {
-            if (InterruptRequest()->load() || writeFailed.load()) break;
-            const uint64_t index = next++;
-            if (index >= total) break;
-            RunOne(index);
+        try {
+            for (;;) {
+                if (InterruptRequest()->load() || writeFailed.load() || outOfMemory.load()) break;
+                const uint64_t index = next++;
+                if (index >= total) break;
+                RunOne(index);
+            }
+        } catch (const std::bad_alloc&) {
+            // Said once the workers have ended; no further run starts.
+            outOfMemory = true;
         }
         std::lock_guard<std::mutex> lock(mutex);
         ++workersDone;
@@ -299,7 +305,7 @@ private:
         auto text = [&] {
             const double elapsed =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (InterruptRequest()->load() || writeFailed)
+            if (InterruptRequest()->load() || writeFailed || outOfMemory)
                 return "sweep " + std::to_string(alreadyDone + finished) + "/" +
                        std::to_string(total) + " runs, stopping";
             return SweepProgressText(alreadyDone + finished, total, finished, elapsed);
@@ -330,6 +336,7 @@ private:
     ResultsFile out;
     std::atomic<uint64_t> next{0};
     std::atomic<bool> writeFailed{false};
+    std::atomic<bool> outOfMemory{false};
     std::atomic<uint64_t> alreadyDone{0}; // runs of this plan found done so far
     std::mutex mutex; // guards what follows
     std::condition_variable changed;
