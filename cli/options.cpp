@@ -226,7 +226,9 @@ holds; any other file is replaced whole, or stays as it was when the writing fai
 
 Workbench options (relative file names are taken from the folder zarnlab-cli started in):
   --net SHAPE       network shape built at start-up (default %1)
-  --function TEXT   function of x, or file= and a data file of X TAB Y lines
+  --function TEXT   function of x, or file= and a data file of X TAB Y lines, or a
+                    CSV file, its X and Y columns named or not (file=data.csv,
+                    file=data.csv:year,value); a header line names the axes
                     (default %2)
   --from X, --to X, --step X
                     the X range (defaults %3, %4, %5): a finite decimal number, an

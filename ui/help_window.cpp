@@ -235,8 +235,18 @@ QString HelpWindow::Html() {
                      "soubor přetáhněte do okna.")
                       .arg(Code(tr("file=<cesta k souboru>"))),
                   tr("Každý řádek obsahuje X, tabulátor a Y, např. %1. Desetinná tečka i čárka "
-                     "platí; prázdné řádky se přeskakují; text, který není číslo, se čte jako 0.")
+                     "platí; prázdné řádky se přeskakují; text, který není číslo, se čte jako 0 "
+                     "a okno řekne, na kterém řádku poprvé.")
                       .arg(Code(QStringLiteral("0.5<TAB>0.479"))),
+                  tr("První řádek, v jehož polích není žádné číslo, je záhlaví: jeho texty "
+                     "pojmenují osy grafu."),
+                  tr("Soubor s příponou .csv se čte jako CSV: oddělovač %1 s desetinnou tečkou, "
+                     "nebo %2 s desetinnou čárkou, jak ho píší tabulkové procesory; X je první "
+                     "sloupec a Y druhý, jiné sloupce pojmenujte za dvojtečkou názvem ze záhlaví "
+                     "nebo číslem, např. %3. Prázdná buňka nebo text místo čísla soubor odmítne "
+                     "s číslem řádku a sloupce.")
+                      .arg(Code(QStringLiteral(",")), Code(QStringLiteral(";")),
+                           Code(QStringLiteral("file=data.csv:rok,hodnota"))),
                   tr("Řádky se berou v pořadí souboru, nejvýše 1 000 000; X od, X do a X po se "
                      "nepoužijí."),
                   tr("Cesta bez složky se hledá ve složce souboru, který byl naposledy vybrán v "

@@ -147,3 +147,31 @@ TEST(WorkbenchChart, DrawsALongLineFromFewerPointsKeepingItsShape) {
 }
 
 } // namespace
+
+namespace {
+
+// A data file's header names the X axis and the left one (Windows-1250 in, shown as Unicode);
+// an empty title gives the chart's own back. The picture carries them too.
+TEST(RenderChart, TheAxesTakeTheTitlesOfADataFilesHeader) {
+    WorkbenchChart chart;
+    chart.SetAxisTitles({"m\xECs\xED" "c", "sr\xE1\x9E" "ky (mm)"}); // "měsíc", "srážky (mm)"
+    EXPECT_EQ(chart.AxisX()->titleText(), QStringLiteral("měsíc"));
+    EXPECT_EQ(chart.AxisLeft()->titleText(), QStringLiteral("srážky (mm)"));
+    EXPECT_EQ(chart.AxisRight()->titleText(), QStringLiteral("Chyba"));
+    chart.SetAxisTitles({});
+    EXPECT_EQ(chart.AxisX()->titleText(), QStringLiteral("X"));
+    EXPECT_EQ(chart.AxisLeft()->titleText(), QStringLiteral("Y a Y out"));
+
+    QTemporaryDir dir;
+    std::string error;
+    const std::string svg = dir.filePath(QStringLiteral("titled.svg")).toStdString();
+    ASSERT_TRUE(RenderChart(SineSeries(), ChartAxisTitles{"year", "value"}, svg, error)) << error;
+    std::ifstream in(svg);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(">year<"), std::string::npos);
+    EXPECT_NE(text.str().find(">value<"), std::string::npos);
+    EXPECT_EQ(text.str().find(">Y a Y out<"), std::string::npos);
+}
+
+} // namespace

@@ -177,7 +177,7 @@ TEST(CliJson, ARunWithoutOptionsUsesTheDefaultsThatHelpNames) {
         std::string named;
     } defaults[] = {
         {"net", named(R"(--net SHAPE +network shape built at start-up \(default ([^)]+)\))")},
-        {"function", named(R"(lines\n +\(default (\S+)\)\n +--from)")},
+        {"function", named(R"(axes\n +\(default (\S+)\)\n +--from)")},
         {"from", x[1]},
         {"to", x[2]},
         {"step", x[3]},

@@ -784,8 +784,16 @@
         <translation>file=&lt;path to file&gt;</translation>
     </message>
     <message>
-        <source>Každý řádek obsahuje X, tabulátor a Y, např. %1. Desetinná tečka i čárka platí; prázdné řádky se přeskakují; text, který není číslo, se čte jako 0.</source>
-        <translation>Each line holds X, a tab and Y, e.g. %1. A decimal point or comma both work; empty lines are skipped; a text that is not a number reads as 0.</translation>
+        <source>Každý řádek obsahuje X, tabulátor a Y, např. %1. Desetinná tečka i čárka platí; prázdné řádky se přeskakují; text, který není číslo, se čte jako 0 a okno řekne, na kterém řádku poprvé.</source>
+        <translation>Each line holds X, a tab and Y, e.g. %1. A decimal point or comma both work; empty lines are skipped; a text that is not a number reads as 0, and the window says on which line it first did.</translation>
+    </message>
+    <message>
+        <source>První řádek, v jehož polích není žádné číslo, je záhlaví: jeho texty pojmenují osy grafu.</source>
+        <translation>A first line with no number in its fields is the header: its texts name the chart&apos;s axes.</translation>
+    </message>
+    <message>
+        <source>Soubor s příponou .csv se čte jako CSV: oddělovač %1 s desetinnou tečkou, nebo %2 s desetinnou čárkou, jak ho píší tabulkové procesory; X je první sloupec a Y druhý, jiné sloupce pojmenujte za dvojtečkou názvem ze záhlaví nebo číslem, např. %3. Prázdná buňka nebo text místo čísla soubor odmítne s číslem řádku a sloupce.</source>
+        <translation>A file ending in .csv is read as CSV: separated by %1 with a decimal point, or by %2 with a decimal comma, as spreadsheets write it; X is the first column and Y the second; name other columns after a colon, by the header&apos;s name or by number, e.g. %3. An empty cell or a text instead of a number refuses the file with its line and column.</translation>
     </message>
     <message>
         <source>Řádky se berou v pořadí souboru, nejvýše 1 000 000; X od, X do a X po se nepoužijí.</source>
