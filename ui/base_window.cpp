@@ -162,6 +162,10 @@ void BaseWindow::SetTrainingControls(bool on) {
     setAcceptDrops(!on);
 }
 
+void BaseWindow::OpenFile(const QString& path) {
+    wiring->OpenFile(path);
+}
+
 // ---- closing
 
 void BaseWindow::CloseWhenIdle() {

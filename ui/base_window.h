@@ -44,6 +44,8 @@ public:
     // dialog or message box that a command waits in is closed as if cancelled, and the run
     // on stops.
     void CloseWhenIdle();
+    // Opens a file named on the command line as a dropped file is opened.
+    void OpenFile(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,9 +1,11 @@
 // zarnlab: the workbench in its window.
+#include <cstdio>
 #include <exception>
 #include <string>
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "ui/base_window.h"
 #include "ui/language.h"
@@ -52,10 +54,30 @@ void ShowFatal(const std::string& text) {
 
 } // namespace
 
+// The program's own arguments, after Qt has taken its options: at most one FILE. A usage error
+// is reported on standard error with status 2, as command-line programs do.
+bool ReadArguments(QString& file) {
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    for (const QString& argument : arguments) {
+        const bool option = argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
+        if (option || !file.isEmpty()) {
+            std::fprintf(stderr, "zarnlab: %s '%s'\nUsage: zarnlab [Qt option]... [FILE]\n",
+                         option ? "unknown option" : "more than one file:",
+                         argument.toLocal8Bit().constData());
+            return false;
+        }
+        file = argument;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     // Outlives the window: the network and the program's folder are destroyed after it.
     ProgramState state;
     ZarnApplication application(argc, argv);
+    QString file;
+    if (!ReadArguments(file)) return 2;
     QApplication::setApplicationName(QStringLiteral("ZarnLab"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZarnLab"));
     // Czech, the captions' own language, unless the system speaks English; without the
@@ -67,6 +89,9 @@ int main(int argc, char** argv) {
         const QuitOnSignals quit([&window] { window.CloseWhenIdle(); });
         window.Create();
         window.ShowCentred();
+        // A file from the command line (a desktop entry's %f) once the window is up.
+        if (!file.isEmpty())
+            QTimer::singleShot(0, &window, [&window, file] { window.OpenFile(file); });
         status = QApplication::exec();
     } catch (const std::exception& error) {
         ShowFatal(error.what());

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
@@ -177,6 +178,18 @@ bool WindowWiring::DropFile(const QString& path) {
         RunButtonCommand(w.buttonSoubor, &TFormBase::ButtonSouborClick);
     }
     return true;
+}
+
+void WindowWiring::OpenFile(const QString& path) {
+    if (QFileInfo(path).isFile()) {
+        DropFile(path);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ZarnLab"), QString(), QMessageBox::Ok,
+                    window);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(tr("Soubor '%1' nelze otevřít: takový soubor není.").arg(path));
+    box.exec();
 }
 
 bool WindowWiring::DragEnter(QEvent* event) {

@@ -39,6 +39,10 @@ public:
     // The normalisation's choice shows the workbench's rule (the first matching entry).
     void SelectNormalisation();
     void ShowHelp();
+    // A file named on the command line, once the window has started: opened as a dropped file
+    // is (a network file loaded, any other read as data); one that does not exist is refused
+    // in a message box.
+    void OpenFile(const QString& path);
 
 protected:
     // Drags and drops onto the window, and the keys typed into the four boxes.

@@ -22,6 +22,7 @@
 #include <QXmlStreamReader>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QtCharts/QChart>
 #include <QtCharts/QAbstractAxis>
 #include <QtCharts/QAbstractSeries>
@@ -485,6 +486,45 @@ TEST_F(DesktopTest, ADroppedNetworkFileIsLoadedAndNamedInTheTitle) {
     EXPECT_EQ(window->windowTitle(), U("síť.ini"));
     EXPECT_EQ(QString::fromStdString(state.currentDir), elsewhere.path());
     EXPECT_EQ(QDir::currentPath(), startDir);
+}
+
+// "zarnlab FILE": the file named on the command line is opened once the window is up, as a
+// dropped file is; a name that is no file is refused in a message box.
+TEST_F(DesktopTest, AFileFromTheCommandLineIsOpenedAsADroppedOne) {
+    Open();
+    QTemporaryDir elsewhere;
+    const QString saved = elsewhere.filePath(QStringLiteral("a351.ini"));
+    Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=cos(x)"));
+    state.network.SaveToFile(saved.toStdString(), Probe().Workbench().ParameterText(), "");
+    Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=x"));
+    window->OpenFile(saved);
+    EXPECT_EQ(EditText("EditFce"), QLatin1String("y=cos(x)"));
+    EXPECT_EQ(window->windowTitle(), QLatin1String("a351.ini"));
+
+    QString refused;
+    OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        refused = box->text();
+        box->accept();
+    });
+    window->OpenFile(elsewhere.filePath(QStringLiteral("missing.ini")));
+    EXPECT_TRUE(refused.contains(QLatin1String("missing.ini"))) << refused.toStdString();
+    EXPECT_EQ(window->windowTitle(), QLatin1String("a351.ini"));
+}
+
+// A usage error: an option the program does not know, or a second file, ends it with status 2
+// and the usage on standard error, before any window opens.
+TEST(WindowCommandLine, AnUnknownOptionOrASecondFileIsAUsageError) {
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--bogus")}, QStringList{QStringLiteral("a.ini"), QStringLiteral("b.ini")}}) {
+        QProcess program;
+        program.start(QStringLiteral(ZARN_BIN_DIR "/zarnlab"),
+                      QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")} + arguments);
+        ASSERT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 2) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(program.readAllStandardError().contains("Usage: zarnlab"));
+    }
 }
 
 TEST_F(DesktopTest, TheTitleNamesTheNetworkFileSavedThroughTheDialog) {

@@ -1168,4 +1168,11 @@
         <translation>Save network picture...</translation>
     </message>
 </context>
+<context>
+    <name>WindowWiring</name>
+    <message>
+        <source>Soubor &apos;%1&apos; nelze otevřít: takový soubor není.</source>
+        <translation>The file &apos;%1&apos; cannot be opened: there is no such file.</translation>
+    </message>
+</context>
 </TS>
