@@ -16,6 +16,7 @@
 #include "ui/data_grid.h"
 #include "ui/generalisation_controls.h"
 #include "ui/network_view.h"
+#include "ui/screen_reader_names.h"
 #include "ui/window_wiring.h"
 
 BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
@@ -38,6 +39,7 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     PlaceLower();
     setAcceptDrops(true);
     SetTabOrder();
+    NameControlsForScreenReaders(this);
     wiring = std::make_unique<WindowWiring>(this, w, form, *workbench, *training, chart, *chartArea);
     w.timer->start();
 }

@@ -30,6 +30,12 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <QAccessible>
+#include <QAbstractSpinBox>
+#include <QAbstractSlider>
+#include <QAbstractItemView>
+#include <QTabBar>
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 #include "chart/workbench_chart_view.h"
@@ -366,6 +372,28 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
         QStringLiteral("TrackBarProc")};
     EXPECT_EQ(named, expected);
     EXPECT_FALSE(Model()->index(0, 0).data(Qt::ToolTipRole).isValid());
+}
+
+// A screen reader names every control: the boxes by their captions ("Tvar neuronové sítě,
+// edit"), the picture buttons by their hints, the rest by their own texts; hints become the
+// controls' descriptions.
+TEST_F(WindowTest, EveryControlHasANameForScreenReaders) {
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                             qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                             qobject_cast<QAbstractSlider*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+                             qobject_cast<QProgressBar*>(widget) || qobject_cast<QTabBar*>(widget);
+        if (!control || widget->objectName().isEmpty() || widget->window() != window.get()) continue;
+        if (qobject_cast<QLineEdit*>(widget) && qobject_cast<QAbstractSpinBox*>(widget->parent())) continue;
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(reader, nullptr) << widget->objectName().toStdString();
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
+        if (!widget->toolTip().isEmpty())
+            EXPECT_FALSE(widget->accessibleDescription().isEmpty()) << widget->objectName().toStdString();
+    }
+    EXPECT_EQ(Edit("EditNet")->accessibleName(), U("Tvar neuronové sítě"));
+    EXPECT_TRUE(Edit("EditNet")->accessibleDescription().startsWith(U("Tvar neuronové sítě (např.")));
+    EXPECT_EQ(Find<QWidget>("BitBtnLoad")->accessibleName(), U("Načíst"));
 }
 
 TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {

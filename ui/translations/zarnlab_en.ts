@@ -199,6 +199,46 @@
         <source>Normalizace</source>
         <translation>Normalisation</translation>
     </message>
+    <message>
+        <source>Tvar neuronové sítě</source>
+        <translation>Network shape</translation>
+    </message>
+    <message>
+        <source>Pohledy na výsledky</source>
+        <translation>Views of the results</translation>
+    </message>
+    <message>
+        <source>Chyby učené a neučené části</source>
+        <translation>Errors of the learned and the unseen part</translation>
+    </message>
+    <message>
+        <source>Kolik kroků dopředu (H)</source>
+        <translation>How many steps ahead (H)</translation>
+    </message>
+    <message>
+        <source>Trpělivost</source>
+        <translation>Patience</translation>
+    </message>
+    <message>
+        <source>Podíl učených dat v procentech</source>
+        <translation>Share of the data learned, in per cent</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Funkce</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>Zarn</source>
+        <translation>Zarn</translation>
+    </message>
+    <message>
+        <source>Podle které chyby ukládá Auto save</source>
+        <translation>Which error Auto save follows</translation>
+    </message>
 </context>
 <context>
     <name>Chart</name>
