@@ -134,6 +134,14 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
              if (!ParseNormaliseRange(v, o.normalisation))
                  throw BadValue("needs A..B, two finite numbers with A below B, not '" + v + "'");
          }},
+        {"--validation", [&](const std::string& v) { o.validation = WholeInt(v, 100); }},
+        {"--select-by",
+         [&](const std::string& v) {
+             if (v == "one-step") o.selectBy = SelectBy::OneStep;
+             else if (v == "horizon") o.selectBy = SelectBy::Horizon;
+             else if (v == "closed-loop") o.selectBy = SelectBy::ClosedLoop;
+             else throw BadValue("needs one-step, horizon or closed-loop, not '" + v + "'");
+         }},
         {"--continue", flag(o.continueTraining)},
         {"--auto-save", flag(o.autoSave)},
         {"--load", input(o.load)},
@@ -154,6 +162,15 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
              o.horizonSteps = WholeInt(v, 1000000);
              if (o.horizonSteps == 0) throw BadValue("needs at least 1 step");
          }},
+        {"--horizon-part",
+         [&](const std::string& v) {
+             if (v == "unseen") o.horizonPart = HorizonPart::Unseen;
+             else if (v == "validation") o.horizonPart = HorizonPart::Validation;
+             else if (v == "test") o.horizonPart = HorizonPart::Test;
+             else throw BadValue("needs validation, test or unseen, not '" + v + "'");
+         }},
+        {"--predictions", output(o.predictions)},
+        {"--forecast", whole(o.forecast, 1000000)},
         {"--seed", [&](const std::string& v) { o.seed = WholeNumber(v, UINT64_MAX); }},
         {"--progress", flag(o.progress)},
         {"--json", flag(o.json)},
@@ -195,8 +212,7 @@ namespace {
 constexpr const char* UsageWorkbench = R"(  zarnlab-cli [OPTION]...
       Runs the workbench's commands without a window: start-up, --load, --continue,
       the training runs, --save, --table, --chart, --network-picture, --history,
-      --horizon, in this order;
-      then prints the summary.
+      --horizon, --predictions, in this order; then prints the summary.
 )";
 constexpr const char* UsageCalc = R"(  zarnlab-cli calc [--set NAME=VALUE]... [--] PROGRAM [PROGRAM...]
       Runs programs of the function language on one evaluator, one after the other.
@@ -240,8 +256,9 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
                     digits only (default %7)
   --runs K          training runs, each followed by its evaluation (default 1; 0 allowed)
   --patience N      stop the training runs early: once N runs in a row have not beaten
-                    the best mean error over the unseen rows (those after the learned
-                    share; the whole table's when none is unseen), training ends and the
+                    the best selection error (--select-by) over the validation rows, or
+                    the unseen rows (those after the learned share) without --validation,
+                    or the whole table's when none is unseen, training ends and the
                     network of the best run is restored from memory; the start-up or
                     loaded network competes as run 0. The summary then adds best_run=.
                     0 (default) is off
@@ -253,14 +270,26 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
   --normalise-range A..B
                     the interval the fitted range is sent onto (default 0..1); 0.1..0.9
                     leaves a logistic output room for values beyond those it learned
+  --validation V    the first V % (0 to 100, default 0) of the unseen rows form the
+                    validation part, the rest the test part. --patience and --auto-save-by
+                    unseen follow the validation part; nothing reads the test part, so its
+                    errors stay an honest estimate. Without it every unseen row is a test
+                    row
+  --select-by WHAT  the error --patience and --auto-save-by unseen follow: one-step
+                    (default: each row predicted from the true values before it), horizon
+                    (the mean over h = 1..H of the error by horizon of the same part, H its
+                    rows, at most 100) or closed-loop (the network on its own outputs from
+                    the top of the table). Earlier versions followed closed-loop; for a
+                    trained network that run is chaotic and chooses poorly
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
                     Autosave.ini beside the program, or into $XDG_DATA_HOME/zarnlab
                     (~/.local/share/zarnlab) when the program's folder cannot be written
   --auto-save-by WHAT
                     the error that --auto-save follows: whole (default, the whole
-                    table's mean error) or unseen (the unseen rows' mean error; the
-                    whole table's when no row is unseen)
+                    table's mean error) or unseen (the selection error of --select-by
+                    over the validation rows, else the unseen rows; the whole table's
+                    when no row is unseen)
   --load FILE       load a network file after start-up (the current folder moves to its
                     folder, as after the window's open dialog)
   --save FILE       save the network file; its extension becomes .ini ("-" is refused)
@@ -275,13 +304,27 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
                     error_norm,error,error_learned_norm,error_learned,error_unseen_norm,
                     error_unseen; one line per training cycle, the run's mean errors on
                     its last line
-  --horizon FILE    write the error by horizon as CSV: h,starts,error,error_norm. From
-                    every unseen row the network runs on its own outputs, starting from
-                    the true values before it; line h gives the mean error h steps ahead
-                    over the starts that reach that far (h=1 is the one-step error).
-                    Changes nothing else
-  --horizon-steps H the steps of --horizon, 1 to 1000000 (default: the number of unseen
-                    rows, at most 100); only with --horizon
+  --horizon FILE    write the error by horizon as CSV: h,starts,error,error_norm,rmse,
+                    nmse. From every unseen row the network runs on its own outputs,
+                    starting from the true values before it; line h gives the mean error
+                    h steps ahead over the starts that reach that far (h=1 is the
+                    one-step error). Changes nothing else
+  --horizon-steps H the steps of --horizon, 1 to 1000000 (default: the number of rows it
+                    starts from, at most 100); only with --horizon
+  --horizon-part P  the rows --horizon starts from: unseen (default), validation (its
+                    steps never reach a test row) or test
+  --predictions FILE
+                    write every row's predictions as CSV: row,x,y,part,one_step,
+                    closed_loop,persistence,ar. part is learned, validation or test;
+                    one_step is the network fed the true values before the row,
+                    closed_loop its "Y out"; persistence predicts the row before, ar a
+                    least-squares linear autoregression of the network's input width
+                    fitted on the learned rows. Shortest exact numbers, empty where none
+  --forecast N      forecast N steps (0 to 1000000, default 0) past the table's last row:
+                    the network on its own outputs from the last true values, X going on
+                    by the function's step or a data file's last two X apart; lines of
+                    part "forecast" in --predictions, "forecast" in --json, drawn by
+                    --chart
   --seed N          make every random choice reproducible
   --progress        show the training's progress on standard error, "run 3/5, 42 %":
                     redrawn in place on a terminal, otherwise a line every few seconds
@@ -296,9 +339,15 @@ Standard output ends with the summary, one line each:
   synapses=N  trained=N  error=MEAN  error_norm=MEAN
   error_learned=MEAN  error_unseen=MEAN  error_learned_norm=MEAN  error_unseen_norm=MEAN
   best_run=K (only with --patience; empty when no run ended)
+  error_validation=MEAN  error_test=MEAN  error_validation_norm=MEAN  error_test_norm=MEAN
+                    (only with --validation)
 The first four are the whole table's mean errors as the window's labels show them (its sum
 divided by one more than the rows evaluated); the next four are the plain means over the
-learned rows and over the unseen rows apart, empty when that part has no evaluated row.
+learned rows and over the unseen rows apart, empty when that part has no evaluated row; the
+last four the same over the validation and the test part. All are the closed loop's mean
+absolute errors; --json adds, per part, the root mean square error, NMSE (the mean square
+error divided by the population variance of the table's Y) and the one-step, persistence
+and autoregression errors.
 With --json, the run's record follows them.
 )";
 
@@ -307,10 +356,11 @@ constexpr const char* SweepPart = R"(Sweep options (FILE holds the same options,
 and lines that begin with "#" are skipped; an option on the command line replaces the
 file's values of that option):
   --net SHAPES      shapes separated by ",": 4-7-1,8-16-1
-  --percent LIST, --cycles LIST, --runs LIST, --seed LIST
+  --percent LIST, --cycles LIST, --runs LIST, --validation LIST, --forecast LIST,
+  --seed LIST
                     whole numbers and ranges separated by ",": 40..80:10 is 40, 50, ...,
                     80; 1..20 counts by 1
-  --function TEXT, --from X, --to X, --step X, --load FILE
+  --function TEXT, --from X, --to X, --step X, --select-by WHAT, --load FILE
                     one value each time the option is given; repeat it for more
   --continue        given to every run
   --list            print each run's zarnlab-cli command line instead of running it (with
@@ -339,7 +389,12 @@ for sweeps.
 constexpr const char* ReportPart = R"(Report options (RESULTS: files of JSON lines, as sweep, --json or GNU parallel wrote them,
 "-" for standard input; other lines are skipped):
   --error KEY       rank by this mean error of the records: error (default), error_norm,
-                    error_learned, error_unseen, error_learned_norm or error_unseen_norm
+                    error_learned, error_unseen, error_learned_norm or error_unseen_norm;
+                    records of runs with --validation or --forecast also have
+                    one_step_validation_mae (then the default), error_validation,
+                    error_test (and _norm), and PREDICTION_PART_KIND for a PREDICTION
+                    one_step, closed_loop, persistence or ar, a PART validation, test,
+                    unseen or learned and a KIND mae, rmse or nmse
   --chart FILE      also draw every run's error by configuration, as PNG, or SVG for a
                     name ending in .svg
 A configuration is every option but the seed. Its line gives the runs, the mean, the

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "workbench/table/data_table.h"
+#include "workbench/evaluation/evaluation_errors.h"
+#include "workbench/horizon/horizon.h"
 
 // A command line that cannot be run: an unknown option, a missing or bad value, a character
 // that Windows-1250 cannot hold. The text (UTF-8) says which; the exit status is 2.
@@ -40,6 +42,13 @@ struct WorkbenchOptions {
     // horizon) may be StandardStream.
     std::optional<std::string> load, save, table, chart, networkPicture, history, horizon;
     int horizonSteps = 0;          // 0: the default (the unseen part's length, at most 100)
+    HorizonPart horizonPart = HorizonPart::Unseen; // --horizon-part
+    // --validation V: the share of the unseen rows that validates; unset: none (and no
+    // error_validation= lines in the summary).
+    std::optional<int> validation;
+    SelectBy selectBy = SelectBy::OneStep; // --select-by
+    std::optional<std::string> predictions; // --predictions FILE (absolute, or "-")
+    int forecast = 0;                      // --forecast N: steps past the last row
     std::optional<uint64_t> seed;
     bool progress = false;
     // --json: the run's record as one JSON line after the summary; --run-id names it.

@@ -24,7 +24,9 @@ namespace {
 
 struct ReportOptions {
     CliRequest request = CliRequest::Run;
-    std::string errorKey = ErrorKeys().front();
+    // Unset: the validation part's one-step error when the records have it (runs with
+    // --validation), else ErrorKeys' first.
+    std::string errorKey;
     std::string chart;
     std::vector<std::string> files;
 };
@@ -35,10 +37,13 @@ ReportOptions ParseReportOptions(const std::vector<std::string>& args) {
     syntax.options = {
         {"--error", [&](const std::string& v) {
              const std::vector<std::string>& keys = ErrorKeys();
-             if (std::find(keys.begin(), keys.end(), v) == keys.end()) {
+             const std::vector<std::string>& forecasting = ForecastErrorKeys();
+             if (std::find(keys.begin(), keys.end(), v) == keys.end() &&
+                 std::find(forecasting.begin(), forecasting.end(), v) == forecasting.end()) {
                  std::string names;
                  for (const std::string& key : keys) names += (names.empty() ? "" : ", ") + key;
-                 throw BadValue("needs one of " + names + ", not '" + v + "'");
+                 throw BadValue("needs one of " + names + ", not '" + v +
+                                "' (or a key of forecasting records: see --help)");
              }
              o.errorKey = v;
          }},
@@ -181,8 +186,8 @@ bool DrawReportChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] con
 
 namespace {
 
-int Report(const ReportOptions& o) {
-    SweepReport report(o.errorKey);
+int Report(ReportOptions o) {
+    SweepReport report(o.errorKey.empty() ? ErrorKeys().front() : o.errorKey);
     ResultsSkips skips;
     for (const std::string& file : o.files) {
         const bool input = file == "-";
@@ -204,6 +209,12 @@ int Report(const ReportOptions& o) {
                          reason.c_str());
             return ExitMessage;
         }
+    }
+    if (o.errorKey.empty() && report.AnyRecordHas(ForecastErrorKeys().front())) {
+        o.errorKey = ForecastErrorKeys().front();
+        report.RankBy(o.errorKey);
+    } else if (o.errorKey.empty()) {
+        o.errorKey = ErrorKeys().front();
     }
     const std::vector<SweepGroup> groups = report.Groups();
     const bool anyError = std::any_of(groups.begin(), groups.end(),

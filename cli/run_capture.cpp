@@ -50,6 +50,14 @@ void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const
     c.dataFile = state.tableSource.dataFile;
     c.dataSha256 = state.tableSource.dataSha256;
     record.results = state.results;
+    c.forecasting = o.validation.has_value() || o.forecast > 0;
+    c.validation = o.validation.value_or(0);
+    c.selectBy = o.selectBy;
+    c.forecast = o.forecast;
+    if (c.forecasting) {
+        record.forecast = state.predictions.forecast;
+        record.autoregressionRank = state.predictions.autoregressionModel.rank;
+    }
     record.status = status;
     record.signal = status > 128 ? status - 128 : 0;
     record.exit = ExitOf(record.status, record.signal);

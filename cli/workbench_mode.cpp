@@ -43,7 +43,7 @@ std::string TableText(const DataTable& table) {
 }
 
 // The summary: what the workbench last reported, as the labels show it.
-void PrintSummary(const WorkbenchResults& results, bool withBestRun) {
+void PrintSummary(const WorkbenchResults& results, bool withBestRun, bool withValidation) {
     const PredictionErrors& e = results.errors.closedLoop;
     // A key and its mean, empty when its part has none.
     auto line = [](const char* key, bool has, double value) {
@@ -60,6 +60,12 @@ void PrintSummary(const WorkbenchResults& results, bool withBestRun) {
              line("error_unseen_norm", e.unseen.has, e.unseen.errorNorm);
     if (withBestRun)
         lines += "best_run=" + (results.hasBestRun ? std::to_string(results.bestRun) : "") + "\n";
+    // Only when asked for, so that every earlier summary stays as it was.
+    if (withValidation)
+        lines += line("error_validation", e.validation.has, e.validation.error) +
+                 line("error_test", e.test.has, e.test.error) +
+                 line("error_validation_norm", e.validation.has, e.validation.errorNorm) +
+                 line("error_test_norm", e.test.has, e.test.errorNorm);
     const std::string utf8 = Cp1250ToUtf8(lines);
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
@@ -88,9 +94,9 @@ public:
         state.seed = o.seed; // the network file's record keeps it
         form.ShowProgress(o.progress);
         StartUp() && Load() && Train() && Save() && Table() && Chart() && NetworkPicture() &&
-        History() && Horizon();
+        History() && Horizon() && Predictions();
         form.EndProgress();
-        if (Standalone()) PrintSummary(state.results, o.patience > 0);
+        if (Standalone()) PrintSummary(state.results, o.patience > 0, o.validation.has_value());
         std::fflush(stdout);
         // Scripts tell an interrupted run by its status: 128 + the signal's number.
         const int signal = InterruptSignal();
@@ -124,6 +130,10 @@ private:
         workbench.SetPatience(o.patience);
         if (o.autoSaveByUnseen) workbench.SetAutoSaveBy(AutoSaveBy::Unseen);
         workbench.SetNormalisation(o.normalisation);
+        workbench.SetValidationPercent(o.validation.value_or(0));
+        workbench.SetSelectBy(o.selectBy);
+        workbench.SetForecastSteps(o.forecast);
+        workbench.SetHorizonPart(o.horizonPart);
         if (o.net) state.startShape = *o.net;
         // Every cycle's error waits in the history's spool for --history; without it none is
         // kept.
@@ -182,6 +192,12 @@ private:
     bool Horizon() {
         return !o.horizon || Write(*o.horizon, [&](const std::string& path) {
             return ReplaceFileContent(path, HorizonCsv(workbench.HorizonErrors(o.horizonSteps)));
+        });
+    }
+
+    bool Predictions() {
+        return !o.predictions || Write(*o.predictions, [&](const std::string& path) {
+            return ReplaceFileContent(path, PredictionsCsv(state.predictions));
         });
     }
 

@@ -20,6 +20,8 @@ packages=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   # the JSON Lines records of zarnlab-cli --json, sweep and report (header-only)
   nlohmann-json3-dev
+  # the least squares of the linear autoregression baseline (header-only)
+  libeigen3-dev
   # the test of the GNU parallel recipe for sweeps
   parallel
   # the peers the benchmarks compare against

@@ -2,6 +2,7 @@
 
 #include "workbench/table/normalization.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -60,6 +61,39 @@ json ConfigJson(const RunConfig& c) {
 
 // The labels' values, the means of the learned and of the unseen rows apart, and the run that
 // a patience kept.
+// The forecasting keys of ForecastErrorKeys, in that order.
+void PutForecastErrors(json& results, const EvaluationErrors& errors) {
+    auto put = [&](const std::string& key, bool has, double value) {
+        if (has) PutNumber(results, key, value);
+        else results[key] = nullptr;
+    };
+    const PredictionErrors& c = errors.closedLoop;
+    put("error_validation", c.validation.has, c.validation.error);
+    put("error_test", c.test.has, c.test.error);
+    put("error_validation_norm", c.validation.has, c.validation.errorNorm);
+    put("error_test_norm", c.test.has, c.test.errorNorm);
+    const std::pair<const char*, const PredictionErrors*> predictions[] = {
+        {"one_step", &errors.oneStep},
+        {"closed_loop", &errors.closedLoop},
+        {"persistence", &errors.persistence},
+        {"ar", &errors.autoregression},
+    };
+    const std::pair<const char*, MeanErrors PredictionErrors::*> parts[] = {
+        {"validation", &PredictionErrors::validation},
+        {"test", &PredictionErrors::test},
+        {"unseen", &PredictionErrors::unseen},
+        {"learned", &PredictionErrors::learned},
+    };
+    for (const auto& [name, prediction] : predictions)
+        for (const auto& [partName, part] : parts) {
+            const MeanErrors& m = prediction->*part;
+            const std::string key = std::string(name) + "_" + partName + "_";
+            put(key + "mae", m.has, m.error);
+            put(key + "rmse", m.has, m.rmse);
+            put(key + "nmse", m.has && m.hasNmse, m.nmse);
+        }
+}
+
 json ResultsJson(const WorkbenchResults& r) {
     const PredictionErrors& e = r.errors.closedLoop;
     json results = {
@@ -102,6 +136,30 @@ const char* ExitName(RunExit exit) {
     return "failed";
 }
 
+const std::vector<std::string>& ForecastErrorKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> k = {"error_validation", "error_test", "error_validation_norm",
+                                      "error_test_norm"};
+        for (const char* prediction : {"one_step", "closed_loop", "persistence", "ar"})
+            for (const char* part : {"validation", "test", "unseen", "learned"})
+                for (const char* kind : {"mae", "rmse", "nmse"})
+                    k.push_back(std::string(prediction) + "_" + part + "_" + kind);
+        // The report's default first.
+        std::rotate(k.begin(), k.begin() + 4, k.begin() + 5);
+        return k;
+    }();
+    return keys;
+}
+
+const char* SelectByName(SelectBy by) {
+    switch (by) {
+    case SelectBy::OneStep: return "one-step";
+    case SelectBy::Horizon: return "horizon";
+    case SelectBy::ClosedLoop: break;
+    }
+    return "closed-loop";
+}
+
 const std::vector<std::string>& ErrorKeys() {
     static const std::vector<std::string> keys = {"error",          "error_norm",
                                                    "error_learned",  "error_learned_norm",
@@ -126,6 +184,30 @@ std::string RecordLine(const RunRecord& r) {
         {"results", ResultsJson(r.results)},
         {"exit", exit},
     };
+    if (r.config.forecasting) {
+        json& config = line["config"];
+        config["validation"] = r.config.validation;
+        config["select_by"] = SelectByName(r.config.selectBy);
+        config["forecast"] = r.config.forecast;
+        json& results = line["results"];
+        PutForecastErrors(results, r.results.errors);
+        if (!std::isnan(r.results.errors.selection))
+            PutNumber(results, "selection_error", r.results.errors.selection);
+        else
+            results["selection_error"] = nullptr;
+        results["ar_rank"] = r.autoregressionRank;
+        json steps = json::array();
+        for (size_t k = 0; k < r.forecast.x.size(); ++k) {
+            json step = json::object();
+            PutNumber(step, "x", r.forecast.x[k]);
+            PutNumber(step, "network", r.forecast.network[k]);
+            PutNumber(step, "persistence", r.forecast.persistence[k]);
+            if (std::isnan(r.forecast.autoregression[k])) step["ar"] = nullptr;
+            else PutNumber(step, "ar", r.forecast.autoregression[k]);
+            steps.push_back(step);
+        }
+        results["forecast"] = steps;
+    }
     PutNumber(line, "wall_seconds", r.wallSeconds);
     PutNumber(line, "cpu_seconds", r.cpuSeconds);
     // File names are file-system bytes; one that is not UTF-8 keeps its readable part.

@@ -24,6 +24,12 @@ struct RunConfig {
     std::string dataFile;    // for a "file=" function: the file read (file-system path)
     std::string dataSha256;  // its digest, "" when it could not be read
     NormalisationRule normalisation; // in the line only when not the default
+    // The forecasting options; the line has them, and the results their errors, only when
+    // `forecasting` (--validation or --forecast given), so that other lines stay as they were.
+    bool forecasting = false;
+    int validation = 0;
+    SelectBy selectBy = SelectBy::OneStep;
+    int forecast = 0;
 };
 
 // How the run ended, as its exit status tells.
@@ -35,6 +41,9 @@ struct RunRecord {
     std::string instructionSet; // the kernels the engine chose
     RunConfig config;
     WorkbenchResults results;
+    // With config.forecasting: the forecast past the last row, and the autoregression's fit.
+    ForecastSteps forecast;
+    int autoregressionRank = 0;
     double wallSeconds = 0, cpuSeconds = 0;
     RunExit exit = RunExit::Finished;
     int status = 0;                    // the exit status the run alone gives
@@ -51,8 +60,16 @@ const char* ExitName(RunExit exit);
 std::string RecordLine(const RunRecord& record);
 
 // The keys of the line's "results" object that hold mean errors, in the order a report offers
-// them; the first is its default.
+// them; the first is its default (ForecastErrorKeys' first when the records have it).
 const std::vector<std::string>& ErrorKeys();
+// The keys that forecasting lines add: error_validation, error_test and their _norm forms (the
+// closed loop's mean absolute errors, as the summary prints them), then for each prediction
+// (one_step, closed_loop, persistence, ar), part (validation, test, unseen, learned) and kind
+// (mae, rmse, nmse) "<prediction>_<part>_<kind>"; the first, one_step_validation_mae, is the
+// report's default when the records have it.
+const std::vector<std::string>& ForecastErrorKeys();
+// The name of a SelectBy choice as the command line spells it.
+const char* SelectByName(SelectBy by);
 
 // A line of a results file read back: the JSON object, or nothing for a line that is not one
 // (a torn last line, other output mixed in).

@@ -30,6 +30,9 @@ const OptionRule Rules[] = {
     {"--percent", Kind::Whole, 100},
     {"--cycles", Kind::Whole, 2147483647},
     {"--runs", Kind::Whole, 2147483647},
+    {"--validation", Kind::Whole, 100},
+    {"--select-by", Kind::Single},
+    {"--forecast", Kind::Whole, 1000000},
     {"--seed", Kind::Whole, UINT64_MAX},
 };
 

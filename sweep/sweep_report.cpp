@@ -134,3 +134,11 @@ std::string ConfigText(const json& value) {
     }
     return value.dump();
 }
+
+bool SweepReport::AnyRecordHas(const std::string& key) const {
+    for (const nlohmann::json& record : records) {
+        const auto results = record.find("results");
+        if (results != record.end() && results->is_object() && results->contains(key)) return true;
+    }
+    return false;
+}

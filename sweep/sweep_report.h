@@ -35,6 +35,10 @@ public:
     bool Add(const nlohmann::json& record);
     // The runs left out as stopped.
     uint64_t StoppedRuns() const;
+    // Ranks by another key of the records' "results" from now on.
+    void RankBy(std::string key) { errorKey = std::move(key); }
+    // Some record's "results" holds `key`.
+    bool AnyRecordHas(const std::string& key) const;
     // The groups with at least one run or failure; the ones with runs first, by ascending mean
     // (then best, then configuration text), then those with failures only.
     std::vector<SweepGroup> Groups() const;

@@ -311,8 +311,19 @@ void TFormBase::ButtonVypocetClick(Sender) {
 bool TFormBase::Evaluate() {
     bool saved = false;
     EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
-                                            form.TrackBarProc().Position(), spare);
-    const EvaluationErrors errors{result.errors, {}};
+                                            form.TrackBarProc().Position(), spare,
+                                            validationPercent);
+    // The other forecasters on the same rows and parts, and the forecast past the end.
+    state.predictions = PredictRows(state.network, InputWidth(), table, Parts(), forecastSteps,
+                                    ForecastXStep());
+    EvaluationErrors errors;
+    errors.closedLoop = result.errors;
+    if (errors.Has()) {
+        errors.oneStep = state.predictions.oneStepErrors;
+        errors.persistence = state.predictions.persistenceErrors;
+        errors.autoregression = state.predictions.autoregressionErrors;
+        errors.selection = RuleError(errors);
+    }
     // Shown before the automatic save, so that a failing save leaves the new outputs visible;
     // the labels, the results and the chart keep the old ones until it succeeded.
     form.GridChanged();
@@ -337,6 +348,13 @@ void TFormBase::ForgetEvaluation() {
     ShowErrors();
     for (const ChartSeriesInfo& series : ChartSeriesList) form.Series(series.index).SetPoints({});
     form.SetLearnMark(std::numeric_limits<double>::quiet_NaN());
+}
+
+double TFormBase::ForecastXStep() const {
+    // A function's table goes on by its step; a data file's by its last two X apart (NaN).
+    const std::string& function = form.EditFce().Text();
+    if (function.rfind(DataFilePrefix, 0) != 0) return ParseNumber(form.EditPo().Text());
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 // ---- the network file

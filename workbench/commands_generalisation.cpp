@@ -2,6 +2,8 @@
 // and automatic training's patience, which ends it at its best run.
 #include "workbench/workbench.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "text/text.h"
@@ -10,9 +12,40 @@ void TFormBase::SetPatience(int runs) {
     patience.SetPatience(runs < 0 ? 0 : runs);
 }
 
-double TFormBase::AutoSaveError(const EvaluationErrors& errors) const {
-    return autoSaveBy == AutoSaveBy::Unseen ? SelectionError(errors)
-                                            : errors.closedLoop.whole.error;
+void TFormBase::SetValidationPercent(int percent) {
+    validationPercent = std::clamp(percent, 0, 100);
+}
+
+TableParts TFormBase::Parts() const {
+    return CutParts(table.RowCount(), form.TrackBarProc().Position(), validationPercent);
+}
+
+double TFormBase::RuleError(const EvaluationErrors& errors) {
+    if (selectBy != SelectBy::Horizon) return SelectionError(errors, selectBy);
+    // The horizon of the part the rules follow: the validation part, whose steps stay inside
+    // it, else the unseen rows; everything learned, the whole table's one-step error instead.
+    const TableParts parts = Parts();
+    const bool validation = parts.ValidationRows() > 0;
+    if (!validation && parts.UnseenRows() <= 0) return SelectionError(errors, SelectBy::OneStep);
+    const HorizonSpan span = HorizonSpanOf(
+        parts, validation ? HorizonPart::Validation : HorizonPart::Unseen, InputWidth());
+    const int64_t length = validation ? parts.ValidationRows() : parts.UnseenRows();
+    const int steps = static_cast<int>(std::clamp<int64_t>(length, 1, 100));
+    const HorizonResult horizon =
+        ErrorByHorizon(state.network, InputWidth(), ReadHorizonColumns(table), span, steps);
+    double sum = 0;
+    int reached = 0;
+    for (size_t h = 0; h < horizon.counts.size(); ++h) {
+        if (horizon.counts[h] == 0) continue;
+        sum += horizon.meanError[h];
+        ++reached;
+    }
+    return SelectionError(errors, SelectBy::Horizon,
+                          reached > 0 ? sum / reached : std::numeric_limits<double>::quiet_NaN());
+}
+
+double TFormBase::AutoSaveError(const EvaluationErrors& errors) {
+    return autoSaveBy == AutoSaveBy::Unseen ? errors.selection : errors.closedLoop.whole.error;
 }
 
 namespace {
@@ -47,12 +80,12 @@ void TFormBase::WatchPatienceStart() {
     const int64_t best = state.history.BestUnseenRun();
     if (best > 0 && best == historyBestRun && !historyBest.Empty()) {
         for (const LearningRun& r : state.history.Runs())
-            if (r.index == best) rowStartError = r.outcome.errors.closedLoop.unseen.error;
+            if (r.index == best) rowStartError = r.outcome.errors.selection;
         rowStartHas = true;
         patience.Add(best, rowStartError);
         bestNetwork = historyBest;
     } else if (state.results.errors.Has()) {
-        rowStartError = SelectionError(state.results.errors);
+        rowStartError = state.results.errors.selection;
         rowStartHas = true;
         patience.Add(lastWatchedRun, rowStartError);
         bestNetwork = TakeSnapshot(state.network);
@@ -82,7 +115,7 @@ void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
     lastWatchedRun = run;
     rowFirstRun = false;
     if (!state.results.errors.Has()) return;
-    if (patience.Add(run, SelectionError(state.results.errors))) bestNetwork = TakeSnapshot(state.network);
+    if (patience.Add(run, state.results.errors.selection)) bestNetwork = TakeSnapshot(state.network);
     if (!patience.ShouldStop()) return;
 
     // Enough runs without a better unseen error: automatic training ends, and the network
@@ -99,13 +132,40 @@ void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
     ButtonVypocetClick(sender);
 }
 
+namespace {
+
+// The default steps of the error by horizon over a part: its length, at most 100, at least 1.
+int PartHorizonSteps(const TableParts& parts, HorizonPart part) {
+    const int64_t length = part == HorizonPart::Validation ? parts.ValidationRows()
+                         : part == HorizonPart::Test       ? parts.TestRows()
+                                                           : parts.UnseenRows();
+    return static_cast<int>(std::clamp<int64_t>(length, 1, 100));
+}
+
+} // namespace
+
 // The three below may be called from a view's refresh at any time (the gate does not guard a
 // redraw): while a run is on, the worker owns the network, and reading it would race with it.
 HorizonResult TFormBase::HorizonErrors(int steps) {
     if (trainingOn) return {};
     const int percent = form.TrackBarProc().Position();
-    if (steps <= 0) steps = DefaultHorizonSteps(table, percent);
-    return ErrorByHorizon(state.network, InputWidth(), table, percent, steps);
+    if (horizonPart == HorizonPart::Unseen) {
+        if (steps <= 0) steps = DefaultHorizonSteps(table, percent);
+        return ErrorByHorizon(state.network, InputWidth(), table, percent, steps);
+    }
+    const TableParts parts = Parts();
+    if (steps <= 0) steps = PartHorizonSteps(parts, horizonPart);
+    return ErrorByHorizon(state.network, InputWidth(), ReadHorizonColumns(table),
+                          HorizonSpanOf(parts, horizonPart, InputWidth()), steps);
+}
+
+BaselineHorizons TFormBase::BaselineHorizonErrors(int steps) const {
+    if (trainingOn) return {};
+    const TableParts parts = Parts();
+    if (steps <= 0) steps = PartHorizonSteps(parts, horizonPart);
+    return BaselineErrorByHorizon(ReadHorizonColumns(table),
+                                  state.predictions.autoregressionModel,
+                                  HorizonSpanOf(parts, horizonPart, InputWidth()), steps);
 }
 
 std::optional<HorizonInput> TFormBase::HorizonInputNow(int steps) const {

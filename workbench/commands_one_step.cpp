@@ -7,20 +7,15 @@
 void TFormBase::MenuOneStepClick(Sender) {
     // The run owns the network (the window greys the switch meanwhile).
     if (trainingOn) return;
-    if (form.OneStepShown()) {
+    if (form.OneStepShown())
         ShowOneStep();
-    } else {
-        state.results.errors.oneStep = {};
+    else
         form.Series(SeriesOneStep).SetPoints({});
-    }
 }
 
-// Costs nothing while the series is off. A form without the series never shows it.
+// Costs nothing while the series is off. A form without the series never shows it. Its
+// errors come with every evaluation (the rules follow them).
 void TFormBase::ShowOneStep() {
-    state.results.errors.oneStep = {};
     if (!form.OneStepShown()) return;
-    OneStepResult oneStep =
-        OneStepPrediction(state.network, InputWidth(), table, form.TrackBarProc().Position());
-    if (state.results.errors.Has()) state.results.errors.oneStep = oneStep.errors;
-    form.Series(SeriesOneStep).SetPoints(std::move(oneStep.points));
+    form.Series(SeriesOneStep).SetPoints(OneStepSeries(state.network, InputWidth(), table));
 }

@@ -20,6 +20,7 @@
 #include "workbench/evaluation/auto_save.h"
 #include "workbench/table/data_table.h"
 #include "workbench/evaluation/evaluation.h"
+#include "workbench/evaluation/predictions.h"
 #include "workbench/form/form.h"
 #include "workbench/horizon/horizon.h"
 #include "workbench/horizon/horizon_input.h"
@@ -73,6 +74,9 @@ struct ProgramState {
     LearningHistory history;
     // The random seed a front end set (zarnlab-cli --seed); the network file's record keeps it.
     std::optional<uint64_t> seed;
+    // Every forecaster's prediction of every row of the last evaluation, and the forecast past
+    // the table's last row (--predictions, the chart's "Uložit předpovědi (CSV)…").
+    RowPredictions predictions;
     // The record of the network file last loaded (empty for a file without one).
     TrainingRecord loadedRecord;
     // What the table was last filled from: the data file (absolute) with the digest of the
@@ -199,9 +203,25 @@ public:
     // Which error "Auto save" follows (the whole table's by default).
     void SetAutoSaveBy(AutoSaveBy by) { autoSaveBy = by; }
     AutoSaveBy AutoSaveFollows() const { return autoSaveBy; }
-    // The error by horizon of the network over the table's unseen part, for `steps` steps (0:
-    // DefaultHorizonSteps). Changes nothing; empty while a run owns the network.
+    // The share (0-100 %) of the unseen rows, from the first on, that form the validation part
+    // (CutParts): the rules follow it and never the test part after it. 0: every unseen row
+    // is a test row, and the rules follow the unseen rows.
+    void SetValidationPercent(int percent);
+    int ValidationPercent() const { return validationPercent; }
+    // Which prediction's error patience and the automatic save by the unseen part follow.
+    void SetSelectBy(SelectBy by) { selectBy = by; }
+    SelectBy SelectsBy() const { return selectBy; }
+    // The steps every evaluation forecasts past the table's last row (0: none).
+    void SetForecastSteps(int steps) { forecastSteps = steps < 0 ? 0 : steps; }
+    int ForecastSteps() const { return forecastSteps; }
+    // The part of the table whose rows start the error by horizon (the unseen rows by default).
+    void SetHorizonPart(HorizonPart part) { horizonPart = part; }
+    // The error by horizon of the network over the table's part of SetHorizonPart, for `steps`
+    // steps (0: DefaultHorizonSteps). Changes nothing; empty while a run owns the network.
     HorizonResult HorizonErrors(int steps);
+    // The baselines' errors by horizon over the same part (the autoregression of the last
+    // evaluation).
+    BaselineHorizons BaselineHorizonErrors(int steps) const;
     // The same work for a HorizonRunner (workbench/horizon/horizon_job.h), in two parts on the form's
     // thread: what the error by horizon reads now (nothing while a run owns the network), so
     // that the caller can tell whether anything changed since its last request, and a copy of
@@ -238,7 +258,7 @@ private:
     bool automaticRun = false; // the run on was started by TimerTimer
     // ---- generalisation (generalisation_command.cpp)
     // The error that "Auto save" compares with BestError.
-    double AutoSaveError(const EvaluationErrors& errors) const;
+    double AutoSaveError(const EvaluationErrors& errors);
     // After an automatic run's evaluation: the patience rule, and at its end the best network.
     void WatchPatience(Sender sender, bool automatic, int64_t run);
     // Before an automatic run: unless it continues patience's row, a new row begins, in
@@ -247,7 +267,18 @@ private:
     // After every run: the network of the history's best unseen run is kept, so that patience
     // can come back to the run that the learning curve marks best.
     void KeepHistoryBest(int64_t run);
+    // The error the rules follow (SelectionError of the chosen prediction; for the horizon, its
+    // mean over the selection part's horizon, computed here).
+    double RuleError(const EvaluationErrors& errors);
+    // The parts of the table now: the slider and the validation share.
+    TableParts Parts() const;
+    // The step by which X goes on past the table's end.
+    double ForecastXStep() const;
     AutoSaveBy autoSaveBy = AutoSaveBy::Whole;
+    int validationPercent = 0;
+    SelectBy selectBy = SelectBy::OneStep;
+    int forecastSteps = 0;
+    HorizonPart horizonPart = HorizonPart::Unseen;
     PatienceRule patience;
     NetworkSnapshot bestNetwork; // the network of patience's best run
     bool patienceRow = false;    // an automatic training with a patience is on its row of runs

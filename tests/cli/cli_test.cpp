@@ -484,8 +484,10 @@ TEST_F(CliTest, PatienceStopsTheRunsAtTheBestUnseenErrorAndSaysWhichRunWasKept) 
     // network competes as run 0: where no run beats it (seed 3), it comes back untrained.
     for (const char* seed : {"1", "3"}) {
         SCOPED_TRACE(seed);
+        // The closed loop's unseen error, the rule that the history's best run also follows
+        // here; the one-step error of this table goes on improving for hundreds of runs.
         Result r = Run({"--seed", seed, "--cycles", "20", "--runs", "200", "--patience", "2",
-                        "--history", "history.csv"});
+                        "--select-by", "closed-loop", "--history", "history.csv"});
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string best = Line(r.out, "best_run");
         ASSERT_TRUE(std::regex_match(best, std::regex("0|[1-9][0-9]*"))) << r.out;
@@ -529,7 +531,100 @@ TEST_F(CliTest, HorizonWritesItsCsvAndChangesNothingElse) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, plain.out); // table and summary byte for byte
     const std::string csv = ReadAll((dir / "horizon.csv").string());
-    ASSERT_EQ(csv.rfind("h,starts,error,error_norm\n1,64,", 0), 0u) << csv;
+    ASSERT_EQ(csv.rfind("h,starts,error,error_norm,rmse,nmse\n1,64,", 0), 0u) << csv;
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 8);
     EXPECT_NE(csv.find("\n7,58,"), std::string::npos) << csv;
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+    std::vector<std::vector<std::string>> rows;
+    size_t start = 0;
+    while (start < csv.size()) {
+        const size_t end = csv.find('\n', start);
+        const std::string line = csv.substr(start, end - start);
+        std::vector<std::string> fields;
+        size_t f = 0;
+        for (;;) {
+            const size_t comma = line.find(',', f);
+            fields.push_back(line.substr(f, comma - f));
+            if (comma == std::string::npos) break;
+            f = comma + 1;
+        }
+        rows.push_back(fields);
+        start = end + 1;
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(CliTest, ForecastingOptionsAddTheirOutputsAndChangeNothingWithout) {
+    const std::vector<std::string> args = {"--seed", "4", "--cycles", "30", "--table", "-"};
+    const Result plain = Run(args);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    // A forecast and the predictions alone leave the summary and the table as they were.
+    std::vector<std::string> quiet = args;
+    for (const char* a : {"--predictions", "p.csv", "--forecast", "3"}) quiet.push_back(a);
+    const Result r = Run(quiet);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    // The table's 127 data rows with a 4-7-1 network, then three forecast steps.
+    const auto rows = CsvRows(ReadAll((dir / "p.csv").string()));
+    ASSERT_EQ(rows.size(), 1u + 127 + 3);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"row", "x", "y", "part", "one_step",
+                                                 "closed_loop", "persistence", "ar"}));
+    // 50 % learned: rows 1-63; no validation: the rest are test rows.
+    EXPECT_EQ(rows[63][3], "learned");
+    EXPECT_EQ(rows[64][3], "test");
+    EXPECT_EQ(rows[4][4], "");  // rows 1-4 fill the first window: nothing predicts them
+    ASSERT_NE(rows[5][4], "");
+    // The closed loop's first row is still the one-step prediction (the cell keeps 10 digits).
+    EXPECT_NEAR(std::stod(rows[5][5]), std::stod(rows[5][4]), 1e-9);
+    EXPECT_EQ(rows[6][6], rows[5][2]); // persistence: the row before
+    EXPECT_EQ(rows[128][3], "forecast");
+    EXPECT_EQ(rows[128][0], "128");
+    EXPECT_EQ(rows[128][2], "");
+    EXPECT_NEAR(std::stod(rows[128][1]), 12.7, 1e-9); // the function's step on from 12.6
+    EXPECT_EQ(rows[130][6], rows[127][2]);             // persistence holds the last value
+    EXPECT_NE(rows[130][5], "");
+
+    // --validation adds its four lines after the others, and splits the unseen rows.
+    std::vector<std::string> validated = quiet;
+    for (const char* a : {"--validation", "50"}) validated.push_back(a);
+    const Result v = Run(validated);
+    ASSERT_EQ(v.status, 0) << v.err;
+    ASSERT_EQ(v.out.rfind(plain.out, 0), 0u);
+    const std::string added = v.out.substr(plain.out.size());
+    EXPECT_TRUE(std::regex_match(added, std::regex("error_validation=[0-9.]+\nerror_test=[0-9.]+\n"
+                                                   "error_validation_norm=[0-9.]+\n"
+                                                   "error_test_norm=[0-9.]+\n")))
+        << added;
+    const auto split = CsvRows(ReadAll((dir / "p.csv").string()));
+    EXPECT_EQ(split[64][3], "validation");
+    EXPECT_EQ(split[95][3], "validation"); // 64 unseen rows: 32 validate
+    EXPECT_EQ(split[96][3], "test");
+
+    // Values out of their range are usage errors.
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--validation", "101"}, {"--select-by", "closed"},
+          {"--horizon-part", "learned"}, {"--forecast", "-1"}}) {
+        SCOPED_TRACE(bad[0]);
+        EXPECT_EQ(Run(bad).status, 2);
+    }
+}
+
+TEST_F(CliTest, JsonCarriesForecastingErrorsOnlyWhenAsked) {
+    const Result plain = Run({"--seed", "4", "--cycles", "30", "--json"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("one_step_validation_mae"), std::string::npos);
+    EXPECT_EQ(plain.out.find("\"validation\""), std::string::npos);
+    const Result r = Run({"--seed", "4", "--cycles", "30", "--json", "--validation", "40",
+                          "--forecast", "2", "--select-by", "horizon"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* key : {"\"one_step_validation_mae\":", "\"ar_test_nmse\":",
+                            "\"persistence_unseen_rmse\":", "\"closed_loop_learned_mae\":",
+                            "\"select_by\":\"horizon\"", "\"validation\":40", "\"forecast\":[{"})
+        EXPECT_NE(r.out.find(key), std::string::npos) << key << "\n" << r.out;
 }

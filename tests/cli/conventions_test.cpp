@@ -185,7 +185,7 @@ TEST_F(CliConventions, FilesWrittenToStandardOutputOrADevice) {
     } files[] = {
         {"--table", "X\tY\t"},
         {"--history", "run,cycle,training_error,"},
-        {"--horizon", "h,starts,error,error_norm\n"},
+        {"--horizon", "h,starts,error,error_norm,rmse,nmse\n"},
 #ifdef ZARN_HAVE_CHART
         {"--chart", "\x89PNG"},
 #endif

@@ -100,14 +100,18 @@ TEST_F(GeneralisationWindowTest, PatienceEndsAutomaticTrainingAtItsBestRun) {
 // best, and never on a network worse than the one it started from (which comes back bit for
 // bit when no automatic run beat it).
 TEST_F(GeneralisationWindowTest, PatienceEndsOnTheRunTheCurveMarksBestAndNeverWorseThanItsStart) {
+    // The closed loop's unseen error, which on this table turns within a few runs (the
+    // one-step error, the default, goes on improving for hundreds).
+    Probe().Workbench().SetSelectBy(SelectBy::ClosedLoop);
     Set("EditNet", "8-16-16-1");
     Click("ButtonBuild");
     Set("EditDo", "200");
     Click("ButtonData");
     Train("5");
     const NetworkSnapshot start = TakeSnapshot(state.network);
-    const double startError = state.results.errors.closedLoop.unseen.error;
+    const double startError = state.results.errors.selection;
     ASSERT_TRUE(state.results.errors.closedLoop.unseen.has);
+    ASSERT_EQ(startError, state.results.errors.closedLoop.unseen.error);
     Set("EditPocet", "2");
     Find<QSpinBox>("SpinPatience")->setValue(2);
     Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
@@ -119,9 +123,9 @@ TEST_F(GeneralisationWindowTest, PatienceEndsOnTheRunTheCurveMarksBestAndNeverWo
     EXPECT_EQ(best, state.history.BestUnseenRun());
     ShowTab(1);
     EXPECT_EQ(Find<LearningCurveView>("LearningChart")->Builder().BestUnseenRun(), best);
-    EXPECT_LE(state.results.errors.closedLoop.unseen.error, startError);
-    EXPECT_EQ(state.results.errors.closedLoop.unseen.error,
-              state.history.Runs()[best - 1].outcome.errors.closedLoop.unseen.error);
+    EXPECT_LE(state.results.errors.selection, startError);
+    EXPECT_EQ(state.results.errors.selection,
+              state.history.Runs()[best - 1].outcome.errors.selection);
     if (best == 1) {
         const NetworkSnapshot now = TakeSnapshot(state.network);
         EXPECT_EQ(now.values, start.values);

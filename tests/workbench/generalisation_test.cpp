@@ -214,6 +214,9 @@ TEST_F(GeneralisationTest, PatienceEndsAutomaticTrainingAndRestoresTheBestRunBit
     Start();
     form.editPocet.text = "25";
     wb.SetPatience(2);
+    // The closed loop's unseen error, which the history's best run follows too; on this table
+    // the one-step error goes on improving for hundreds of runs.
+    wb.SetSelectBy(SelectBy::ClosedLoop);
     form.checkBoxAuto.checked = true;
     std::map<int64_t, NetworkSnapshot> afterRun;
     int ticks = 0;
@@ -250,16 +253,74 @@ TEST_F(GeneralisationTest, AutoSaveFollowsTheChosenError) {
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
     EXPECT_EQ(state.BestError, state.results.errors.closedLoop.whole.error);
     wb.SetAutoSaveBy(AutoSaveBy::Unseen);
-    form.checkBoxStart.checked = true; // a fresh start: any error is an improvement
+    // By default the unseen part's one-step error; the closed loop's when chosen.
+    struct Case {
+        SelectBy by;
+        int percent;
+        const MeanErrors& (*expected)(const EvaluationErrors&);
+    };
+    const Case cases[] = {
+        {SelectBy::OneStep, 50, [](const EvaluationErrors& e) -> const MeanErrors& { return e.oneStep.unseen; }},
+        {SelectBy::ClosedLoop, 50, [](const EvaluationErrors& e) -> const MeanErrors& { return e.closedLoop.unseen; }},
+        // With nothing unseen the whole table's error is all there is.
+        {SelectBy::OneStep, 100, [](const EvaluationErrors& e) -> const MeanErrors& { return e.oneStep.whole; }},
+        {SelectBy::ClosedLoop, 100, [](const EvaluationErrors& e) -> const MeanErrors& { return e.closedLoop.whole; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.by) << ", " << c.percent << " %");
+        wb.SetSelectBy(c.by);
+        form.trackBarProc.position = c.percent;
+        form.checkBoxStart.checked = true; // a fresh start: any error is an improvement
+        ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
+        ASSERT_TRUE(c.expected(state.results.errors).has);
+        EXPECT_EQ(c.percent < 100, state.results.errors.closedLoop.unseen.has);
+        EXPECT_EQ(state.BestError, c.expected(state.results.errors).error);
+    }
+}
+
+// The rules choose by the validation part and never read the test part: test rows changed
+// (inside the table's range, so that the normalisation stays) change no rule's error, while
+// validation rows changed do.
+TEST_F(GeneralisationTest, SelectionNeverReadsTheTestPart) {
+    Start();
+    form.editPocet.text = "40";
     ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
-    ASSERT_TRUE(state.results.errors.closedLoop.unseen.has);
-    EXPECT_EQ(state.BestError, state.results.errors.closedLoop.unseen.error);
-    // With nothing unseen the whole table's error is all there is.
-    form.trackBarProc.position = 100;
-    form.checkBoxStart.checked = true;
-    ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
-    EXPECT_FALSE(state.results.errors.closedLoop.unseen.has);
-    EXPECT_EQ(state.BestError, state.results.errors.closedLoop.whole.error);
+    wb.SetValidationPercent(50);
+    wb.SetAutoSaveBy(AutoSaveBy::Unseen);
+    form.checkBoxSaveErr.checked = true;
+    const auto ruleError = [&] {
+        state.BestError = FreshBestError;
+        EXPECT_TRUE(RunCommand(form, [&] { wb.ButtonVypocetClick(&form); }));
+        return state.BestError;
+    };
+    const TableParts parts = CutParts(Table().RowCount(), form.trackBarProc.position, 50);
+    ASSERT_GT(parts.ValidationRows(), 5);
+    ASSERT_GT(parts.TestRows(), 5);
+    const int colY = Table().ColumnIndex("Y"), colYNorm = Table().ColumnIndex("Y norm");
+    // Rows of a part set to the middle of the range, except the rows holding its ends.
+    const auto flatten = [&](int64_t first, int64_t last) {
+        for (int64_t row = first; row <= last; ++row) {
+            const double norm = Number("Y norm", int(row));
+            if (norm <= 0 || norm >= 1) continue;
+            Table().SetCell(colYNorm, int(row), FormatNumber(0.5));
+            Table().SetCell(colY, int(row), FormatNumber(0.0));
+        }
+    };
+    for (SelectBy by : {SelectBy::OneStep, SelectBy::Horizon, SelectBy::ClosedLoop}) {
+        SCOPED_TRACE(int(by));
+        wb.SetSelectBy(by);
+        ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonDataClick(&form); }));
+        const double before = ruleError();
+        EXPECT_EQ(before, SelectionError(state.results.errors, by, before)); // the validation part's
+        if (by != SelectBy::Horizon)
+            EXPECT_EQ(before, (by == SelectBy::OneStep ? state.results.errors.oneStep
+                                                       : state.results.errors.closedLoop)
+                                  .validation.error);
+        flatten(parts.lastValidation + 1, parts.rows - 1);
+        EXPECT_EQ(ruleError(), before);
+        flatten(parts.lastLearned + 1, parts.lastValidation);
+        EXPECT_NE(ruleError(), before);
+    }
 }
 
 } // namespace

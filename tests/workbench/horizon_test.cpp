@@ -102,10 +102,16 @@ TEST(HorizonCsv, OneLinePerStepWithEmptyMeansWhereNoStartReached) {
     r.counts = {2, 1, 0};
     r.meanError = {0.5, 0.25, 0};
     r.meanErrorNorm = {2.0 / 3.0, 1.25e-9, 0};
-    EXPECT_EQ(HorizonCsv(r), "h,starts,error,error_norm\n"
-                             "1,2,0.5,0.666666666666667\n"
-                             "2,1,0.25,1.25E-9\n"
-                             "3,0,,\n");
+    r.rmse = {0.75, 0.25, 0};
+    r.nmse = {0.125, 2, 0};
+    r.hasNmse = true;
+    EXPECT_EQ(HorizonCsv(r), "h,starts,error,error_norm,rmse,nmse\n"
+                             "1,2,0.5,0.666666666666667,0.75,0.125\n"
+                             "2,1,0.25,1.25E-9,0.25,2\n"
+                             "3,0,,,,\n");
+    r.hasNmse = false; // Y does not vary: no NMSE
+    const std::string flat = HorizonCsv(r);
+    EXPECT_EQ(flat.substr(flat.find('\n') + 1, 32), "1,2,0.5,0.666666666666667,0.75,\n");
 }
 
 } // namespace

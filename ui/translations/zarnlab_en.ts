@@ -1077,6 +1077,18 @@
         <translation>Cannot load the file &apos;%1&apos;: %2</translation>
     </message>
     <message>
+        <source>Autoregrese nemá žádný učený vzor: nepředpovídá nic.</source>
+        <translation>The autoregression has no learned pattern: it predicts nothing.</translation>
+    </message>
+    <message>
+        <source>Autoregresi nelze spočítat: hodnoty Y norm nejsou konečné.</source>
+        <translation>The autoregression cannot be computed: the Y norm values are not finite.</translation>
+    </message>
+    <message>
+        <source>Okno autoregrese má hodnost %1 z %2 (lineárně závislé sloupce, např. konstantní řada): koeficienty jsou základním řešením nejmenších čtverců.</source>
+        <translation>The autoregression&apos;s window has rank %1 of %2 (linearly dependent columns, e.g. a constant series): the coefficients are the basic least-squares solution.</translation>
+    </message>
+    <message>
         <source>Nelze zapsat soubor &apos;%1&apos;.%2</source>
         <translation>Cannot write the file &apos;%1&apos;.%2</translation>
     </message>

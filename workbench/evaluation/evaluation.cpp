@@ -10,7 +10,8 @@
 #include "workbench/table/patterns.h"
 
 EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
-                               int learnedPercent, NumberColumns& scratch) {
+                               int learnedPercent, NumberColumns& scratch,
+                               int validationPercent) {
     const int width = inputWidth;
     ZARN_DATA inputs(width), outputs(1);
     const int rows = table.RowCount();
@@ -43,7 +44,7 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
         ReserveLarge(errorPoints, n - 1);
     }
     const int64_t lastLearned = LastLearnedRow(rows, learnedPercent);
-    ErrorSums sums(lastLearned);
+    ErrorSums sums(CutParts(rows, learnedPercent, validationPercent));
     double fed = 0;
     for (int64_t i = 1; i < n; ++i) {
         const int t = static_cast<int>(i + width);
@@ -75,7 +76,7 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
             errorPoints.push_back({xs[t], colChyba >= 0 ? errorText.readBack : 0});
         sums.Add(t, normError, std::fabs(error));
     }
-    result.errors = sums.Means(n);
+    result.errors = sums.Means(n, rows > 1 ? PopulationVariance(std::span(ys).subspan(1, rows - 1)) : 0);
 
     std::vector<ChartPoint>& learned = result.series[SeriesLearned];
     std::vector<ChartPoint>& unlearned = result.series[SeriesUnlearned];

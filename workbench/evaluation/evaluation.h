@@ -27,6 +27,8 @@ struct EvaluationResult {
 
 // Runs `network` (`inputWidth` inputs, at least 1) over the table, writing "Y norm out",
 // "Y out" and "Chyba" for rows width + 2 onwards; `learnedPercent` splits the first two
-// series. `scratch` holds "X" and "Y" as numbers meanwhile.
+// series, and with `validationPercent` the errors' parts (CutParts). `scratch` holds "X" and
+// "Y" as numbers meanwhile.
 EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
-                               int learnedPercent, NumberColumns& scratch);
+                               int learnedPercent, NumberColumns& scratch,
+                               int validationPercent = 0);

@@ -93,9 +93,9 @@ int64_t LearningHistory::BestUnseenRun() const {
     int64_t best = 0;
     double bestError = 0;
     for (const LearningRun& run : runs) {
-        const MeanErrors& unseen = run.outcome.errors.closedLoop.unseen;
-        if (!unseen.has || std::isnan(unseen.error)) continue;
-        if (best == 0 || unseen.error < bestError) best = run.index, bestError = unseen.error;
+        const double error = run.outcome.errors.selection;
+        if (!run.outcome.errors.closedLoop.unseen.has || std::isnan(error)) continue;
+        if (best == 0 || error < bestError) best = run.index, bestError = error;
     }
     return best;
 }

@@ -73,8 +73,9 @@ public:
     std::vector<CurvePoint> RunErrorCurve(size_t maxPoints) const;
     // The unseen part's mean error of "Y norm out" per run that has unseen rows, placed as above.
     std::vector<CurvePoint> RunUnseenErrorNormCurve(size_t maxPoints) const;
-    // The run with the smallest unseen error ("Y out"; the first of equal ones); 0 when no run
-    // has one.
+    // The run with the smallest error that the rules follow (EvaluationErrors::selection: the
+    // validation or unseen part's, the first of equal ones) among the runs with unseen rows; 0
+    // when no run has one.
     int64_t BestUnseenRun() const;
 
     // Whether every cycle's error is kept for the CSV (by default, in a HistorySpool made at

@@ -5,6 +5,7 @@
 #include <barrier>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <thread>
 
 #include "calc/calc.h"
@@ -48,7 +49,8 @@ struct HorizonLoops {
     const HorizonColumns& columns;
     LinearMap y;              // "Y norm" to "Y"
     int width = 0, steps = 0;
-    int64_t rows = 0, first = 0, starts = 0; // the start rows first .. first + starts - 1
+    // The start rows first .. first + starts - 1; no step predicts row `rows` or after it.
+    int64_t rows = 0, first = 0, starts = 0;
     const StopFlag* stop = nullptr;
     HorizonProgress* progress = nullptr;
 
@@ -107,7 +109,8 @@ bool RunBatch(const HorizonLoops& loops, int64_t b, ForwardBatch& batch, BatchEr
 // Adds a batch's errors to the sums, start by start in their order, as one loop per start
 // would add them.
 void Commit(const HorizonLoops& loops, int64_t b, const BatchErrors& errors, HorizonResult& result,
-            std::vector<double>& sums, std::vector<double>& normSums) {
+            std::vector<double>& sums, std::vector<double>& normSums,
+            std::vector<double>& squares) {
     const int64_t first = loops.first + b * Lanes;
     const int count = static_cast<int>(std::min<int64_t>(Lanes, loops.first + loops.starts - first));
     for (int r = 0; r < count; ++r) {
@@ -118,6 +121,7 @@ void Commit(const HorizonLoops& loops, int64_t b, const BatchErrors& errors, Hor
         for (int h = 0; h < reach; ++h) {
             sums[h] += error[h];
             normSums[h] += errorNorm[h];
+            squares[h] += error[h] * error[h];
             ++result.counts[h];
         }
     }
@@ -148,7 +152,8 @@ int ThreadsFor(const HorizonLoops& loops, int threads) {
 // order. The threads share the network (read only), the columns (read only), the round's
 // slots (each written by one thread, read after the barrier) and the stop flag.
 void RunOnThreads(const HorizonLoops& loops, int threads, HorizonResult& result,
-                  std::vector<double>& sums, std::vector<double>& normSums) {
+                  std::vector<double>& sums, std::vector<double>& normSums,
+                  std::vector<double>& squares) {
     const int64_t perRound = int64_t(threads) * BatchesPerRound;
     std::vector<BatchErrors> slots(size_t(perRound), BatchErrors(loops.steps, loops.width));
     std::vector<std::unique_ptr<ForwardBatch>> batches;
@@ -163,7 +168,7 @@ void RunOnThreads(const HorizonLoops& loops, int threads, HorizonResult& result,
             result.stopped = true;
         } else {
             for (int64_t i = 0; i < perRound && roundFirst + i < loops.Batches(); ++i)
-                Commit(loops, roundFirst + i, slots[size_t(i)], result, sums, normSums);
+                Commit(loops, roundFirst + i, slots[size_t(i)], result, sums, normSums, squares);
         }
         roundFirst += perRound;
         more = !result.stopped && roundFirst < loops.Batches();
@@ -184,10 +189,50 @@ void RunOnThreads(const HorizonLoops& loops, int threads, HorizonResult& result,
     work(0);
 }
 
+// Every step's means from its sums: the plain means, the root mean square and MSE / Var(Y).
+void PutMeans(HorizonResult& result, const std::vector<double>& ys,
+              const std::vector<double>& sums, const std::vector<double>& normSums,
+              const std::vector<double>& squares) {
+    const size_t steps = result.counts.size();
+    result.rmse.assign(steps, 0);
+    result.nmse.assign(steps, 0);
+    const double variance = ys.size() > 1 ? PopulationVariance(std::span(ys).subspan(1)) : 0;
+    result.hasNmse = variance > 0;
+    for (size_t h = 0; h < steps; ++h) {
+        if (result.counts[h] == 0) continue;
+        const double count = static_cast<double>(result.counts[h]);
+        result.meanError[h] = sums[h] / count;
+        result.meanErrorNorm[h] = normSums[h] / count;
+        result.rmse[h] = std::sqrt(squares[h] / count);
+        if (result.hasNmse) result.nmse[h] = squares[h] / count / variance;
+    }
+}
+
 } // namespace
+
+HorizonSpan HorizonSpanOf(const TableParts& parts, HorizonPart part, int inputWidth) {
+    HorizonSpan span;
+    span.firstStart = parts.FirstUnseen();
+    span.lastStart = parts.rows - 1;
+    span.lastRow = parts.rows - 1;
+    if (part == HorizonPart::Validation) span.lastStart = span.lastRow = parts.lastValidation;
+    if (part == HorizonPart::Test) span.firstStart = parts.lastValidation + 1;
+    span.firstStart = std::max<int64_t>(span.firstStart, int64_t(inputWidth) + 1);
+    span.learnedPercent = parts.learnedPercent;
+    return span;
+}
 
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
                              int learnedPercent, int steps, const StopFlag* stop,
+                             HorizonProgress* progress, int threads) {
+    const TableParts parts = CutParts(static_cast<int>(columns.y.size()), learnedPercent, 0);
+    return ErrorByHorizon(network, inputWidth, columns,
+                          HorizonSpanOf(parts, HorizonPart::Unseen, inputWidth), steps, stop,
+                          progress, threads);
+}
+
+HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
+                             const HorizonSpan& span, int steps, const StopFlag* stop,
                              HorizonProgress* progress, int threads) {
     HorizonResult result;
     const int width = inputWidth;
@@ -198,20 +243,24 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
     result.meanErrorNorm.assign(static_cast<size_t>(steps), 0);
     if (width < 1 || !columns.has) return result;
 
-    const LinearMap y = FitMap(columns.y, static_cast<int>(rows), columns.normalisation, learnedPercent);
-    HorizonLoops loops{network, columns, y, width, steps, rows, 0, 0, stop, progress};
-    loops.first = std::max<int64_t>(LastLearnedRow(static_cast<int>(rows), learnedPercent) + 1, width + 1);
-    loops.starts = std::max<int64_t>(rows - loops.first, 0);
+    const LinearMap y =
+        FitMap(columns.y, static_cast<int>(rows), columns.normalisation, span.learnedPercent);
+    // The steps stop after span.lastRow: the loops' `rows` is one past it.
+    const int64_t end = std::min<int64_t>(span.lastRow, rows - 1) + 1;
+    HorizonLoops loops{network, columns, y, width, steps, end, 0, 0, stop, progress};
+    loops.first = std::max<int64_t>(span.firstStart, width + 1);
+    loops.starts = std::max<int64_t>(std::min<int64_t>(span.lastStart, end - 1) - loops.first + 1, 0);
     if (progress != nullptr) {
         progress->done.store(0, std::memory_order_relaxed);
         progress->all.store(loops.starts, std::memory_order_relaxed);
     }
 
     // Each step's sums run over the start rows in their order.
-    std::vector<double> sums(static_cast<size_t>(steps), 0), normSums(static_cast<size_t>(steps), 0);
+    std::vector<double> sums(static_cast<size_t>(steps), 0), normSums(static_cast<size_t>(steps), 0),
+        squares(static_cast<size_t>(steps), 0);
     const int threadCount = ThreadsFor(loops, threads);
     if (threadCount > 1) {
-        RunOnThreads(loops, threadCount, result, sums, normSums);
+        RunOnThreads(loops, threadCount, result, sums, normSums, squares);
     } else {
         ForwardBatch batch(network);
         BatchErrors errors(steps, width);
@@ -220,14 +269,60 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
                 result.stopped = true;
                 break;
             }
-            Commit(loops, b, errors, result, sums, normSums);
+            Commit(loops, b, errors, result, sums, normSums, squares);
         }
     }
-    for (int h = 0; h < steps; ++h) {
-        if (result.counts[h] == 0) continue;
-        result.meanError[h] = sums[h] / static_cast<double>(result.counts[h]);
-        result.meanErrorNorm[h] = normSums[h] / static_cast<double>(result.counts[h]);
+    PutMeans(result, columns.y, sums, normSums, squares);
+    return result;
+}
+
+BaselineHorizons BaselineErrorByHorizon(const HorizonColumns& columns,
+                                        const AutoregressionModel& ar, const HorizonSpan& span,
+                                        int steps) {
+    BaselineHorizons result;
+    steps = std::max(steps, 1);
+    for (HorizonResult* r : {&result.persistence, &result.autoregression}) {
+        r->counts.assign(static_cast<size_t>(steps), 0);
+        r->meanError.assign(static_cast<size_t>(steps), 0);
+        r->meanErrorNorm.assign(static_cast<size_t>(steps), 0);
     }
+    if (!columns.has) return result;
+    const int width = std::max(ar.width, 1);
+    const std::vector<double>& ys = columns.y;
+    const std::vector<double>& yNorm = columns.yNorm;
+    const int64_t rows = static_cast<int64_t>(ys.size());
+    const LinearMap y =
+        FitMap(ys, static_cast<int>(rows), columns.normalisation, span.learnedPercent);
+    const int64_t first = std::max<int64_t>(span.firstStart, width + 1);
+    const int64_t lastRow = std::min<int64_t>(span.lastRow, rows - 1);
+    const size_t size = static_cast<size_t>(steps);
+    std::vector<double> sums(size, 0), normSums(size, 0), squares(size, 0);
+    std::vector<double> arSums(size, 0), arNormSums(size, 0), arSquares(size, 0);
+    std::vector<double> window(static_cast<size_t>(width));
+    for (int64_t start = first; start <= span.lastStart && start <= lastRow; ++start) {
+        ++result.persistence.starts;
+        std::copy(yNorm.begin() + (start - width), yNorm.begin() + start, window.begin());
+        for (int h = 1; h <= steps && start + h - 1 <= lastRow; ++h) {
+            const int64_t row = start + h - 1;
+            const double error = std::fabs(ys[start - 1] - ys[row]);
+            sums[h - 1] += error;
+            normSums[h - 1] += std::fabs(yNorm[start - 1] - yNorm[row]);
+            squares[h - 1] += error * error;
+            ++result.persistence.counts[h - 1];
+            if (!ar.fitted) continue;
+            const double next = ar.Predict(window.data());
+            const double arError = std::fabs(y.FromNorm(next) - ys[row]);
+            arSums[h - 1] += arError;
+            arNormSums[h - 1] += std::fabs(next - yNorm[row]);
+            arSquares[h - 1] += arError * arError;
+            ++result.autoregression.counts[h - 1];
+            std::copy(window.begin() + 1, window.end(), window.begin());
+            window.back() = next;
+        }
+    }
+    if (ar.fitted) result.autoregression.starts = result.persistence.starts;
+    PutMeans(result.persistence, ys, sums, normSums, squares);
+    PutMeans(result.autoregression, ys, arSums, arNormSums, arSquares);
     return result;
 }
 
@@ -240,8 +335,12 @@ std::string HorizonCsv(const HorizonResult& result) {
             out += NumberToText(result.meanError[h]);
             out += ',';
             out += NumberToText(result.meanErrorNorm[h]);
-        } else {
             out += ',';
+            out += NumberToText(result.rmse[h]);
+            out += ',';
+            if (result.hasNmse) out += NumberToText(result.nmse[h]);
+        } else {
+            out += ",,,";
         }
         out += '\n';
     }

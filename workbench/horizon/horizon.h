@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/network.h"
+#include "workbench/evaluation/baselines.h"
+#include "workbench/evaluation/parts.h"
 #include "workbench/table/data_table.h"
 #include "workbench/training/stop_flag.h"
 
@@ -19,8 +21,28 @@ struct HorizonResult {
     // |Y out - Y| and |Y norm out - Y norm| (0 where none reached it).
     std::vector<int64_t> counts;
     std::vector<double> meanError, meanErrorNorm;
+    // The root mean square error in Y and MSE / Var(Y) of the table's Y (evaluation_errors.h),
+    // by step as above; `hasNmse` is false when Y does not vary.
+    std::vector<double> rmse, nmse;
+    bool hasNmse = false;
     bool stopped = false;              // the stop request ended it early; the means are partial
 };
+
+// Where the error by horizon starts and how far its steps may go: the starts are the rows
+// firstStart .. lastStart (none when lastStart < firstStart), and no step predicts a row
+// after lastRow. The part of the table it judges:
+// - Unseen: every unseen row starts, and the steps go on to the table's end (the default);
+// - Validation: the validation rows start, and no step reaches a test row, so that a rule
+//   choosing a network by it never reads the test part;
+// - Test: the test rows start, to the table's end.
+enum class HorizonPart { Unseen, Validation, Test };
+struct HorizonSpan {
+    int64_t firstStart = 1, lastStart = 0, lastRow = 0;
+    int learnedPercent = 100; // the slider, which the table's normalisation map may follow
+};
+// The span of `part` for a network of `inputWidth` inputs: a start needs a full window of true
+// values before it, so none starts before row inputWidth + 1.
+HorizonSpan HorizonSpanOf(const TableParts& parts, HorizonPart part, int inputWidth);
 
 // The default number of steps: the unseen part's length or 100, whichever is smaller (at
 // least 1).
@@ -54,13 +76,26 @@ HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const Horizo
                              int learnedPercent, int steps,
                              const StopFlag* stop = nullptr,
                              HorizonProgress* progress = nullptr, int threads = 0);
+// The same over the starts and rows of `span`.
+HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const HorizonColumns& columns,
+                             const HorizonSpan& span, int steps,
+                             const StopFlag* stop = nullptr,
+                             HorizonProgress* progress = nullptr, int threads = 0);
+// The baselines' errors by horizon over the same span: persistence holds each start's last
+// true value; the autoregression runs on its own outputs (none when it was not fitted).
+struct BaselineHorizons {
+    HorizonResult persistence, autoregression;
+};
+BaselineHorizons BaselineErrorByHorizon(const HorizonColumns& columns,
+                                        const AutoregressionModel& ar, const HorizonSpan& span,
+                                        int steps);
 // The same, reading the columns from the table.
 HorizonResult ErrorByHorizon(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                              int learnedPercent, int steps,
                              const StopFlag* stop = nullptr, int threads = 0);
 
-// The result as CSV text, ASCII, LF line ends: the header "h,starts,error,error_norm", then one
-// line per step; the means are empty where no start reached the step. Numbers have 15
-// significant digits, as in the learning history.
+// The result as CSV text, ASCII, LF line ends: the header "h,starts,error,error_norm,rmse,nmse",
+// then one line per step; the means are empty where no start reached the step (nmse also when
+// Y does not vary). Numbers have 15 significant digits, as in the learning history.
 std::string HorizonCsv(const HorizonResult& result);
-constexpr const char* HorizonCsvHeader = "h,starts,error,error_norm";
+constexpr const char* HorizonCsvHeader = "h,starts,error,error_norm,rmse,nmse";

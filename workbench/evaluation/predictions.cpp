@@ -1,0 +1,177 @@
+#include "workbench/evaluation/predictions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "text/text.h"
+
+namespace {
+
+constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+ForecastSteps ForecastPastEnd(ZARN_NETWORK& network, int width, const std::vector<double>& xs,
+                              const std::vector<double>& ys, const std::vector<double>& yNorm,
+                              const LinearMap& y, const AutoregressionModel& ar,
+                              int steps, double xStep) {
+    ForecastSteps forecast;
+    const int64_t rows = static_cast<int64_t>(yNorm.size());
+    if (steps <= 0 || width < 1 || rows - 1 < width) return forecast;
+    const size_t count = static_cast<size_t>(steps);
+    forecast.x.resize(count);
+    forecast.network.resize(count);
+    forecast.persistence.assign(count, ys[static_cast<size_t>(rows - 1)]);
+    forecast.autoregression.assign(count, None);
+
+    // Both windows start from the true values of the last `width` rows.
+    ZARN_DATA inputs(width), outputs(1);
+    double* window = inputs.values;
+    std::copy(yNorm.end() - width, yNorm.end(), window);
+    std::vector<double> arWindow(yNorm.end() - width, yNorm.end());
+    const double lastX = xs[static_cast<size_t>(rows - 1)];
+    for (size_t k = 0; k < count; ++k) {
+        forecast.x[k] = lastX + static_cast<double>(k + 1) * xStep;
+        network.Forward(inputs, outputs);
+        const double output = outputs.Get(0);
+        forecast.network[k] = y.FromNorm(output);
+        std::copy(window + 1, window + width, window);
+        window[width - 1] = ReadBackNumber(output);
+        if (ar.fitted) {
+            const double next = ar.Predict(arWindow.data());
+            forecast.autoregression[k] = y.FromNorm(next);
+            std::copy(arWindow.begin() + 1, arWindow.end(), arWindow.begin());
+            arWindow.back() = next;
+        }
+    }
+    return forecast;
+}
+
+void PredictBaselines(const std::vector<double>& ys, const std::vector<double>& yNorm,
+                      const LinearMap& y, int inputWidth, const TableParts& parts,
+                      RowPredictions& result) {
+    const int width = std::max(inputWidth, 1);
+    const int64_t rows = static_cast<int64_t>(ys.size());
+    // The autoregression learns the network's patterns: targets rows width + 1 .. lastLearned.
+    TrainingPatterns learned;
+    learned.width = width;
+    learned.column = yNorm;
+    learned.end = std::max<int64_t>(parts.lastLearned - width + 1, 0);
+    result.autoregressionModel = FitAutoregression(learned);
+    const AutoregressionModel& ar = result.autoregressionModel;
+
+    result.persistence.assign(static_cast<size_t>(rows), None);
+    result.autoregression.assign(static_cast<size_t>(rows), None);
+    ErrorSums persistence(parts), autoregression(parts);
+    for (int64_t t = width + 1; t < rows; ++t) {
+        result.persistence[t] = ys[t - 1];
+        persistence.Add(t, std::fabs(yNorm[t - 1] - yNorm[t]), std::fabs(ys[t - 1] - ys[t]));
+        if (!ar.fitted) continue;
+        const double next = ar.Predict(yNorm.data() + (t - width));
+        const double arOut = y.FromNorm(next);
+        result.autoregression[t] = arOut;
+        autoregression.Add(t, std::fabs(next - yNorm[t]), std::fabs(arOut - ys[t]));
+    }
+    result.persistenceErrors = persistence.Means(result.varianceY);
+    result.autoregressionErrors = autoregression.Means(result.varianceY);
+}
+
+RowPredictions PredictRows(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
+                           const TableParts& parts, int forecastSteps, double xStep) {
+    RowPredictions result;
+    result.parts = parts;
+    const int width = std::max(inputWidth, 1);
+    const int rows = table.RowCount();
+    result.firstRow = int64_t(width) + 1;
+    table.ParseColumn(table.ColumnIndex(DataTable::TitleX), 1, result.x);
+    table.ParseColumn(table.ColumnIndex(DataTable::TitleY), 1, result.y);
+    std::vector<double> yNorm;
+    table.ParseColumn(table.ColumnIndex(DataTable::TitleYNorm), 1, yNorm);
+    const std::vector<double>& ys = result.y;
+    // The map that turned "Y" into "Y norm" turns every prediction back, as in the evaluation.
+    const LinearMap y = FitMap(ys, rows, table.Normalisation(), parts.learnedPercent);
+    result.varianceY = PopulationVariance(std::span(ys).subspan(1));
+    PredictBaselines(ys, yNorm, y, width, parts, result);
+
+    const size_t size = static_cast<size_t>(rows);
+    result.oneStep.assign(size, None);
+    result.closedLoop.assign(size, None);
+    const int colYOut = table.ColumnIndex(DataTable::TitleYOut);
+    ErrorSums oneStep(parts);
+    ZARN_DATA inputs(width), outputs(1);
+    for (int t = width + 1; t < rows; ++t) {
+        std::copy(yNorm.begin() + (t - width), yNorm.begin() + t, inputs.values);
+        network.Forward(inputs, outputs);
+        const double output = outputs.Get(0);
+        const double yOut = y.FromNorm(output);
+        result.oneStep[t] = yOut;
+        oneStep.Add(t, std::fabs(output - yNorm[t]), std::fabs(yOut - ys[t]));
+        const std::string_view cell = table.Cell(colYOut, t);
+        if (!cell.empty())
+            result.closedLoop[t] = IsNonFiniteNumber(cell) ? None : ParseNumber(cell);
+    }
+    result.oneStepErrors = oneStep.Means(result.varianceY);
+    if (std::isnan(xStep))
+        xStep = rows >= 3 ? result.x[size_t(rows - 1)] - result.x[size_t(rows - 2)] : 0;
+    result.forecast = ForecastPastEnd(network, width, result.x, ys, yNorm, y,
+                                      result.autoregressionModel, forecastSteps, xStep);
+    return result;
+}
+
+namespace {
+
+void AppendShortest(std::string& out, double v) {
+    if (std::isnan(v)) return;  // no prediction: an empty field
+    if (!std::isfinite(v)) {
+        out += v < 0 ? "-inf" : "inf";
+        return;
+    }
+    char text[32];
+    out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
+}
+
+void AppendInteger(std::string& out, int64_t v) {
+    char text[24];
+    out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
+}
+
+} // namespace
+
+std::string PredictionsCsv(const RowPredictions& p) {
+    std::string out = PredictionsCsvHeader;
+    out += '\n';
+    const int64_t rows = static_cast<int64_t>(p.y.size());
+    const ForecastSteps& f = p.forecast;
+    out.reserve(static_cast<size_t>(rows + int64_t(f.x.size())) * 96);
+    for (int64_t row = 1; row < rows; ++row) {
+        const size_t r = static_cast<size_t>(row);
+        AppendInteger(out, row);
+        out += ',';
+        AppendShortest(out, p.x[r]);
+        out += ',';
+        AppendShortest(out, p.y[r]);
+        out += ',';
+        out += TablePartName(p.parts.Of(row));
+        for (const std::vector<double>* column :
+             {&p.oneStep, &p.closedLoop, &p.persistence, &p.autoregression}) {
+            out += ',';
+            AppendShortest(out, (*column)[r]);
+        }
+        out += '\n';
+    }
+    for (size_t k = 0; k < f.x.size(); ++k) {
+        AppendInteger(out, rows + int64_t(k));
+        out += ',';
+        AppendShortest(out, f.x[k]);
+        out += ",,forecast,,";
+        AppendShortest(out, f.network[k]);
+        out += ',';
+        AppendShortest(out, f.persistence[k]);
+        out += ',';
+        AppendShortest(out, f.autoregression[k]);
+        out += '\n';
+    }
+    return out;
+}
