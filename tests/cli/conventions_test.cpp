@@ -208,7 +208,9 @@ TEST_F(CliConventions, FilesWrittenToStandardOutputOrADevice) {
             // The file whole, then the summary that a run without it prints.
             ASSERT_GE(r.out.size(), alone.out.size());
             EXPECT_EQ(r.out.substr(r.out.size() - alone.out.size()), alone.out);
-            if (std::string(f.option) == "--table") EXPECT_EQ(r.out, golden);
+            if (std::string(f.option) == "--table") {
+                EXPECT_EQ(r.out, golden);
+            }
         }
         const auto null = Run(args("/dev/null"));
         EXPECT_EQ(null.status, 0) << null.err;
