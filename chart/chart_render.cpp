@@ -53,6 +53,31 @@ std::string PictureNotSaved(const char* pattern, const std::string& path,
                               {path, reason}));
 }
 
+namespace {
+
+// Lays `view` out at its size offscreen (shown, never on screen) and saves what it shows into
+// `path`; `notSaved` words the failure.
+bool SaveOffscreen(QWidget& view, const std::string& path, const char* notSaved,
+                   std::string& error) {
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    QString reason;
+    if (SaveWidgetImage(&view, file, reason)) return true;
+    error = PictureNotSaved(notSaved, path, reason.toStdString());
+    return false;
+}
+
+// A size below 1 in either direction is the window's.
+void ImageSize(int& width, int& height) {
+    if (width < 1 || height < 1) {
+        width = ChartImageWidth;
+        height = ChartImageHeight;
+    }
+}
+
+} // namespace
+
 bool RenderChart(const ChartSeriesSet& series, const std::string& path,
                  std::string& error, int width, int height) {
     return RenderChart(series, ChartAxisTitles{}, path, error, width, height);
@@ -61,10 +86,7 @@ bool RenderChart(const ChartSeriesSet& series, const std::string& path,
 bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
                  const std::string& path, std::string& error, int width, int height) {
     if (!EnsureChartApplication(error)) return false;
-    if (width < 1 || height < 1) {
-        width = ChartImageWidth;
-        height = ChartImageHeight;
-    }
+    ImageSize(width, height);
     WorkbenchChart chart;
     chart.SetAxisTitles(titles);
     QChartView view;
@@ -73,40 +95,19 @@ bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
     view.resize(width, height);
     for (int i = 0; i < ChartSeriesCount; ++i) chart.SetPoints(i, series[i]);
     chart.FitAxes();
-    // Showing (never on screen) lays the chart out at its size before it is drawn.
-    view.show();
-    QCoreApplication::sendPostedEvents();
-
-    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    QString reason;
-    if (!SaveWidgetImage(&view, file, reason)) {
-        error = PictureNotSaved(QT_TRANSLATE_NOOP("Messages", "Graf nelze uložit do souboru '%1': %2"),
-                                path, reason.toStdString());
-        return false;
-    }
-    return true;
+    return SaveOffscreen(view, path,
+                         QT_TRANSLATE_NOOP("Messages", "Graf nelze uložit do souboru '%1': %2"), error);
 }
 
 bool RenderNetworkPicture(const NetworkPicture& picture, const std::string& path,
                           std::string& error, int width, int height) {
     if (!EnsureChartApplication(error)) return false;
-    if (width < 1 || height < 1) {
-        width = ChartImageWidth;
-        height = ChartImageHeight;
-    }
+    ImageSize(width, height);
     NetworkPictureView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(width, height);
     view.SetPicture(picture);
-    view.show();
-    QCoreApplication::sendPostedEvents();
-    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-    QString reason;
-    if (!SaveWidgetImage(&view, file, reason)) {
-        error = PictureNotSaved(
-            QT_TRANSLATE_NOOP("Messages", "Obrázek sítě nelze uložit do souboru '%1': %2"), path,
-            reason.toStdString());
-        return false;
-    }
-    return true;
+    return SaveOffscreen(
+        view, path, QT_TRANSLATE_NOOP("Messages", "Obrázek sítě nelze uložit do souboru '%1': %2"),
+        error);
 }
