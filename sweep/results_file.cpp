@@ -179,11 +179,15 @@ int ReadResults(int fd, const std::function<bool(json&)>& record, ResultsSkips& 
     }
 }
 
-bool IsStoppedRecord(const json& record) {
+std::string ExitReasonOf(const json& record) {
+    if (!record.is_object()) return {};
     const auto exit = record.find("exit");
-    return exit != record.end() && exit->is_object() &&
-           exit->value("reason", std::string()) == "stopped";
+    if (exit == record.end() || !exit->is_object()) return {};
+    const auto reason = exit->find("reason");
+    return reason != exit->end() && reason->is_string() ? reason->get<std::string>() : "";
 }
+
+bool IsStoppedRecord(const json& record) { return ExitReasonOf(record) == "stopped"; }
 
 bool ReplacesRecord(const json& later, const json& earlier) {
     return !IsStoppedRecord(later) || IsStoppedRecord(earlier);

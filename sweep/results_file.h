@@ -65,6 +65,9 @@ int ReadResults(int fd, const std::function<bool(nlohmann::json&)>& record, Resu
 // record that is not "stopped" wins over a stopped one, whatever their order; otherwise the
 // later one wins.
 bool ReplacesRecord(const nlohmann::json& later, const nlohmann::json& earlier);
+// The record's exit reason ("finished", "stopped", "failed"); "" when it has none that is a
+// text (a hand-made or foreign line).
+std::string ExitReasonOf(const nlohmann::json& record);
 // True for a record whose exit reason is "stopped".
 bool IsStoppedRecord(const nlohmann::json& record);
 

@@ -64,11 +64,13 @@ std::vector<SweepGroup> SweepReport::Groups() const {
     std::map<std::string, SweepGroup> byConfig;
     std::vector<std::string> order;
     for (const json& record : records) {
-        if (record["exit"].value("reason", std::string()) == "stopped") continue;
+        if (IsStoppedRecord(record)) continue;
         json config = record["config"];
         std::optional<uint64_t> seed;
-        if (config.contains("seed") && config["seed"].is_number_integer() && config["seed"] >= 0)
-            seed = config["seed"].get<uint64_t>();
+        // A seed of 2^63 or more compares below 0 in the library's mixed comparison.
+        if (const auto s = config.find("seed"); s != config.end() && s->is_number_integer() &&
+                                                (s->is_number_unsigned() || *s >= 0))
+            seed = s->get<uint64_t>();
         config.erase("seed");
         const std::string key = config.dump();
         auto [it, fresh] = byConfig.try_emplace(key);
@@ -79,7 +81,7 @@ std::vector<SweepGroup> SweepReport::Groups() const {
         SweepGroup& group = it->second;
         const json results = record.value("results", json::object());
         const auto error = results.find(errorKey);
-        if (record["exit"].value("reason", std::string()) != "finished" ||
+        if (ExitReasonOf(record) != "finished" ||
             error == results.end() || !error->is_number()) {
             ++group.failed;
             continue;

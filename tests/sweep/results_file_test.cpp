@@ -70,8 +70,9 @@ TEST(ResultsFile, DoneIdsSkipStoppedRunsTornLinesAndOtherOutput) {
                              "{\"id\":7,\"exit\":{\"reason\":\"finished\"}}\n" +
                              "{\"exit\":{\"reason\":\"finished\"}}\n" + "not json {\n" +
                              Record("not-a-run-id", "finished") + "\n" +
+                             "{\"id\":\"000000000000000f\",\"exit\":{\"reason\":7}}\n" +
                              Record(D, "finished") + "\n" + "{\"id\":\"e\",\"exit\":{\"rea";
-    EXPECT_EQ(Ids(text), (std::vector<uint64_t>{0xa, 0xb, 0xd}));
+    EXPECT_EQ(Ids(text), (std::vector<uint64_t>{0xa, 0xb, 0xd, 0xf}));
 }
 
 TEST(ResultsFile, ALastRecordWithoutItsLineEndCountsAndATornOneDoesNot) {

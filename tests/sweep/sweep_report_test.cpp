@@ -119,6 +119,28 @@ TEST(SweepReport, RecordsWithoutIdsAllCountAndNonRecordsAreRefused) {
     EXPECT_EQ(report.Groups()[0].points.size(), 2u);
 }
 
+// Lines that other tools made: an exit reason that is no text is no reason, a seed of any
+// 64-bit value is a seed.
+TEST(SweepReport, OddValuesNeitherThrowNorLoseTheSeed) {
+    SweepReport report("error");
+    for (const json& reason : {json(5), json(nullptr), json::array(), json("finished")}) {
+        json r = Record("a", "4-7-1", 1, 0.5);
+        r["exit"]["reason"] = reason;
+        EXPECT_TRUE(report.Add(r));
+    }
+    json big = Record("b", "8-16-1", 1, 0.25);
+    big["config"]["seed"] = json::parse("18446744073709551615");
+    report.Add(big);
+    json negative = Record("c", "8-16-1", 1, 0.5);
+    negative["config"]["seed"] = -3;
+    report.Add(negative);
+    const auto groups = report.Groups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].best.seed, UINT64_MAX);
+    EXPECT_EQ(groups[0].points.size(), 2u);
+    EXPECT_EQ(groups[1].points.size(), 1u); // the finished record of "a", the last
+}
+
 TEST(SweepReport, VaryingKeysTellTheGroupsApart) {
     SweepReport report("error");
     report.Add(Record("a", "4-7-1", 1, 0.2));
