@@ -25,20 +25,22 @@ namespace {
     return {};
 }
 
-// What one seeded run leaves: its output and the two files it writes.
+// What one seeded run leaves: its output and the three files it writes.
 struct Result {
     zarn_test::Outcome outcome;
-    std::string network, history;
+    std::string network, history, horizon;
 };
 
-// zarnlab-cli --net SHAPE --cycles 5000 --runs 2 --seed 42 --save a.ini --history a.csv in a
-// fresh folder, started as `launcher` followed by the program and its arguments (the program
+// zarnlab-cli --net SHAPE --cycles 5000 --runs 2 --seed 42 --save a.ini --history a.csv
+// --horizon h.csv in a fresh folder (the error by horizon runs its closed loops side by side,
+// through the batch kernels), started as `launcher` followed by the program and its arguments (the program
 // alone when `launcher` is empty).
 Result RunSeeded(const std::string& shape, const std::vector<std::string>& launcher,
                  std::chrono::seconds limit = std::chrono::seconds(300)) {
     zarn_test::TempDir here("zarn_same_bits");
     std::vector<std::string> args = {"--net",  shape, "--cycles", "5000",  "--runs",    "2",
-                                     "--seed", "42",  "--save",   "a.ini", "--history", "a.csv"};
+                                     "--seed", "42",  "--save",   "a.ini", "--history", "a.csv",
+                                     "--horizon", "h.csv"};
     std::string program = zarn_test::Cli;
     if (!launcher.empty()) {
         program = launcher.front();
@@ -51,6 +53,7 @@ Result RunSeeded(const std::string& shape, const std::vector<std::string>& launc
     r.outcome = zarn_test::RunCli(args, here.Path(), here.Path(), limit, program);
     r.network = zarn_test::ReadAll(here.Path() / "a.ini");
     r.history = zarn_test::ReadAll(here.Path() / "a.csv");
+    r.horizon = zarn_test::ReadAll(here.Path() / "h.csv");
     return r;
 }
 
@@ -61,6 +64,7 @@ void ExpectSame(const Result& r, const Result& native, const std::string& what) 
     EXPECT_EQ(r.outcome.err, native.outcome.err) << what;
     EXPECT_TRUE(r.network == native.network) << what << ": the network files differ";
     EXPECT_TRUE(r.history == native.history) << what << ": the learning histories differ";
+    EXPECT_TRUE(r.horizon == native.horizon) << what << ": the errors by horizon differ";
 }
 
 Result Native(const std::string& shape) {
@@ -69,6 +73,7 @@ Result Native(const std::string& shape) {
         << shape << ": " << native.outcome.Describe() << "\n" << native.outcome.err;
     EXPECT_NE(native.network.find("[NEURON NETWORK]"), std::string::npos) << shape;
     EXPECT_EQ(std::count(native.history.begin(), native.history.end(), '\n'), 10001) << shape;
+    EXPECT_EQ(native.horizon.rfind("h,starts,error,", 0), 0u) << shape;
     return native;
 }
 
