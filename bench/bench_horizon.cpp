@@ -29,6 +29,7 @@
 #include "workbench/horizon/horizon.h"
 #include "workbench/table/normalization.h"
 #include "workbench/workbench.h"
+#include "tests/support/connect_headless.h"
 
 namespace {
 

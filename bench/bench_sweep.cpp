@@ -39,6 +39,7 @@
 #include "text/random.h"
 #include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
+#include "tests/support/connect_headless.h"
 
 namespace {
 

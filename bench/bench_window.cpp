@@ -50,6 +50,7 @@
 #include "ui/learning_curve_view.h"
 #include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
+#include "tests/support/connect_headless.h"
 
 namespace {
 

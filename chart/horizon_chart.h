@@ -18,7 +18,6 @@ public:
 
     QChart* Chart() const { return chart_; }
     QLineSeries* Errors() const { return errors_; }
-    QLineSeries* ErrorsNorm() const { return errorsNorm_; }
     QValueAxis* AxisSteps() const { return axisH_; }
 
     // Before the first result the steps axis already spans the steps asked for.

@@ -56,7 +56,6 @@ public:
     // A legend entry was clicked: its series is hidden or shown again; the entry stays, paler
     // while its series is hidden.
     void ToggleSeries(int index);
-    bool SeriesHidden(int index) const { return hidden_.at(index); }
 
     // The dashed vertical line at x where the learned rows end; NaN takes it away.
     void SetLearnMark(double x);

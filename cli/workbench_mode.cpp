@@ -79,7 +79,8 @@ class Session {
 public:
     explicit Session(const WorkbenchOptions& o, RunCapture* capture = nullptr)
         : o(o), capture(capture), workbench(form, state), host(workbench) {
-        ConnectHeadless(form, workbench);
+        // The slider's change runs TrackBarProcChange, as the window's event does.
+        form.trackBarProc.onChange = [this] { workbench.TrackBarProcChange(&form.trackBarProc); };
         host.onProgress = [this](const RunProgress& progress) {
             form.Progress(run, this->o.runs, progress);
         };

@@ -6,8 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "text/text.h"
-
 void TFormBase::SetPatience(int runs) {
     patience.SetPatience(runs < 0 ? 0 : runs);
 }

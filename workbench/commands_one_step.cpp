@@ -5,8 +5,6 @@
 #include "workbench/workbench.h"
 
 void TFormBase::MenuOneStepClick(Sender) {
-    // The run owns the network (the window greys the switch meanwhile).
-    if (trainingOn) return;
     if (form.OneStepShown())
         ShowOneStep();
     else

@@ -6,12 +6,12 @@
 // zarnlab-cli, the tests and a TFormBase that was given no host.
 #include <functional>
 
+#include "workbench/form/form.h"
 #include "workbench/training/run_progress.h"
 #include "workbench/training/stop_flag.h"
 #include "workbench/training/training_run.h"
 
 class TFormBase;
-using Sender = const void*;
 
 class TrainingHost {
 public:

@@ -1,9 +1,12 @@
 #pragma once
 // The workbench: the program-wide state and every command of the main window, each named
 // after the event that it handles. The commands read their parameters from the form's controls
-// at the moment they run, call the domain steps (sampling.h, normalization.h, patterns.h,
-// training_run.h, evaluation.h, auto_save.h, network_io.h) and write the results back into
-// them; they call each other directly and hand the sender on unchanged.
+// at the moment they run, call the domain steps (table/, training/, evaluation/, files/,
+// history/, horizon/) and write the results back into them; they call each other directly and
+// hand the sender on unchanged. The commands live in commands.cpp, commands_generalisation.cpp
+// and commands_one_step.cpp; this header includes what their declarations need, and no thread
+// code: the window's workers (training/training_worker.h, horizon/horizon_job.h) are the
+// window's to include.
 //
 // Errors: a command that cannot finish throws ZarnError (text/error.h) with a text for the user;
 // what it did before stays done. The front end runs commands through RunCommand, which shows
@@ -11,27 +14,27 @@
 // file, a range that cannot be sampled) are shown in the form's MessageBox instead.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "engine/network.h"
-#include "text/path.h"
 #include "workbench/evaluation/auto_save.h"
-#include "workbench/table/data_table.h"
-#include "workbench/evaluation/evaluation.h"
+#include "workbench/evaluation/evaluation_errors.h"
+#include "workbench/evaluation/patience.h"
 #include "workbench/evaluation/predictions.h"
-#include "workbench/form/form.h"
-#include "workbench/horizon/horizon.h"
-#include "workbench/horizon/horizon_input.h"
-#include "workbench/history/learning_history.h"
 #include "workbench/files/network_io.h"
 #include "workbench/files/network_snapshot.h"
-#include "workbench/evaluation/patience.h"
-#include "workbench/table/normalization.h"
-#include "workbench/table/data_file.h"
-#include "workbench/table/sampling.h"
+#include "workbench/form/form.h"
 #include "workbench/form/start_values.h"
+#include "workbench/history/learning_history.h"
+#include "workbench/horizon/horizon.h"
+#include "workbench/horizon/horizon_input.h"
+#include "workbench/table/data_file.h"
+#include "workbench/table/data_table.h"
+#include "workbench/table/normalization.h"
+#include "workbench/table/sampling.h"
 #include "workbench/training/training_run.h"
 #include "workbench/training_host.h"
 

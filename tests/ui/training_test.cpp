@@ -23,6 +23,7 @@
 #include "ui/base_window.h"
 #include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
+#include "tests/support/connect_headless.h"
 
 namespace {
 

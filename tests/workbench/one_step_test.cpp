@@ -3,6 +3,7 @@
 #include "workbench/evaluation/one_step.h"
 
 #include "workbench_fixture.h"
+#include "tests/support/connect_headless.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "workbench/command_gate.h"
 #include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
+#include "tests/support/connect_headless.h"
 
 namespace {
 

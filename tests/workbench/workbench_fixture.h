@@ -18,6 +18,7 @@
 #include "text/text.h"
 #include "workbench/form/headless_form.h"
 #include "workbench/workbench.h"
+#include "tests/support/connect_headless.h"
 
 namespace fs = std::filesystem;
 

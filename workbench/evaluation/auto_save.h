@@ -1,8 +1,8 @@
 #pragma once
 // The automatic save: after an evaluation, the network is saved into Autosave.ini whenever
-// the mean Y error improved on the best one saved so far.
+// the mean Y error improved on the best one saved so far. Where the file goes is
+// AutosavePath's (workbench/files/autosave_folder.h).
 #include <cmath>
-#include <string>
 
 // The file name of the automatic save.
 constexpr const char* AutosaveName = "Autosave.ini";
@@ -21,7 +21,3 @@ inline bool ShouldAutoSave(bool autoSaveOn, double meanError, double bestError) 
 // unseen part's, whose best is the network that generalises best.
 enum class AutoSaveBy { Whole, Unseen };
 
-// The file the automatic save writes: in the program's folder, or in the user's data folder
-// when the program's folder cannot be written (workbench/files/autosave_folder.h).
-// `folderError` as in AutosaveFolder.
-std::string AutosavePath(const std::string& programDir, int* folderError = nullptr);

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "text/text.h"
 #include "workbench/table/large_buffer.h"
 #include "workbench/table/normalization.h"
-#include "workbench/table/patterns.h"
 
 EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
                                int learnedPercent, NumberColumns& scratch,

@@ -4,7 +4,6 @@
 // by one row and takes the network's previous output, as its cell text reads back. Writes the
 // output columns and gives the mean errors and the chart's series (all but those on
 // demand).
-#include <cstdint>
 #include <limits>
 
 #include "engine/network.h"

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "text/text.h"
 #include "workbench/table/large_buffer.h"
 #include "workbench/table/normalization.h"
 

@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "text/path.h"
+#include "workbench/evaluation/auto_save.h"
+
 namespace {
 
 constexpr const char* DataFolderName = "zarnlab";
@@ -78,4 +81,8 @@ std::string AutosaveFolder(const std::string& programDir, int* folderError) {
     const int err = folder != programDir ? MakeDataFolder(folder) : 0;
     if (folderError) *folderError = err;
     return folder;
+}
+
+std::string AutosavePath(const std::string& programDir, int* folderError) {
+    return JoinPath(AutosaveFolder(programDir, folderError), AutosaveName);
 }

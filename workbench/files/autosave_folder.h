@@ -26,6 +26,9 @@ std::string ChooseAutosaveFolder(const std::string& programDir, const AutosaveFo
 // can say why (a read-only home gives EACCES or EROFS, not the ENOENT of the save after it).
 std::string AutosaveFolder(const std::string& programDir, int* folderError = nullptr);
 
+// The file the automatic save writes (AutosaveName) in AutosaveFolder; `folderError` as there.
+std::string AutosavePath(const std::string& programDir, int* folderError = nullptr);
+
 // The user's home folder: $HOME, else the password database's; "" when unknown.
 std::string UserHomeFolder();
 

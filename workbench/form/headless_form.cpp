@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "text/running_program.h"
-#include "workbench/workbench.h"
 
 void HeadlessTrackBar::SetPosition(int value) {
     value = std::clamp(value, Min, Max);
@@ -45,10 +44,4 @@ void HeadlessForm::ShowException(const std::string& text) {
 
 std::string HeadlessForm::ExeName() const {
     return exeName.empty() ? RunningProgramPath() : exeName;
-}
-
-void ConnectHeadless(HeadlessForm& form, TFormBase& workbench) {
-    form.trackBarProc.onChange = [&form, &workbench] {
-        workbench.TrackBarProcChange(&form.trackBarProc);
-    };
 }

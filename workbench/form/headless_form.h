@@ -1,7 +1,8 @@
 #pragma once
 // The form without a window: plain values named after the controls, which start as the
 // window's do (workbench/form/start_values.h). The command-line front end and the tests drive the
-// workbench through it.
+// workbench through it, each wiring the slider's change itself (cli/workbench_mode.cpp,
+// tests/support/connect_headless.h).
 #include <array>
 #include <deque>
 #include <functional>
@@ -11,8 +12,6 @@
 
 #include "workbench/form/form_controls.h"
 #include "workbench/form/start_values.h"
-
-class TFormBase;
 
 class HeadlessEdit : public EditControl {
 public:
@@ -133,5 +132,3 @@ public:
     std::string exeName; // empty: the running executable
 };
 
-// Wires the form's slider to the workbench's TrackBarProcChange, as the window's event does.
-void ConnectHeadless(HeadlessForm& form, TFormBase& workbench);

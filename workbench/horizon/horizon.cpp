@@ -8,7 +8,7 @@
 #include <span>
 #include <thread>
 
-#include "calc/calc.h"
+#include "calc/number_text.h"
 #include "engine/forward_batch.h"
 #include "text/text.h"
 #include "workbench/evaluation/evaluation_errors.h"
