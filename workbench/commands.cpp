@@ -15,6 +15,7 @@
 #include "workbench/history/history_spool.h"
 #include "workbench/messages.h"
 #include "workbench/shape_reading.h"
+#include "workbench/table/data_file.h"
 
 std::string TrainingCountText(const WorkbenchResults& results) {
     return results.trainingCountKnown ? NumberToText(results.trainingCount) : "?";

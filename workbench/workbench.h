@@ -31,7 +31,6 @@
 #include "workbench/history/learning_history.h"
 #include "workbench/horizon/horizon.h"
 #include "workbench/horizon/horizon_input.h"
-#include "workbench/table/data_file.h"
 #include "workbench/table/data_table.h"
 #include "workbench/table/normalization.h"
 #include "workbench/table/sampling.h"
