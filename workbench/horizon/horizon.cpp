@@ -129,9 +129,12 @@ void Commit(const HorizonLoops& loops, int64_t b, const BatchErrors& errors, Hor
         loops.progress->done.store(result.starts, std::memory_order_relaxed);
 }
 
-// Multiply-adds of the whole job below which one thread does it all (about a tenth of a
-// second on one core): a thread's start costs more than it saves on a short job.
-constexpr double WorkPerThread = 2e8;
+// The work of a job, in multiply-adds: each step of each start costs its network's weights and
+// biases, and about StepCost more for the output read back as its text (some 30 ns, whatever
+// the network). Below WorkPerThread (some 25 ms on one core) a thread's start and hand-overs
+// cost more than it saves, so a short job runs on the calling thread alone.
+constexpr double StepCost = 100;
+constexpr double WorkPerThread = 5e7;
 // Batches each thread takes between two hand-overs of the results.
 constexpr int64_t BatchesPerRound = 4;
 
@@ -140,8 +143,8 @@ int ThreadsFor(const HorizonLoops& loops, int threads) {
     double weights = 0;
     for (int32_t l = 1; l < loops.network.layerCount; ++l)
         weights += double(loops.network.layers[l].neuronCount) *
-                   double(loops.network.layers[l].neuronCount + loops.network.layers[l - 1].neuronCount);
-    const double work = double(loops.starts) * double(loops.steps) * weights;
+                   double(loops.network.layers[l - 1].neuronCount + 1);
+    const double work = double(loops.starts) * double(loops.steps) * (weights + StepCost);
     const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp<int64_t>(int64_t(work / WorkPerThread), 1,
                                                 std::min<int64_t>(cores, loops.Batches())));
