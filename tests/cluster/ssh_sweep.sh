@@ -29,6 +29,15 @@ stop_all() {
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -f "$work/sshd.log" ]; then
     echo "== the end of the sshd's log"
     tail -n 20 "$work/sshd.log"
+    # What parallel says of each job, and what the failed ones wrote.
+    if [ -f "$work/ssh.log" ]; then
+      echo "== parallel's job log"
+      cat "$work/ssh.log"
+      find "$work/out" -name stderr -size +0 2>/dev/null | head -n 5 | while read -r file; do
+        echo "== $file"
+        tail -n 20 "$file"
+      done
+    fi
   fi
   rm -rf "$work"
   exit "$status"
