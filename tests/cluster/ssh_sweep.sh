@@ -30,10 +30,10 @@ stop_all() {
     echo "== the end of the sshd's log"
     tail -n 20 "$work/sshd.log"
     # What parallel says of each job, and what the failed ones wrote.
-    if [ -f "$work/ssh.log" ]; then
+    if [ -f "$work/sweep/ssh.log" ]; then
       echo "== parallel's job log"
-      cat "$work/ssh.log"
-      find "$work/out" -name stderr -size +0 2>/dev/null | head -n 5 | while read -r file; do
+      cat "$work/sweep/ssh.log"
+      find "$work/sweep/out" -name stderr -size +0 2>/dev/null | head -n 5 | while read -r file; do
         echo "== $file"
         tail -n 20 "$file"
       done
