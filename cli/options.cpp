@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cli/arguments.h"
+#include "workbench/ensemble/ensemble.h"
 #include "engine/network_storage.h"
 #include "text/cp1250.h"
 #include "text/message.h"
@@ -172,6 +173,16 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
         {"--predictions", output(o.predictions)},
         {"--forecast", whole(o.forecast, 1000000)},
         {"--seed", [&](const std::string& v) { o.seed = WholeNumber(v, UINT64_MAX); }},
+        {"--ensemble",
+         [&](const std::string& v) {
+             o.ensemble = WholeInt(v, MaxEnsembleMembers);
+             if (*o.ensemble == 0) throw BadValue("needs at least 1 member");
+         }},
+        {"--jobs",
+         [&](const std::string& v) {
+             o.jobs = unsigned(WholeInt(v, 4096));
+             if (o.jobs == 0) throw BadValue("needs at least 1");
+         }},
         {"--progress", flag(o.progress)},
         {"--json", flag(o.json)},
         {"--run-id", [&](const std::string& v) { o.runId = v; }},
@@ -326,6 +337,15 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
                     part "forecast" in --predictions, "forecast" in --json, drawn by
                     --chart
   --seed N          make every random choice reproducible
+  --ensemble K      train K networks of the same shape and options side by side (1 to
+                    1000; default 1, one network): member M starts from the seed
+                    N + (M - 1) * 4294967296 (member 1 is the run with --seed N), and the table, the chart and
+                    the errors are the members' mean prediction's; --json adds the
+                    members' seeds and the spread of their own errors (error_sd,
+                    error_min, error_max, ...). --save NAME.ini writes NAME-1.ini ...
+                    NAME-K.ini and NAME.ini, the index naming them, which --load reads
+                    back as the ensemble
+  --jobs N          the threads an ensemble's members train on (default: one per core)
   --progress        show the training's progress on standard error, "run 3/5, 42 %":
                     redrawn in place on a terminal, otherwise a line every few seconds
   --json            after the summary, print the run's record as one line of JSON:
@@ -357,7 +377,7 @@ and lines that begin with "#" are skipped; an option on the command line replace
 file's values of that option):
   --net SHAPES      shapes separated by ",": 4-7-1,8-16-1
   --percent LIST, --cycles LIST, --runs LIST, --validation LIST, --forecast LIST,
-  --seed LIST
+  --ensemble LIST, --seed LIST
                     whole numbers and ranges separated by ",": 40..80:10 is 40, 50, ...,
                     80; 1..20 counts by 1
   --function TEXT, --from X, --to X, --step X, --select-by WHAT, --load FILE

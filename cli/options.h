@@ -50,6 +50,10 @@ struct WorkbenchOptions {
     std::optional<std::string> predictions; // --predictions FILE (absolute, or "-")
     int forecast = 0;                      // --forecast N: steps past the last row
     std::optional<uint64_t> seed;
+    // --ensemble K: K members trained side by side (unset: 1, or as many as a loaded
+    // ensemble's index names); --jobs: the threads they train on (0: one per core).
+    std::optional<int> ensemble;
+    unsigned jobs = 0;
     bool progress = false;
     // --json: the run's record as one JSON line after the summary; --run-id names it.
     bool json = false;

@@ -73,3 +73,12 @@ void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     record.cpuSeconds = Seconds(cpuStart, ThreadCpuNow());
 }
+
+void RunCapture::EndEnsemble(const std::vector<uint64_t>& memberSeeds,
+                             const PredictionErrorsSpread& spread,
+                             const std::optional<std::string>& load) {
+    record.config.ensemble = int(memberSeeds.size());
+    record.config.memberSeeds = memberSeeds;
+    record.spread = spread;
+    if (load) record.config.load = *load;
+}

@@ -20,6 +20,10 @@ public:
     // The session's end: `status` is the exit status it gives.
     void End(const WorkbenchOptions& options, const ProgramState& state, const CliForm& form,
              int status);
+    // After End, for an ensemble: its members' seeds, the spread of their own errors, and the
+    // index loaded (the record's load then names it rather than member 1's file).
+    void EndEnsemble(const std::vector<uint64_t>& memberSeeds, const PredictionErrorsSpread& spread,
+                     const std::optional<std::string>& load);
     const RunRecord& Record() const { return record; }
 
 private:

@@ -52,6 +52,10 @@ json ConfigJson(const RunConfig& c) {
         config["normalise_on"] = NormaliseOnText(c.normalisation);
         config["normalise_range"] = NormaliseRangeText(c.normalisation);
     }
+    if (c.ensemble > 1) {
+        config["ensemble"] = c.ensemble;
+        config["member_seeds"] = c.memberSeeds;
+    }
     if (!c.dataFile.empty()) {
         config["data_file"] = c.dataFile;
         config["data_sha256"] = c.dataSha256.empty() ? json(nullptr) : json(c.dataSha256);
@@ -94,7 +98,7 @@ void PutForecastErrors(json& results, const EvaluationErrors& errors) {
         }
 }
 
-json ResultsJson(const WorkbenchResults& r) {
+json ResultsJson(const WorkbenchResults& r, const RunConfig& c, const PredictionErrorsSpread& s) {
     const PredictionErrors& e = r.errors.closedLoop;
     json results = {
         {"synapses", r.synapses},
@@ -117,6 +121,25 @@ json ResultsJson(const WorkbenchResults& r) {
     putPart("error_learned", "error_learned_norm", e.learned);
     putPart("error_unseen", "error_unseen_norm", e.unseen);
     if (r.hasBestRun) results["best_run"] = r.bestRun;
+    // An ensemble's members' spread beside each mean; null where a member has no such mean.
+    if (c.ensemble > 1) {
+        auto putSpread = [&](const char* key, const MeanErrorsSpread& part, bool norm) {
+            const Spread& spread = norm ? part.errorNorm : part.error;
+            const std::string name = key;
+            for (const auto& [suffix, value] : {std::pair{"_sd", spread.sd},
+                                                std::pair{"_min", spread.min},
+                                                std::pair{"_max", spread.max}}) {
+                if (part.has) PutNumber(results, name + suffix, value);
+                else results[name + suffix] = nullptr;
+            }
+        };
+        putSpread("error", s.whole, false);
+        putSpread("error_norm", s.whole, true);
+        putSpread("error_learned", s.learned, false);
+        putSpread("error_learned_norm", s.learned, true);
+        putSpread("error_unseen", s.unseen, false);
+        putSpread("error_unseen_norm", s.unseen, true);
+    }
     return results;
 }
 
@@ -181,7 +204,7 @@ std::string RecordLine(const RunRecord& r) {
         {"version", r.version},
         {"instruction_set", r.instructionSet},
         {"config", ConfigJson(r.config)},
-        {"results", ResultsJson(r.results)},
+        {"results", ResultsJson(r.results, r.config, r.spread)},
         {"exit", exit},
     };
     if (r.config.forecasting) {

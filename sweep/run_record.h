@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "workbench/ensemble/ensemble.h"
 #include "workbench/workbench.h"
 
 // The configuration the run used, as its controls held it after start-up and --load. Texts are
@@ -30,6 +31,10 @@ struct RunConfig {
     int validation = 0;
     SelectBy selectBy = SelectBy::OneStep;
     int forecast = 0;
+    // An ensemble's members (1: a single network) and their seeds, member 1's first; in the
+    // line only for more than one member.
+    int ensemble = 1;
+    std::vector<uint64_t> memberSeeds;
 };
 
 // How the run ended, as its exit status tells.
@@ -44,6 +49,9 @@ struct RunRecord {
     // With config.forecasting: the forecast past the last row, and the autoregression's fit.
     ForecastSteps forecast;
     int autoregressionRank = 0;
+    // An ensemble's: the members' spread of their own errors beside each mean error of the
+    // mean prediction ("error_sd", "error_min", "error_max", ... in the results).
+    PredictionErrorsSpread spread;
     double wallSeconds = 0, cpuSeconds = 0;
     RunExit exit = RunExit::Finished;
     int status = 0;                    // the exit status the run alone gives

@@ -33,6 +33,7 @@ const OptionRule Rules[] = {
     {"--validation", Kind::Whole, 100},
     {"--select-by", Kind::Single},
     {"--forecast", Kind::Whole, 1000000},
+    {"--ensemble", Kind::Whole, 1000},
     {"--seed", Kind::Whole, UINT64_MAX},
 };
 

@@ -72,6 +72,7 @@ std::vector<SweepGroup> SweepReport::Groups() const {
                                                 (s->is_number_unsigned() || *s >= 0))
             seed = s->get<uint64_t>();
         config.erase("seed");
+        config.erase("member_seeds"); // an ensemble's, drawn from its seed
         const std::string key = config.dump();
         auto [it, fresh] = byConfig.try_emplace(key);
         if (fresh) {

@@ -76,9 +76,10 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 // A name for the temporary file beside the target. The program's seedable generator is not
-// used: a save must not shift the sequence that a fixed seed reproduces.
+// used: a save must not shift the sequence that a fixed seed reproduces. The counter is shared
+// by every thread that writes files (an ensemble's members, a sweep's runs).
 std::string TemporaryName(const std::string& dir, const std::string& base, int attempt) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     std::string name = dir + "/." + base.substr(0, 64) + "." + std::to_string(getpid()) + "-" +
                        std::to_string(++counter) + "-" +

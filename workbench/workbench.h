@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/network.h"
+#include "workbench/ensemble/ensemble.h"
 #include "workbench/evaluation/auto_save.h"
 #include "workbench/evaluation/evaluation_errors.h"
 #include "workbench/evaluation/patience.h"
@@ -233,6 +234,15 @@ public:
     // What the network file's record says of the network now: the seed, the learning
     // history's cycles and runs, and the means of `errors` (normally State().results.errors).
     TrainingRecord Record(const EvaluationErrors& errors) const;
+
+    // What an ensemble takes from this workbench as its member: the closed loop's outputs over
+    // the table (evaluated again: the table's texts stay as they are) and the errors now.
+    EnsembleMember EnsembleMemberNow();
+    // Makes this workbench the first member of an ensemble whose other members are `others`
+    // (each trained and evaluated on the same table, workbench/ensemble/ensemble.h): the table's
+    // output columns, the errors, their labels and the chart become the members' mean
+    // prediction's (the one-step series is left empty); gives the members' spreads too.
+    EnsembleEvaluation EvaluateEnsembleOf(const std::vector<EnsembleMember>& others);
 
 private:
     void KeyPress(Sender sender, char& key);

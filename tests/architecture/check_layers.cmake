@@ -7,11 +7,13 @@
 # - inside workbench/, a room includes a room above it. The rooms, bottom up: table/ and form/
 #   (and the message catalogue, messages.h); training/ (the run and its threads, on the table's
 #   patterns) and evaluation/ (on the table and the form's series); files/ and history/ (on
-#   the evaluation's errors); horizon/ (on all of them); the root (TFormBase's commands, the
+#   the evaluation's errors); horizon/ (on all of them) and ensemble/ (the seed ensembles, on
+#   the evaluation); the root (TFormBase's commands, the
 #   gate, the training host) on every room, and picture/ (the network's picture, read from
 #   TFormBase's state) on the root too. A new sub-folder fails until it is placed here;
 # - code outside the files that cross threads, named for it in a room (*_runner: the background
-#   runner; *_worker: the training worker; *_job: the horizon's job; *_hand_over: a guarded
+#   runner, and the ensemble's side-by-side runner; *_worker: the training worker; *_job: the
+#   horizon's job; *_hand_over: a guarded
 #   value between two threads) includes a thread header or one of theirs, anywhere in
 #   workbench/: the commands and the rooms below them start no
 #   background work, so zarnlab-cli and the tests train on the calling thread. One exception,
@@ -31,7 +33,7 @@ set(allowed_cli text engine calc workbench sweep chart cli)
 set(layers text engine calc workbench sweep chart ui cli)
 
 # The rooms of workbench/ and what each may include of workbench/ ("messages" is messages.h).
-set(rooms table form training evaluation files history horizon picture)
+set(rooms table form training evaluation files history horizon ensemble picture)
 set(room_table table messages)
 set(room_form form messages)
 set(room_training training table)
@@ -39,6 +41,7 @@ set(room_evaluation evaluation table form messages)
 set(room_files files evaluation table form messages)
 set(room_history history evaluation files table form messages)
 set(room_horizon horizon evaluation files training table form messages)
+set(room_ensemble ensemble evaluation files training table form messages)
 set(room_picture picture root horizon evaluation files history training table form messages)
 
 set(thread_headers thread mutex condition_variable future stop_token semaphore latch barrier

@@ -2,16 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "text/text.h"
 #include "workbench/table/large_buffer.h"
 #include "workbench/table/normalization.h"
 
-EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
-                               int learnedPercent, NumberColumns& scratch,
-                               int validationPercent) {
-    const int width = inputWidth;
-    ZARN_DATA inputs(width), outputs(1);
+namespace {
+
+// Writes the output columns of rows width + 2 onwards from the normalised outputs that
+// `next(t, fed)` gives for row t, row after row; `fed` is the number that the previous row's
+// "Y norm out" reads back as (0 before the first). Each row's arithmetic is the same whatever
+// gives the outputs: the closed loop's network, or an ensemble's members.
+template <class NextOutput>
+EvaluationResult EvaluateOutputs(int width, DataTable& table, int learnedPercent,
+                                 int validationPercent, NumberColumns& scratch, NextOutput next) {
     const int rows = table.RowCount();
     const int colX = table.ColumnIndex(DataTable::TitleX);
     const int colY = table.ColumnIndex(DataTable::TitleY);
@@ -26,13 +31,6 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
     table.ParseColumn(colY, 1, ys);
     const LinearMap y = FitMap(ys, rows, table.Normalisation(), learnedPercent);
 
-    // The window holds the numbers that rows i .. i + width - 1 feed in, as read back from their
-    // texts: the true "Y norm" for the first window, the network's own "Y norm out" after it.
-    // Row t = i + width is written before it enters the window, so each text is parsed once.
-    double* window = inputs.values;
-    for (int j = 0; j < width; ++j)
-        window[j] = ParseNumber(table.Cell(colYNorm, 1 + j));
-
     EvaluationResult result;
     const int64_t n = int64_t(rows) - width;
     std::vector<ChartPoint>& outPoints = result.series[SeriesOut];
@@ -46,13 +44,8 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
     double fed = 0;
     for (int64_t i = 1; i < n; ++i) {
         const int t = static_cast<int>(i + width);
-        if (i > 1) {
-            std::copy(window + 1, window + width, window);
-            window[width - 1] = fed;
-        }
         const double target = ParseNumber(table.Cell(colYNorm, t));
-        network.Forward(inputs, outputs);
-        const double output = outputs.Get(0);
+        const double output = next(t, fed);
 
         // Each cell's text is written, and what goes on is the number it reads back as.
         const FormattedNumber normOut = FormatNumberWithValue(output);
@@ -87,4 +80,39 @@ EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable&
     if (lastLearned >= 1 && lastLearned < rows) result.learnedEndX = xs[lastLearned];
     for (auto& points : result.series) SortByX(points);
     return result;
+}
+
+} // namespace
+
+EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
+                               int learnedPercent, NumberColumns& scratch, int validationPercent,
+                               std::vector<double>* outputs) {
+    const int width = inputWidth;
+    ZARN_DATA inputs(width), output(1);
+    if (outputs) outputs->assign(size_t(std::max(0, table.RowCount())), 0.0);
+    const int colYNorm = table.ColumnIndex(DataTable::TitleYNorm);
+    // The window holds the numbers that rows i .. i + width - 1 feed in, as read back from their
+    // texts: the true "Y norm" for the first window, the network's own "Y norm out" after it.
+    // Row t = i + width is written before it enters the window, so each text is parsed once.
+    double* window = inputs.values;
+    for (int j = 0; j < width; ++j)
+        window[j] = ParseNumber(table.Cell(colYNorm, 1 + j));
+
+    return EvaluateOutputs(width, table, learnedPercent, validationPercent, scratch,
+                           [&](int t, double fed) {
+                               if (t > 1 + width) {
+                                   std::copy(window + 1, window + width, window);
+                                   window[width - 1] = fed;
+                               }
+                               network.Forward(inputs, output);
+                               if (outputs) (*outputs)[size_t(t)] = output.Get(0);
+                               return output.Get(0);
+                           });
+}
+
+EvaluationResult EvaluateGivenOutputs(int inputWidth, DataTable& table, int learnedPercent,
+                                      int validationPercent, NumberColumns& scratch,
+                                      const std::function<double(int row)>& output) {
+    return EvaluateOutputs(inputWidth, table, learnedPercent, validationPercent, scratch,
+                           [&](int t, double) { return output(t); });
 }

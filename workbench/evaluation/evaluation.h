@@ -4,7 +4,9 @@
 // by one row and takes the network's previous output, as its cell text reads back. Writes the
 // output columns and gives the mean errors and the chart's series (all but those on
 // demand).
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "engine/network.h"
 #include "workbench/form/chart_series.h"
@@ -28,6 +30,15 @@ struct EvaluationResult {
 // "Y out" and "Chyba" for rows width + 2 onwards; `learnedPercent` splits the first two
 // series, and with `validationPercent` the errors' parts (CutParts). `scratch` holds "X" and
 // "Y" as numbers meanwhile.
+// `outputs`, when given, gets each row's output as the network gave it, at the row's index
+// (0 for rows without one): an ensemble averages its members' outputs from there.
 EvaluationResult EvaluateTable(ZARN_NETWORK& network, int inputWidth, DataTable& table,
                                int learnedPercent, NumberColumns& scratch,
-                               int validationPercent = 0);
+                               int validationPercent = 0, std::vector<double>* outputs = nullptr);
+
+// The same writing of the output columns, series and means, from outputs given row by row
+// rather than from a network: `output(t)` is row t's normalised output (an ensemble's mean of
+// its members' outputs). The rows' arithmetic is EvaluateTable's.
+EvaluationResult EvaluateGivenOutputs(int inputWidth, DataTable& table, int learnedPercent,
+                                      int validationPercent, NumberColumns& scratch,
+                                      const std::function<double(int row)>& output);

@@ -1,0 +1,36 @@
+#include "workbench/workbench.h"
+
+EnsembleMember TFormBase::EnsembleMemberNow() {
+    EnsembleMember member;
+    EvaluateTable(state.network, InputWidth(), table, LearnedPercent(), spare, validationPercent,
+                  &member.outputs);
+    member.errors = state.results.errors;
+    return member;
+}
+
+EnsembleEvaluation TFormBase::EvaluateEnsembleOf(const std::vector<EnsembleMember>& others) {
+    const EnsembleMember self = EnsembleMemberNow();
+    std::vector<const EnsembleMember*> members{&self};
+    for (const EnsembleMember& member : others) members.push_back(&member);
+    EnsembleEvaluation result =
+        EvaluateEnsemble(members, InputWidth(), table, LearnedPercent(), validationPercent, spare);
+    // The baselines and the closed-loop column of the predictions follow the mean's table; the
+    // one-step predictions and the forecast are still this member's network's.
+    state.predictions = PredictRows(state.network, InputWidth(), table, Parts(), forecastSteps,
+                                    ForecastXStep());
+    EvaluationErrors errors;
+    errors.closedLoop = result.mean.errors;
+    if (errors.Has()) {
+        errors.oneStep = state.predictions.oneStepErrors;
+        errors.persistence = state.predictions.persistenceErrors;
+        errors.autoregression = state.predictions.autoregressionErrors;
+        errors.selection = RuleError(errors);
+    }
+    form.GridChanged();
+    state.results.errors = errors;
+    ShowErrors();
+    for (const ChartSeriesInfo& series : ChartSeriesList)
+        form.Series(series.index).SetPoints(std::move(result.mean.series[series.index]));
+    form.SetLearnMark(result.mean.learnedEndX);
+    return result;
+}
