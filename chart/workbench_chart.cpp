@@ -187,6 +187,12 @@ void WorkbenchChart::SetPoints(int index, std::vector<ChartPoint> points) {
     extents_.at(index) = extent;
     drawable_.at(index) = drawable;
     data_.at(index) = std::move(points);
+    // The forecast is in the chart and its legend while there is one.
+    if (index == SeriesForecast && shown_[index] != (drawable > 0)) {
+        shown_[index] = drawable > 0;
+        hidden_[index] = false;
+        series_[index]->setVisible(shown_[index]);
+    }
     Redraw(index);
     if (!fitPending_) {
         fitPending_ = true;

@@ -72,6 +72,7 @@ ChartArea::Commands BaseWindow::ChartCommands() {
     ChartArea::Commands commands;
     commands.showOneStep = [this](bool shown) { wiring->ShowOneStep(shown); };
     commands.saveImage = [this] { wiring->SaveChartImage(); };
+    commands.savePredictions = [this] { wiring->SavePredictions(); };
     commands.saveNetworkImage = [this] { wiring->SaveNetworkImage(); };
     commands.showHelp = [this] { wiring->ShowHelp(); };
     commands.trainingOn = [this] { return training->Running(); };

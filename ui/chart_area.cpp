@@ -104,10 +104,15 @@ void ChartArea::ShowMenu(const QPoint& at) {
     // The series runs the network, which a training run owns until it ends.
     oneStep->setEnabled(!commands.trainingOn());
     menu.addSeparator();
+    // The last evaluation's predictions, which it keeps: no network is read.
+    const QAction* predictions = menu.addAction(
+        QCoreApplication::translate("BaseWindow", "Uložit předpovědi (CSV)..."));
+    menu.addSeparator();
     QAction* help = menu.addAction(QCoreApplication::translate("BaseWindow", "Nápověda"));
     help->setShortcut(QKeySequence::HelpContents);
     const QAction* chosen = menu.exec(chartView->mapToGlobal(at));
     if (chosen == save) commands.saveImage();
+    if (chosen == predictions) commands.savePredictions();
     if (chosen == whole) commands.viewGate([this] { chart.ResetView(); });
     if (chosen == oneStep) commands.showOneStep(oneStep->isChecked());
     if (chosen == help) commands.showHelp();

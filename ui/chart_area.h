@@ -30,6 +30,7 @@ public:
     struct Commands {
         std::function<void(bool shown)> showOneStep; // "Y out (1 krok)" switched
         std::function<void()> saveImage;             // "Uložit graf..."
+        std::function<void()> savePredictions;       // "Uložit předpovědi (CSV)..."
         std::function<void()> saveNetworkImage;      // "Uložit obrázek sítě..."
         std::function<void()> showHelp;              // "Nápověda"
         std::function<bool()> trainingOn;            // the network is the run's

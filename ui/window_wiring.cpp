@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 
 #include "chart/workbench_chart_view.h"
 #include "text/cp1250.h"
+#include "text/file_write.h"
+#include "ui/file_to_save.h"
 #include "ui/chart_area.h"
 #include "ui/help_window.h"
 #include "ui/network_view.h"
@@ -133,6 +136,19 @@ void WindowWiring::ShowOneStep(bool shown) {
 
 void WindowWiring::SaveChartImage() {
     Run([this] { chartArea.SaveImage(); }, CommandGate::Needs::Nothing);
+}
+
+void WindowWiring::SavePredictions() {
+    Run([this] {
+        const QString path = AskFileToSave(
+            window, "PredictionsSaveDialog",
+            QCoreApplication::translate("BaseWindow", "Uložit předpovědi"),
+            {{QCoreApplication::translate("BaseWindow", "Tabulka CSV (*.csv)"), QStringLiteral("csv")}});
+        if (path.isEmpty()) return;
+        const int error = ReplaceFileContent(QFile::encodeName(path).toStdString(),
+                                             PredictionsCsv(workbench.State().predictions));
+        if (error != 0) ShowSaveFailure(window, path, error);
+    }, CommandGate::Needs::Nothing);
 }
 
 void WindowWiring::SaveNetworkImage() {

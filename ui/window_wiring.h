@@ -34,6 +34,10 @@ public:
     // taken away), "Uložit graf..." and "Nápověda" (or F1: opens or raises the help window).
     void ShowOneStep(bool shown);
     void SaveChartImage();
+    // "Uložit předpovědi (CSV)...": the last evaluation's per-row predictions and forecast
+    // (PredictionsCsv) into a file the user chooses. It reads what the evaluation kept, not
+    // the network, so it may run while a run is on.
+    void SavePredictions();
     // The network picture\'s "Uložit obrázek sítě...".
     void SaveNetworkImage();
     // The normalisation's choice shows the workbench's rule (the first matching entry).

@@ -341,6 +341,11 @@ bool TFormBase::Evaluate() {
     ShowErrors();
     for (const ChartSeriesInfo& series : ChartSeriesList)
         if (!series.onDemand) form.Series(series.index).SetPoints(std::move(result.series[series.index]));
+    // The forecast's series only while there is one or was one: a chart without it is as it
+    // always was.
+    if (forecastSteps > 0 || forecastDrawn)
+        form.Series(SeriesForecast).SetPoints(ForecastPoints(state.predictions.forecast));
+    forecastDrawn = forecastSteps > 0;
     form.SetLearnMark(result.learnedEndX);
     ShowOneStep();
     return saved;

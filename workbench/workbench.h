@@ -290,6 +290,7 @@ private:
     int validationPercent = 0;
     SelectBy selectBy = SelectBy::OneStep;
     int forecastSteps = 0;
+    bool forecastDrawn = false; // the chart's forecast series holds points
     HorizonPart horizonPart = HorizonPart::Unseen;
     PatienceRule patience;
     NetworkSnapshot bestNetwork; // the network of patience's best run

@@ -318,12 +318,12 @@ TEST_F(DesktopTest, TheChartsTitlesAreInTheWindowsLanguage) {
         const char* onDemand;
     } cases[] = {
         {UiLanguage::English,
-         {"Y trained", "Y not trained", "Y out", "Error", "Y out (1 step)"},
+         {"Y trained", "Y not trained", "Y out", "Error", "Y out (1 step)", "Forecast"},
          {"X", "Y and Y out", "Error"},
          {"Cycle", "Error"},
          "Y out (1 step)"},
         {UiLanguage::Czech,
-         {"Y učená", "Y neučená", "Y out", "Chyba", "Y out (1 krok)"},
+         {"Y učená", "Y neučená", "Y out", "Chyba", "Y out (1 krok)", "Předpověď"},
          {"X", "Y a Y out", "Chyba"},
          {"Cyklus", "Chyba"},
          "Y out (1 krok)"},

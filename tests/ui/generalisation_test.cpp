@@ -3,7 +3,11 @@
 // training at its best run, and the horizon tab.
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
+#include <QtCharts/QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "chart/learning_chart.h"
+#include "chart/workbench_chart.h"
+#include "chart/workbench_chart_view.h"
 #include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/generalisation_controls.h"
@@ -248,6 +254,54 @@ TEST_F(GeneralisationWindowTest, ALoadedFilesRecordExplainsTheUnknownTrainingCou
     Click("ButtonNaucit");
     ASSERT_TRUE(Probe().WaitForRunEnd(60000));
     EXPECT_TRUE(Find<QLabel>("LabelCelkem")->toolTip().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// With a validation part and a forecast asked for, the next evaluation draws the forecast past
+// the table's end as its own series and keeps its predictions, which the chart's menu saves
+// through the gate.
+TEST_F(GeneralisationWindowTest, TheForecastIsItsOwnSeriesAndThePredictionsSaveFromTheMenu) {
+    Probe().Workbench().SetValidationPercent(50);
+    Probe().Workbench().SetForecastSteps(20);
+    Train("30");
+    const PredictionErrors& e = state.results.errors.closedLoop;
+    ASSERT_TRUE(e.validation.has && e.test.has);
+
+    // The forecast as its own series, the X axis widened to hold it: 12.6 + 20 * 0.1.
+    WorkbenchChart& chart = Find<WorkbenchChartView>("Chart")->Builder();
+    ASSERT_EQ(state.predictions.forecast.x.size(), 20u);
+    EXPECT_TRUE(chart.Series(SeriesForecast)->isVisible());
+    EXPECT_EQ(chart.Series(SeriesForecast)->count(), 20);
+    EXPECT_GE(chart.AxisX()->max(), 14.6 - 1e-9);
+    // Off again: the series leaves the chart at the next evaluation.
+    Probe().Workbench().SetForecastSteps(0);
+    Click("ButtonVypocet");
+    EXPECT_FALSE(chart.Series(SeriesForecast)->isVisible());
+
+    // "Uložit předpovědi (CSV)..." writes the evaluation's predictions.
+    const QString target = dir.filePath(QStringLiteral("predictions"));
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        ChooseInDialog(dialog, target);
+    });
+    QTimer::singleShot(50, [] {
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        for (int i = 0; i < 4; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit Find<QChartView>("Chart")->customContextMenuRequested(QPoint(100, 100));
+    QFile csv(target + ".csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QByteArray content = csv.readAll();
+    EXPECT_TRUE(content.startsWith(PredictionsCsvHeader));
+    EXPECT_EQ(content.count('\n'), 1 + 127);
+    EXPECT_TRUE(content.contains(",validation,"));
+    EXPECT_TRUE(content.contains(",test,"));
 }
 
 } // namespace

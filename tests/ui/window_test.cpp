@@ -774,14 +774,16 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         {"Y out", QColor(0, 128, 255), 2, builder.AxisLeft()},
         {"Chyba", QColor(255, 0, 0), 1, builder.AxisRight()},
         {"Y out (1 krok)", QColor(160, 0, 200), 2, builder.AxisLeft()},
+        {"Předpověď", QColor(255, 140, 0), 3, builder.AxisLeft()},
     };
-    // Every series of the list (the one-step-ahead series hidden until asked for), then the
-    // learn mark.
+    // Every series of the list (the one-step-ahead series hidden until asked for, the
+    // forecast while there is none), then the learn mark.
     ASSERT_EQ(std::size(looks), size_t(ChartSeriesCount));
-    ASSERT_EQ(chart->series().size(), 6);
-    EXPECT_EQ(chart->series()[5], builder.LearnMarkLine());
+    ASSERT_EQ(chart->series().size(), 7);
+    EXPECT_EQ(chart->series()[6], builder.LearnMarkLine());
     EXPECT_FALSE(chart->series()[4]->isVisible());
-    for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(chart->series()[5]->isVisible());
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         auto* series = qobject_cast<QLineSeries*>(chart->series()[i]);
         ASSERT_NE(series, nullptr);

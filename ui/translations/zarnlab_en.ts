@@ -4,6 +4,18 @@
 <context>
     <name>BaseWindow</name>
     <message>
+        <source>Uložit předpovědi (CSV)...</source>
+        <translation>Save predictions (CSV)...</translation>
+    </message>
+    <message>
+        <source>Uložit předpovědi</source>
+        <translation>Save predictions</translation>
+    </message>
+    <message>
+        <source>Tabulka CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
         <source>Soubory INI (*.ini)|*.ini</source>
         <translation>INI files (*.ini)|*.ini</translation>
     </message>
@@ -242,6 +254,10 @@
 </context>
 <context>
     <name>Chart</name>
+    <message>
+        <source>Předpověď</source>
+        <translation>Forecast</translation>
+    </message>
     <message>
         <source>Y učená</source>
         <translation>Y trained</translation>

@@ -120,6 +120,16 @@ RowPredictions PredictRows(ZARN_NETWORK& network, int inputWidth, const DataTabl
     return result;
 }
 
+std::vector<ChartPoint> ForecastPoints(const ForecastSteps& forecast) {
+    std::vector<ChartPoint> points;
+    points.reserve(forecast.x.size());
+    for (size_t k = 0; k < forecast.x.size(); ++k)
+        if (std::isfinite(forecast.x[k]) && std::isfinite(forecast.network[k]))
+            points.push_back({forecast.x[k], forecast.network[k]});
+    SortByX(points);
+    return points;
+}
+
 namespace {
 
 void AppendShortest(std::string& out, double v) {

@@ -13,6 +13,7 @@
 #include "workbench/evaluation/baselines.h"
 #include "workbench/evaluation/evaluation_errors.h"
 #include "workbench/evaluation/parts.h"
+#include "workbench/form/chart_series.h"
 #include "workbench/table/data_table.h"
 #include "workbench/table/normalization.h"
 
@@ -56,6 +57,9 @@ ForecastSteps ForecastPastEnd(ZARN_NETWORK& network, int width, const std::vecto
                               const std::vector<double>& ys, const std::vector<double>& yNorm,
                               const LinearMap& y, const AutoregressionModel& ar,
                               int steps, double xStep);
+
+// The network's forecast as the chart's points (X, forecast), those that are finite.
+std::vector<ChartPoint> ForecastPoints(const ForecastSteps& forecast);
 
 // The predictions as CSV text, ASCII, LF line ends: the header
 // "row,x,y,part,one_step,closed_loop,persistence,ar", then one line per data row and one per

@@ -19,7 +19,12 @@ struct ChartPoint {
 // The series by index. The evaluation gives every series but those on demand: 0 "Y učená",
 // 1 "Y neučená", 2 "Y out", 3 "Chyba". 4 "Y out (1 krok)", the one-step-ahead prediction
 // (workbench/evaluation/one_step.h), is on demand: drawn only on a chart that asks for it.
-enum ChartSeriesIndex { SeriesLearned, SeriesUnlearned, SeriesOut, SeriesError, SeriesOneStep };
+// 5 "Předpověď", the forecast past the table's last row (workbench/evaluation/predictions.h),
+// is on demand too: the evaluation gives it its points when a forecast is asked for, and the
+// chart shows it (and widens its X axis) only while it has points.
+enum ChartSeriesIndex {
+    SeriesLearned, SeriesUnlearned, SeriesOut, SeriesError, SeriesOneStep, SeriesForecast
+};
 
 struct ChartSeriesInfo {
     ChartSeriesIndex index;
@@ -38,6 +43,7 @@ inline constexpr ChartSeriesInfo ChartSeriesList[] = {
     {SeriesOut, QT_TRANSLATE_NOOP("Chart", "Y out"), 0x0080FF, 2, false, false},
     {SeriesError, QT_TRANSLATE_NOOP("Chart", "Chyba"), 0xFF0000, 1, true, false},
     {SeriesOneStep, QT_TRANSLATE_NOOP("Chart", "Y out (1 krok)"), 0xA000C8, 2, false, true},
+    {SeriesForecast, QT_TRANSLATE_NOOP("Chart", "Předpověď"), 0xFF8C00, 3, false, true},
 };
 inline constexpr int ChartSeriesCount = static_cast<int>(std::size(ChartSeriesList));
 
