@@ -5,7 +5,7 @@
 //   ratio ensemble-jobs2-vs-jobs1 wall time of 2 members on 1 thread over that on 2 (4-7-1; at
 //                                 least 1.8 on 2 idle cores)
 // and the peak resident memory of a run of one member and of 8, with what each further member
-// adds (its network and its own table and patterns).
+// adds (its network, its own session's table and patterns, and its thread's stack).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +28,7 @@ double Run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::fflush(stdout); // the child must not write this process's buffered lines again
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -69,28 +70,28 @@ long PeakChildKb() {
 
 int main() {
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
-    struct Shape {
-        const char *net, *cycles;
-    };
-    for (const Shape& s : {Shape{"4-7-1", "40000"}, Shape{"32-128-128-1", "600"}}) {
-        const double one = Best(Task(s.net, s.cycles, 1, 1));
-        const double eight = Best(Task(s.net, s.cycles, 8, 8));
-        std::printf("%s, %s cycles: one member %.3f s, 8 members on 8 threads %.3f s\n", s.net,
-                    s.cycles, one, eight);
-        std::printf("ratio ensemble8-vs-one-%s %.3f\n", s.net, eight / one);
-    }
-    const double jobs1 = Best(Task("4-7-1", "40000", 2, 1));
-    const double jobs2 = Best(Task("4-7-1", "40000", 2, 2));
-    std::printf("4-7-1, 2 members: 1 thread %.3f s, 2 threads %.3f s\n", jobs1, jobs2);
-    std::printf("ratio ensemble-jobs2-vs-jobs1 %.3f\n", jobs1 / jobs2);
-
     // Peak memory: children run one after another, and the peak is the largest so far, so the
-    // smaller run goes first.
+    // smaller run goes first, and both before any other.
     Run(Task("32-128-128-1", "1", 1, 1));
     const long oneKb = PeakChildKb();
     Run(Task("32-128-128-1", "1", 8, 8));
     const long eightKb = PeakChildKb();
     std::printf("peak memory 32-128-128-1: one member %ld KB, 8 members %ld KB, %.0f KB a further "
                 "member\n", oneKb, eightKb, double(eightKb - oneKb) / 7);
+    struct Shape {
+        const char *net, *cycles;
+    };
+    for (const Shape& s : {Shape{"4-7-1", "100000"}, Shape{"32-128-128-1", "2000"}}) {
+        const double one = Best(Task(s.net, s.cycles, 1, 1));
+        const double eight = Best(Task(s.net, s.cycles, 8, 8));
+        std::printf("%s, %s cycles: one member %.3f s, 8 members on 8 threads %.3f s\n", s.net,
+                    s.cycles, one, eight);
+        std::printf("ratio ensemble8-vs-one-%s %.3f\n", s.net, eight / one);
+    }
+    const double jobs1 = Best(Task("4-7-1", "100000", 2, 1));
+    const double jobs2 = Best(Task("4-7-1", "100000", 2, 2));
+    std::printf("4-7-1, 2 members: 1 thread %.3f s, 2 threads %.3f s\n", jobs1, jobs2);
+    std::printf("ratio ensemble-jobs2-vs-jobs1 %.3f\n", jobs1 / jobs2);
+
     return 0;
 }
