@@ -319,6 +319,8 @@ bool TFormBase::Evaluate() {
     // The other forecasters on the same rows and parts, and the forecast past the end.
     state.predictions = PredictRows(state.network, InputWidth(), table, Parts(), forecastSteps,
                                     ForecastXStep());
+    state.predictions.titleX = state.tableSource.titleX;
+    state.predictions.titleY = state.tableSource.titleY;
     EvaluationErrors errors;
     errors.closedLoop = result.errors;
     if (errors.Has()) {

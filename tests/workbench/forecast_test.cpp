@@ -321,6 +321,25 @@ TEST(PredictionsCsv, ShortestTextsEmptyWhereNoneAndForecastRows) {
               "3,0.30000000000000004,-3,validation,-2,inf,2.5,\n"
               "4,0.4,1e-300,test,0,0.125,-3,0.3333333333333333\n"
               "5,0.5,,forecast,,0.75,1e-300,\n");
+    // A data file's header names the X and Y columns, in UTF-8, quoted where CSV needs it.
+    const struct {
+        const char* titleX;
+        const char* titleY;
+        const char* header;
+    } named[] = {
+        {"year", "flow", "row,year,flow,part"},
+        {"rok", "pr\xF9tok", "row,rok,průtok,part"},  // Windows-1250 inside, UTF-8 out
+        {"year, AD", "say \"hi\"", "row,\"year, AD\",\"say \"\"hi\"\"\",part"},
+        {"", "flow", "row,x,flow,part"},
+    };
+    const std::string plain = PredictionsCsv(p);
+    for (const auto& c : named) {
+        p.titleX = c.titleX;
+        p.titleY = c.titleY;
+        const std::string csv = PredictionsCsv(p);
+        EXPECT_EQ(csv.substr(0, csv.find(",one_step")), c.header);
+        EXPECT_EQ(csv.substr(csv.find('\n')), plain.substr(plain.find('\n'))) << "the rows alike";
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
+#include "text/cp1250.h"
 #include "text/text.h"
 
 namespace {
@@ -147,10 +149,26 @@ void AppendInteger(std::string& out, int64_t v) {
     out.append(text, static_cast<size_t>(std::to_chars(text, text + sizeof text, v).ptr - text));
 }
 
+// A column's name: the header's text in UTF-8, quoted where CSV needs it; `plain` without one.
+std::string ColumnName(const std::string& title, const char* plain) {
+    if (title.empty()) return plain;
+    const std::string text = Cp1250ToUtf8(title);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 } // namespace
 
 std::string PredictionsCsv(const RowPredictions& p) {
-    std::string out = PredictionsCsvHeader;
+    std::string out = p.titleX.empty() && p.titleY.empty()
+                          ? std::string(PredictionsCsvHeader)
+                          : "row," + ColumnName(p.titleX, "x") + ',' + ColumnName(p.titleY, "y") +
+                                std::string(PredictionsCsvHeader).substr(std::size("row,x,y") - 1);
     out += '\n';
     const int64_t rows = static_cast<int64_t>(p.y.size());
     const ForecastSteps& f = p.forecast;

@@ -33,6 +33,9 @@ struct RowPredictions {
     // The one-step errors per part; the closed loop's come from the evaluation itself.
     PredictionErrors oneStepErrors, persistenceErrors, autoregressionErrors;
     ForecastSteps forecast;
+    // The data file's header texts for X and Y (Windows-1250), which name the CSV's columns;
+    // "" for "x" and "y".
+    std::string titleX, titleY;
 };
 
 // The predictions and errors of a network of `inputWidth` inputs over an evaluated table, and
@@ -61,8 +64,10 @@ ForecastSteps ForecastPastEnd(ZARN_NETWORK& network, int width, const std::vecto
 // The network's forecast as the chart's points (X, forecast), those that are finite.
 std::vector<ChartPoint> ForecastPoints(const ForecastSteps& forecast);
 
-// The predictions as CSV text, ASCII, LF line ends: the header
-// "row,x,y,part,one_step,closed_loop,persistence,ar", then one line per data row and one per
+// The predictions as CSV text, LF line ends: the header
+// "row,x,y,part,one_step,closed_loop,persistence,ar" (x and y the data file's header texts when
+// it had one, in UTF-8, quoted as CSV quotes a field where they hold a comma, a quote or a line
+// end), then one line per data row and one per
 // forecast step (part "forecast", y and one_step empty, the forecasts in the other columns).
 // Each number is the shortest text that reads back to the same double; empty where none.
 std::string PredictionsCsv(const RowPredictions& predictions);
