@@ -5,6 +5,7 @@ EnsembleMember TFormBase::EnsembleMemberNow() {
     EvaluateTable(state.network, InputWidth(), table, LearnedPercent(), spare, validationPercent,
                   &member.outputs);
     member.errors = state.results.errors;
+    member.predictions = state.predictions;
     return member;
 }
 
@@ -14,10 +15,11 @@ EnsembleEvaluation TFormBase::EvaluateEnsembleOf(const std::vector<EnsembleMembe
     for (const EnsembleMember& member : others) members.push_back(&member);
     EnsembleEvaluation result =
         EvaluateEnsemble(members, InputWidth(), table, LearnedPercent(), validationPercent, spare);
-    // The baselines and the closed-loop column of the predictions follow the mean's table; the
-    // one-step predictions and the forecast are still this member's network's.
+    // The baselines and the closed-loop column follow the mean's table; the one-step
+    // predictions and the forecast become the members' mean.
     state.predictions = PredictRows(state.network, InputWidth(), table, Parts(), forecastSteps,
                                     ForecastXStep());
+    MeanOfMembersPredictions(members, table, state.predictions);
     EvaluationErrors errors;
     errors.closedLoop = result.mean.errors;
     if (errors.Has()) {

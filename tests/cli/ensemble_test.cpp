@@ -119,6 +119,46 @@ TEST(CliEnsemble, TheMeanPredictionIsTheMembersMean) {
         EXPECT_NEAR(r[key].get<double>(), trained[key].get<double>(), 1e-8) << key;
 }
 
+// Field `column` of line `line` (0: the header) of a CSV text.
+std::string CsvField(const std::string& csv, int line, int column) {
+    size_t at = 0;
+    for (int l = 0; l < line; ++l) at = csv.find('\n', at) + 1;
+    std::string text = csv.substr(at, csv.find('\n', at) - at);
+    for (int c = 0; c < column; ++c) text = text.substr(text.find(',') + 1);
+    return text.substr(0, text.find(','));
+}
+
+TEST(CliEnsemble, PredictionsAreTheMembersMeanWithTheirSpread) {
+    zarn_test::TempDir dir("zarn_ensemble");
+    const std::vector<std::string> args = {"--net", "2-4-1", "--cycles", "15", "--forecast", "2"};
+    const Outcome ensemble =
+        RunIn(With(args, {"--seed", "3", "--ensemble", "2", "--predictions", "e.csv"}), dir);
+    ASSERT_EQ(ensemble.status, 0) << ensemble.err;
+    std::vector<std::string> singles;
+    for (uint64_t seed : {uint64_t(3), 3 + (uint64_t(1) << 32)}) {
+        const std::string name = "s" + std::to_string(singles.size()) + ".csv";
+        ASSERT_EQ(RunIn(With(args, {"--seed", std::to_string(seed), "--predictions", name}), dir).status, 0);
+        singles.push_back(zarn_test::ReadAll(dir.Path() / name));
+    }
+    const std::string e = zarn_test::ReadAll(dir.Path() / "e.csv");
+    // A single network's columns stay as they are.
+    EXPECT_EQ(singles[0].substr(0, singles[0].find('\n')),
+              "row,x,y,part,one_step,closed_loop,persistence,ar");
+    EXPECT_EQ(CsvField(e, 0, 8), "one_step_sd");
+    EXPECT_EQ(CsvField(e, 0, 13), "closed_loop_max");
+    // A row's one-step prediction (column 4) and a forecast step's (column 5, the last lines).
+    const int rows = 127;
+    for (const auto& [line, column] : {std::pair{60, 4}, std::pair{rows + 1, 5}}) {
+        SCOPED_TRACE(line);
+        const double a = std::stod(CsvField(singles[0], line, column));
+        const double b = std::stod(CsvField(singles[1], line, column));
+        EXPECT_EQ(std::stod(CsvField(e, line, column)), (a + b) / 2);
+        const int spreadColumn = column == 4 ? 8 : 11;
+        EXPECT_EQ(std::stod(CsvField(e, line, spreadColumn + 1)), std::min(a, b));
+        EXPECT_EQ(std::stod(CsvField(e, line, spreadColumn + 2)), std::max(a, b));
+    }
+}
+
 TEST(CliEnsemble, RefusesWhatItCannotRun) {
     zarn_test::TempDir dir("zarn_ensemble");
     ASSERT_EQ(RunIn({"--cycles", "2", "--ensemble", "2", "--save", "e.ini"}, dir).status, 0);

@@ -74,3 +74,55 @@ EnsembleEvaluation EvaluateEnsemble(const std::vector<const EnsembleMember*>& me
     });
     return result;
 }
+
+namespace {
+
+RowPredictions::Spread RowSpread(const std::vector<double>& values) {
+    const Spread s = SpreadOf(values);
+    return {s.sd, s.min, s.max};
+}
+
+} // namespace
+
+void MeanOfMembersPredictions(const std::vector<const EnsembleMember*>& members,
+                              const DataTable& table, RowPredictions& mean) {
+    if (members.empty()) return;
+    const double k = double(members.size());
+    const size_t rows = mean.oneStep.size();
+    std::vector<double> yNorm;
+    table.ParseColumn(table.ColumnIndex(DataTable::TitleYNorm), 1, yNorm);
+    const LinearMap y = FitMap(mean.y, table.RowCount(), table.Normalisation(),
+                               mean.parts.learnedPercent);
+    mean.oneStepSpread.assign(rows, {});
+    mean.closedLoopSpread.assign(rows, {});
+    std::vector<double> oneStep(members.size()), closedLoop(members.size());
+    ErrorSums sums(mean.parts);
+    for (size_t t = size_t(std::max<int64_t>(mean.firstRow, 1)); t < rows; ++t) {
+        double sum = 0;
+        for (size_t m = 0; m < members.size(); ++m) {
+            const RowPredictions& own = members[m]->predictions;
+            oneStep[m] = t < own.oneStep.size() ? own.oneStep[t] : 0.0;
+            closedLoop[m] = t < own.closedLoop.size() ? own.closedLoop[t] : 0.0;
+            sum += oneStep[m];
+        }
+        mean.oneStep[t] = sum / k;
+        mean.oneStepSpread[t] = RowSpread(oneStep);
+        mean.closedLoopSpread[t] = RowSpread(closedLoop);
+        sums.Add(int64_t(t), std::fabs(y.ToNorm(mean.oneStep[t]) - yNorm[t]),
+                 std::fabs(mean.oneStep[t] - mean.y[t]));
+    }
+    mean.oneStepErrors = sums.Means(mean.varianceY);
+    ForecastSteps& f = mean.forecast;
+    mean.forecastSpread.assign(f.network.size(), {});
+    std::vector<double> steps(members.size());
+    for (size_t s = 0; s < f.network.size(); ++s) {
+        double sum = 0;
+        for (size_t m = 0; m < members.size(); ++m) {
+            const std::vector<double>& own = members[m]->predictions.forecast.network;
+            steps[m] = s < own.size() ? own[s] : 0.0;
+            sum += steps[m];
+        }
+        f.network[s] = sum / k;
+        mean.forecastSpread[s] = RowSpread(steps);
+    }
+}

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "workbench/evaluation/evaluation.h"
+#include "workbench/evaluation/predictions.h"
 #include "workbench/table/data_table.h"
 
 // The largest ensemble the options take.
@@ -53,7 +54,15 @@ struct PredictionErrorsSpread {
 struct EnsembleMember {
     std::vector<double> outputs;
     EvaluationErrors errors;
+    RowPredictions predictions; // its one-step predictions, closed loop and forecast, in Y units
 };
+
+// Makes `mean` (the predictions of the mean's table, first member's network) the ensemble's:
+// each row's one-step prediction and each forecast step the members' mean (summed in member
+// order, divided by K), the one-step errors those of that mean (the normalised ones through
+// the table's map), and the members' spreads beside them.
+void MeanOfMembersPredictions(const std::vector<const EnsembleMember*>& members,
+                              const DataTable& table, RowPredictions& mean);
 
 struct EnsembleEvaluation {
     EvaluationResult mean;                   // the mean prediction's columns, series and errors

@@ -169,7 +169,18 @@ std::string PredictionsCsv(const RowPredictions& p) {
                           ? std::string(PredictionsCsvHeader)
                           : "row," + ColumnName(p.titleX, "x") + ',' + ColumnName(p.titleY, "y") +
                                 std::string(PredictionsCsvHeader).substr(std::size("row,x,y") - 1);
+    const bool spread = !p.closedLoopSpread.empty();
+    if (spread)
+        out += ",one_step_sd,one_step_min,one_step_max,closed_loop_sd,closed_loop_min,closed_loop_max";
     out += '\n';
+    // The spread's three fields, empty where there is none.
+    auto appendSpread = [&](const std::vector<RowPredictions::Spread>& column, size_t i, bool has) {
+        for (double RowPredictions::Spread::*field :
+             {&RowPredictions::Spread::sd, &RowPredictions::Spread::min, &RowPredictions::Spread::max}) {
+            out += ',';
+            if (has && i < column.size()) AppendShortest(out, column[i].*field);
+        }
+    };
     const int64_t rows = static_cast<int64_t>(p.y.size());
     const ForecastSteps& f = p.forecast;
     out.reserve(static_cast<size_t>(rows + int64_t(f.x.size())) * 96);
@@ -187,6 +198,10 @@ std::string PredictionsCsv(const RowPredictions& p) {
             out += ',';
             AppendShortest(out, (*column)[r]);
         }
+        if (spread) {
+            appendSpread(p.oneStepSpread, r, !std::isnan(p.oneStep[r]));
+            appendSpread(p.closedLoopSpread, r, !std::isnan(p.closedLoop[r]));
+        }
         out += '\n';
     }
     for (size_t k = 0; k < f.x.size(); ++k) {
@@ -199,6 +214,10 @@ std::string PredictionsCsv(const RowPredictions& p) {
         AppendShortest(out, f.persistence[k]);
         out += ',';
         AppendShortest(out, f.autoregression[k]);
+        if (spread) {
+            appendSpread(p.oneStepSpread, 0, false);
+            appendSpread(p.forecastSpread, k, true);
+        }
         out += '\n';
     }
     return out;

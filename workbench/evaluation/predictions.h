@@ -36,6 +36,14 @@ struct RowPredictions {
     // The data file's header texts for X and Y (Windows-1250), which name the CSV's columns;
     // "" for "x" and "y".
     std::string titleX, titleY;
+    // An ensemble's: by row, the members' spread (standard deviation, least, largest) of their
+    // one-step and closed-loop predictions, and by forecast step of their forecasts, in Y
+    // units; empty for a single network. With them the CSV gains the columns
+    // one_step_sd,one_step_min,one_step_max,closed_loop_sd,closed_loop_min,closed_loop_max.
+    struct Spread {
+        double sd = 0, min = 0, max = 0;
+    };
+    std::vector<Spread> oneStepSpread, closedLoopSpread, forecastSpread;
 };
 
 // The predictions and errors of a network of `inputWidth` inputs over an evaluated table, and
