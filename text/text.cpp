@@ -10,6 +10,23 @@
 
 #include "text/decimal_digits.h"
 
+namespace {
+
+// A field as read: the quotes around it dropped and each doubled quote inside taken once.
+std::string Unquoted(std::string_view field, char quote) {
+    if (field.size() >= 2 && field.front() == quote && field.back() == quote)
+        field = field.substr(1, field.size() - 2);
+    std::string result;
+    result.reserve(field.size());
+    for (size_t i = 0; i < field.size(); ++i) {
+        result += field[i];
+        if (field[i] == quote && i + 1 < field.size() && field[i + 1] == quote) ++i;
+    }
+    return result;
+}
+
+} // namespace
+
 std::string GetField(std::string_view text, char separator, int index, char quote) {
     if (index < 0) return {};
     size_t start = 0;
@@ -31,16 +48,7 @@ std::string GetField(std::string_view text, char separator, int index, char quot
         if (text[end] == quote) inside = !inside;
         else if (text[end] == separator && !inside) break;
     }
-    std::string_view field = text.substr(start, end - start);
-    if (field.size() >= 2 && field.front() == quote && field.back() == quote)
-        field = field.substr(1, field.size() - 2);
-    std::string result;
-    result.reserve(field.size());
-    for (size_t i = 0; i < field.size(); ++i) {
-        result += field[i];
-        if (field[i] == quote && i + 1 < field.size() && field[i + 1] == quote) ++i;
-    }
-    return result;
+    return Unquoted(text.substr(start, end - start), quote);
 }
 
 std::vector<std::string> SplitFields(std::string_view text, char separator, char quote) {
@@ -49,15 +57,7 @@ std::vector<std::string> SplitFields(std::string_view text, char separator, char
     // outside quotes), so one pass gives every field.
     std::vector<std::string> fields;
     auto take = [&](std::string_view field) {
-        if (field.size() >= 2 && field.front() == quote && field.back() == quote)
-            field = field.substr(1, field.size() - 2);
-        std::string result;
-        result.reserve(field.size());
-        for (size_t i = 0; i < field.size(); ++i) {
-            result += field[i];
-            if (field[i] == quote && i + 1 < field.size() && field[i + 1] == quote) ++i;
-        }
-        fields.push_back(std::move(result));
+        fields.push_back(Unquoted(field, quote));
     };
     size_t start = 0;
     bool inside = false;

@@ -311,6 +311,18 @@ void TFormBase::ButtonVypocetClick(Sender) {
     Evaluate();
 }
 
+EvaluationErrors TFormBase::ErrorsBeside(const PredictionErrors& closedLoop) {
+    EvaluationErrors errors;
+    errors.closedLoop = closedLoop;
+    if (errors.Has()) {
+        errors.oneStep = state.predictions.oneStepErrors;
+        errors.persistence = state.predictions.persistenceErrors;
+        errors.autoregression = state.predictions.autoregressionErrors;
+        errors.selection = RuleError(errors);
+    }
+    return errors;
+}
+
 bool TFormBase::Evaluate() {
     bool saved = false;
     EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
@@ -321,14 +333,7 @@ bool TFormBase::Evaluate() {
                                     ForecastXStep());
     state.predictions.titleX = state.tableSource.titleX;
     state.predictions.titleY = state.tableSource.titleY;
-    EvaluationErrors errors;
-    errors.closedLoop = result.errors;
-    if (errors.Has()) {
-        errors.oneStep = state.predictions.oneStepErrors;
-        errors.persistence = state.predictions.persistenceErrors;
-        errors.autoregression = state.predictions.autoregressionErrors;
-        errors.selection = RuleError(errors);
-    }
+    const EvaluationErrors errors = ErrorsBeside(result.errors);
     // Shown before the automatic save, so that a failing save leaves the new outputs visible;
     // the labels, the results and the chart keep the old ones until it succeeded.
     form.GridChanged();

@@ -20,16 +20,8 @@ EnsembleEvaluation TFormBase::EvaluateEnsembleOf(const std::vector<EnsembleMembe
     state.predictions = PredictRows(state.network, InputWidth(), table, Parts(), forecastSteps,
                                     ForecastXStep());
     MeanOfMembersPredictions(members, table, state.predictions);
-    EvaluationErrors errors;
-    errors.closedLoop = result.mean.errors;
-    if (errors.Has()) {
-        errors.oneStep = state.predictions.oneStepErrors;
-        errors.persistence = state.predictions.persistenceErrors;
-        errors.autoregression = state.predictions.autoregressionErrors;
-        errors.selection = RuleError(errors);
-    }
     form.GridChanged();
-    state.results.errors = errors;
+    state.results.errors = ErrorsBeside(result.mean.errors);
     ShowErrors();
     for (const ChartSeriesInfo& series : ChartSeriesList)
         form.Series(series.index).SetPoints(std::move(result.mean.series[series.index]));

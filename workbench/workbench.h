@@ -282,6 +282,9 @@ private:
     // The error the rules follow (SelectionError of the chosen prediction; for the horizon, its
     // mean over the selection part's horizon, computed here).
     double RuleError(const EvaluationErrors& errors);
+    // An evaluation's errors: the closed loop's given, beside them the one-step prediction's
+    // and the baselines' of state.predictions, and the rules' error of them all.
+    EvaluationErrors ErrorsBeside(const PredictionErrors& closedLoop);
     // The parts of the table now: the slider and the validation share.
     TableParts Parts() const;
     // The step by which X goes on past the table's end.
