@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wall_seconds.h"
 #include "text/file_write.h"
 #include "text/random.h"
 #include "workbench/evaluation/evaluation.h"
@@ -27,13 +28,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 double Best(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/wall_seconds.h"
 #include "text/random.h"
 #include "text/text.h"
 #include "workbench/evaluation/evaluation_errors.h"
@@ -33,13 +34,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Every start's closed loop alone, one forward pass after another: the plain computation.
 HorizonResult OneLoopAfterAnother(ZARN_NETWORK& network, int width, const HorizonColumns& columns,

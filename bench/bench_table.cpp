@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wall_seconds.h"
 #include "engine/network.h"
 #include "text/random.h"
 #include "text/text.h"
@@ -40,14 +41,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int Rows = 1000000;
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 double Best(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());

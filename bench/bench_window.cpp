@@ -43,6 +43,7 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "bench/wall_seconds.h"
 #include "chart/workbench_chart.h"
 #include "chart/workbench_chart_view.h"
 #include "tests/ui/window_probe.h"
@@ -60,11 +61,6 @@ constexpr const char* Cycles = "1000";
 constexpr int StartupRounds = 9;
 constexpr int RunRounds = 3;
 
-double Seconds(const std::function<void()>& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Lets the window draw what the last command changed, as the event loop does after it: the
 // chart fits its axes, lays itself out (a second round of events), then everything is drawn.

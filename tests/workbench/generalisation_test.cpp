@@ -312,10 +312,11 @@ TEST_F(GeneralisationTest, SelectionNeverReadsTheTestPart) {
         ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonDataClick(&form); }));
         const double before = ruleError();
         EXPECT_EQ(before, SelectionError(state.results.errors, by, before)); // the validation part's
-        if (by != SelectBy::Horizon)
+        if (by != SelectBy::Horizon) {
             EXPECT_EQ(before, (by == SelectBy::OneStep ? state.results.errors.oneStep
                                                        : state.results.errors.closedLoop)
                                   .validation.error);
+        }
         flatten(parts.lastValidation + 1, parts.rows - 1);
         EXPECT_EQ(ruleError(), before);
         flatten(parts.lastLearned + 1, parts.lastValidation);

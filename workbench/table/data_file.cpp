@@ -210,11 +210,11 @@ private:
         if (header.size() >= 2) result.source.titleY = header[1];
         if (columns.empty()) return true;
         std::vector<std::string> names;
-        CsvReader spec([&](const CsvRecord& r) {
+        CsvReader namesReader([&](const CsvRecord& r) {
             names = r.cells;
             return true;
         }, ',');
-        if (!spec.Feed(columns) || !spec.Finish() || names.size() != 2)
+        if (!namesReader.Feed(columns) || !namesReader.Finish() || names.size() != 2)
             return Refuse(messages::CsvColumnsMalformed(shownPath, columns));
         int found[2];
         for (int i = 0; i < 2; ++i) {
