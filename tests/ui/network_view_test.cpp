@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/network_picture_view.h"
+#include "tests/ui/paced_run.h"
 #include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "text/text.h"
@@ -18,6 +19,8 @@ namespace {
 
 class NetworkViewTest : public ShownWindowTest {
 protected:
+    TrainingPace Pace() override { return pacer.Pace(); }
+    PacedRun pacer; // free unless a test holds it
     NetworkView* ShowNetworkTab() {
         auto* tabs = Find<QTabBar>("ChartTabs");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
@@ -60,22 +63,27 @@ TEST_F(NetworkViewTest, TheTabDrawsTheWorkbenchsNetworkShadedByTheChosenPattern)
 }
 
 // During a run the picture follows the snapshots the worker hands over: the weights change
-// while the run is on, and the network the worker owns is never read by the window.
+// while the run is on, held at a hand-over so that it cannot end first, and the network the
+// worker owns is never read by the window (ThreadSanitizer runs this test).
 TEST_F(NetworkViewTest, ARunIsFollowedLiveFromTheWorkersSnapshots) {
     NetworkView* view = ShowNetworkTab();
     const std::vector<NetworkPictureLine> before = view->Picture()->Picture().lines;
-    Set("EditPocet", "10000000");
+    pacer.Hold();
+    Set("EditPocet", "1000");
     Click("ButtonNaucit");
     ASSERT_TRUE(Probe().Running());
-    auto changed = [&] {
-        const auto& lines = view->Picture()->Picture().lines;
-        if (lines.size() != before.size()) return false;
-        for (size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].weight != before[i].weight) return true;
-        return false;
-    };
-    EXPECT_TRUE(WaitUntil([&] { return changed() && Probe().Running(); }, 60000));
-    EXPECT_TRUE(Probe().Running()) << "redrawn while the run is on, not only after it";
+    // The first report: the worker copies the network after it, then waits at the second,
+    // whose hand-over brings the copy to the window.
+    ASSERT_TRUE(pacer.WaitForHandOver());
+    pacer.Release();
+    ASSERT_TRUE(pacer.WaitForHandOver());
+    const auto& lines = view->Picture()->Picture().lines;
+    ASSERT_EQ(lines.size(), before.size());
+    bool changed = false;
+    for (size_t i = 0; i < lines.size(); ++i) changed = changed || lines[i].weight != before[i].weight;
+    EXPECT_TRUE(changed) << "redrawn from the run's snapshot while the run is held on";
+    EXPECT_TRUE(Probe().Running());
+    pacer.Free();
     Stop();
     ASSERT_TRUE(Probe().WaitForRunEnd(60000));
 }
