@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <QCoreApplication>
 #include <QPen>
@@ -14,11 +15,27 @@
 
 namespace {
 
-void FitAxis(QValueAxis* axis, const QLineSeries* series) {
+void FitAxis(QValueAxis* axis, std::initializer_list<const QLineSeries*> series) {
     double hi = 0;
-    for (const QPointF& p : series->points())
-        if (std::isfinite(p.y())) hi = std::max(hi, p.y());
+    for (const QLineSeries* line : series)
+        for (const QPointF& p : line->points())
+            if (std::isfinite(p.y())) hi = std::max(hi, p.y());
     SetErrorAxisRange(axis, hi);
+}
+
+// The mean |Y out - Y| of the steps that some start reached.
+QList<QPointF> ErrorPoints(const HorizonResult& result) {
+    QList<QPointF> points;
+    for (size_t h = 0; h < result.counts.size(); ++h)
+        if (result.counts[h] != 0) points.append(QPointF(double(h + 1), result.meanError[h]));
+    return points;
+}
+
+QLineSeries* NewCurve(const char* title, const QPen& pen) {
+    auto* series = new QLineSeries;
+    series->setName(ChartTitle(title));
+    series->setPen(pen);
+    return series;
 }
 
 } // namespace
@@ -38,36 +55,39 @@ HorizonChart::HorizonChart() : chart_(new QChart) {
     chart_->addAxis(axisError_, Qt::AlignLeft);
     chart_->addAxis(axisErrorNorm_, Qt::AlignRight);
 
-    errors_ = new QLineSeries;
-    errors_->setName(ChartTitle(QT_TRANSLATE_NOOP("Chart", "Průměrná |Y out - Y| h kroků dopředu")));
-    errors_->setPen(QPen(QBrush(QColor(255, 0, 0)), 1.5));
-    errorsNorm_ = new QLineSeries;
-    errorsNorm_->setName(ChartTitle(QT_TRANSLATE_NOOP("Chart", "Průměrná |Y norm out - Y norm|")));
-    errorsNorm_->setPen(QPen(QBrush(QColor(255, 140, 0)), 1, Qt::DashLine));
-    chart_->addSeries(errors_);
-    chart_->addSeries(errorsNorm_);
-    errors_->attachAxis(axisH_);
-    errors_->attachAxis(axisError_);
-    errorsNorm_->attachAxis(axisH_);
-    errorsNorm_->attachAxis(axisErrorNorm_);
+    errors_ = NewCurve(QT_TRANSLATE_NOOP("Chart", "Průměrná |Y out - Y| h kroků dopředu"),
+                       QPen(QBrush(QColor(255, 0, 0)), 1.5));
+    errorsNorm_ = NewCurve(QT_TRANSLATE_NOOP("Chart", "Průměrná |Y norm out - Y norm|"),
+                           QPen(QBrush(QColor(255, 140, 0)), 1, Qt::DashLine));
+    // The baselines in colours of their own, away from the network's red and orange: the
+    // autoregression dash-dotted, persistence dotted.
+    autoregression_ = NewCurve(QT_TRANSLATE_NOOP("Chart", "AR"),
+                               QPen(QBrush(QColor(0, 128, 0)), 1.5, Qt::DashDotLine));
+    persistence_ = NewCurve(QT_TRANSLATE_NOOP("Chart", "Persistence"),
+                            QPen(QBrush(QColor(96, 96, 96)), 1.5, Qt::DotLine));
+    for (QLineSeries* series : {errors_, errorsNorm_, autoregression_, persistence_}) {
+        chart_->addSeries(series);
+        series->attachAxis(axisH_);
+        series->attachAxis(series == errorsNorm_ ? axisErrorNorm_ : axisError_);
+    }
 }
 
 void HorizonChart::SpanSteps(int steps) {
     SetCountAxisRange(axisH_, steps);
 }
 
-void HorizonChart::Draw(const HorizonResult& result) {
-    QList<QPointF> y, norm;
-    for (size_t h = 0; h < result.counts.size(); ++h) {
-        if (result.counts[h] == 0) continue;
-        y.append(QPointF(double(h + 1), result.meanError[h]));
-        norm.append(QPointF(double(h + 1), result.meanErrorNorm[h]));
-    }
-    errors_->replace(y);
+void HorizonChart::Draw(const HorizonResult& result, const BaselineHorizons& baselines) {
+    QList<QPointF> norm;
+    for (size_t h = 0; h < result.counts.size(); ++h)
+        if (result.counts[h] != 0)
+            norm.append(QPointF(double(h + 1), result.meanErrorNorm[h]));
+    errors_->replace(ErrorPoints(result));
     errorsNorm_->replace(norm);
+    autoregression_->replace(ErrorPoints(baselines.autoregression));
+    persistence_->replace(ErrorPoints(baselines.persistence));
     SetCountAxisRange(axisH_, double(result.counts.size()));
-    FitAxis(axisError_, errors_);
-    FitAxis(axisErrorNorm_, errorsNorm_);
+    FitAxis(axisError_, {errors_, autoregression_, persistence_});
+    FitAxis(axisErrorNorm_, {errorsNorm_});
 }
 
 void HorizonChart::ShowComputing(int64_t done, int64_t all) {
@@ -77,7 +97,8 @@ void HorizonChart::ShowComputing(int64_t done, int64_t all) {
                                     .arg(computing)
                                     .arg(done)
                                     .arg(all));
-    for (QLineSeries* series : {errors_, errorsNorm_}) series->setOpacity(0.35);
+    for (QLineSeries* series : {errors_, errorsNorm_, autoregression_, persistence_})
+        series->setOpacity(0.35);
 }
 
 void HorizonChart::ShowCancelled() {
@@ -88,5 +109,6 @@ void HorizonChart::ShowCancelled() {
 
 void HorizonChart::ShowDone() {
     chart_->setTitle(QString());
-    for (QLineSeries* series : {errors_, errorsNorm_}) series->setOpacity(1.0);
+    for (QLineSeries* series : {errors_, errorsNorm_, autoregression_, persistence_})
+        series->setOpacity(1.0);
 }

@@ -13,6 +13,7 @@
 
 #include "text/file_write.h"
 #include "ui/chart_export.h"
+#include "ui/evaluation_error_table.h"
 #include "ui/file_to_save.h"
 
 HorizonView::HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent)
@@ -20,10 +21,10 @@ HorizonView::HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent)
       // Called on the runner's thread: the result waits in the guarded hand-over, and a queued
       // call of a slot by name (nothing made on the runner's thread crosses over but Qt's own
       // event) takes it on the window's.
-      runner([this](uint64_t done, HorizonResult result) {
+      runner([this](uint64_t done, HorizonResult result, BaselineHorizons baselines) {
           {
               std::lock_guard lock(deliveredMutex);
-              delivered = {done, std::move(result)};
+              delivered = Delivered{done, std::move(result), std::move(baselines)};
           }
           QMetaObject::invokeMethod(this, "TakeDelivered", Qt::QueuedConnection);
       }) {
@@ -57,14 +58,19 @@ HorizonView::HorizonView(TFormBase& workbench, ViewGate gate, QWidget* parent)
     progressTimer = new QTimer(this);
     progressTimer->setInterval(250);
     connect(progressTimer, &QTimer::timeout, this, &HorizonView::ShowProgress);
-    // The box sits in a top margin of its own, above the plot and the right axis's top label.
+    errorTable = new EvaluationErrorTable(this);
+    // The box sits in a top margin of its own, above the plot and the right axis's top label;
+    // the table in a bottom margin of its own, below the legend.
     QMargins margins = chart.Chart()->margins();
     margins.setTop(steps->sizeHint().height() + 6);
+    margins.setBottom(errorTable->sizeHint().height() + 2);
     chart.Chart()->setMargins(margins);
 }
 
 void HorizonView::Refresh() {
     if (!isVisible()) return;
+    errorTable->Show(workbench.State().results.errors);
+    PlaceErrorTable();
     std::optional<HorizonInput> input = workbench.HorizonInputNow(steps->value());
     if (!input) return; // the run owns the network; asked again after it
     if (requested && SameHorizonInput(*requested, *input)) return;
@@ -100,6 +106,14 @@ void HorizonView::resizeEvent(QResizeEvent* event) {
     steps->setGeometry(width() - size.width() - 28, 2, size.width() + 20, size.height());
     const QSize button = cancel->sizeHint();
     cancel->setGeometry(steps->x() - button.width() - 6, 2, button.width(), size.height());
+    PlaceErrorTable();
+}
+
+void HorizonView::PlaceErrorTable() {
+    const QSize table = errorTable->sizeHint();
+    const int tableWidth = std::min(table.width(), width());
+    errorTable->setGeometry((width() - tableWidth) / 2, height() - table.height(), tableWidth,
+                            table.height());
 }
 
 void HorizonView::ShowComputing(bool on) {
@@ -125,23 +139,25 @@ void HorizonView::CancelComputing() {
     // What is left on show would be an older network's or table's: nothing is, until the
     // inputs change (the request stays, so the same inputs do not start it again).
     last = {};
+    lastBaselines = {};
     chart.ShowCancelled();
 }
 
 void HorizonView::TakeDelivered() {
-    std::optional<std::pair<uint64_t, HorizonResult>> taken;
+    std::optional<Delivered> taken;
     {
         std::lock_guard lock(deliveredMutex);
         taken.swap(delivered);
     }
-    if (taken) Draw(taken->first, std::move(taken->second));
+    if (taken) Draw(taken->revision, std::move(taken->result), std::move(taken->baselines));
 }
 
-void HorizonView::Draw(uint64_t done, HorizonResult result) {
+void HorizonView::Draw(uint64_t done, HorizonResult result, BaselineHorizons baselines) {
     if (done != revision || !computing) return; // a newer request is on its way
     last = std::move(result);
+    lastBaselines = std::move(baselines);
     ShowComputing(false);
-    chart.Draw(last);
+    chart.Draw(last, lastBaselines);
     emit Computed();
 }
 

@@ -7,7 +7,9 @@
 // only while the tab is shown and when something it reads has changed (the network, the
 // table, the slider, H); the chart says "Počítám…" meanwhile with the start rows done of all,
 // "Zrušit" beside the box ends it, and the window stays responsive. A newer request, hiding
-// the tab or closing the window cancels the running computation too.
+// the tab or closing the window cancels the running computation too. The baselines' curves
+// (AR, persistence) come with the network's from the same job, and under the chart a small
+// table (evaluation_error_table.h) gives the last evaluation's errors by part.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "workbench/horizon/horizon_job.h"
 #include "workbench/workbench.h"
 
+class EvaluationErrorTable;
 class QLineSeries;
 class QPushButton;
 class QSpinBox;
@@ -39,10 +42,12 @@ public:
     HorizonChart& Builder() { return chart; }
     QLineSeries* Errors() const { return chart.Errors(); }
     QSpinBox* StepsBox() const { return steps; }
+    EvaluationErrorTable* ErrorTable() const { return errorTable; }
     // "Zrušit" while computing: the computation ends and the curves of older results go; the
     // same inputs are not asked again until something they read changes.
     void CancelComputing();
     const HorizonResult& Last() const { return last; }
+    const BaselineHorizons& LastBaselines() const { return lastBaselines; }
 
 signals:
     // A result has been drawn.
@@ -58,8 +63,10 @@ private slots:
     void TakeDelivered();
 
 private:
-    void Draw(uint64_t revision, HorizonResult result);
+    void Draw(uint64_t revision, HorizonResult result, BaselineHorizons baselines);
     void ShowComputing(bool on);
+    // The table at the bottom, centred, at the size its texts need now.
+    void PlaceErrorTable();
     void ShowProgress();
     void ShowMenu(const QPoint& at);
     void SaveCsvAs();
@@ -69,14 +76,21 @@ private:
     HorizonChart chart;
     QSpinBox* steps;
     QPushButton* cancel;
+    EvaluationErrorTable* errorTable;
     QTimer* progressTimer;
     HorizonResult last;
+    BaselineHorizons lastBaselines;
     // The latest request: its revision and what it read; a result of an older one is dropped.
     uint64_t revision = 0;
     std::optional<HorizonInput> requested;
     bool computing = false;
     // The runner's latest result, until the window's thread takes it (a later one replaces it).
     std::mutex deliveredMutex;
-    std::optional<std::pair<uint64_t, HorizonResult>> delivered;
+    struct Delivered {
+        uint64_t revision;
+        HorizonResult result;
+        BaselineHorizons baselines;
+    };
+    std::optional<Delivered> delivered;
     HorizonRunner runner; // last: its thread ends before the members above go away
 };

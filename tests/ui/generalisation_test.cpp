@@ -17,8 +17,12 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QScatterSeries>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "chart/learning_chart.h"
 #include "chart/workbench_chart.h"
@@ -26,6 +30,7 @@
 #include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/generalisation_controls.h"
+#include "ui/evaluation_error_table.h"
 #include "ui/horizon_view.h"
 #include "text/text.h"
 #include "workbench/files/network_snapshot.h"
@@ -200,6 +205,61 @@ TEST_F(GeneralisationWindowTest, TheHorizonsComputationCanBeCancelledAndItsBoxCo
     const int labelHalf = QFontMetrics(view.Builder().AxisSteps()->labelsFont()).height() / 2 + 1;
     EXPECT_LT(view.StepsBox()->geometry().bottom(), plot.top() - labelHalf);
     EXPECT_LE(view.StepsBox()->geometry().right(), view.width());
+}
+
+// Beside the network's curve, the baselines' over the same starts, and under the chart the
+// last evaluation's errors by part, in the window's numbers: nothing covers the plot.
+TEST_F(GeneralisationWindowTest, HorizonTabShowsTheBaselinesCurvesAndTheErrorsByPart) {
+    Train("50");
+    Probe().Workbench().SetValidationPercent(50);
+    Click("ButtonVypocet");
+    ShowTab(2);
+    HorizonView& view = *Find<HorizonView>("HorizonChart");
+    ASSERT_TRUE(WaitForHorizon(view));
+    const int steps = int(view.Last().counts.size());
+    ASSERT_EQ(steps, 64);
+    const BaselineHorizons direct = Probe().Workbench().BaselineHorizonErrors(steps);
+    HorizonChart& chart = view.Builder();
+    for (const auto& [series, expected, name] :
+         {std::tuple{chart.AutoregressionErrors(), &direct.autoregression, "AR"},
+          std::tuple{chart.PersistenceErrors(), &direct.persistence, "Persistence"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(series->count(), steps);
+        EXPECT_EQ(series->at(0).y(), expected->meanError[0]);
+        EXPECT_EQ(series->at(steps - 1).y(), expected->meanError[size_t(steps - 1)]);
+        EXPECT_EQ(series->name(), U(name));
+        const QList<QLegendMarker*> markers = chart.Chart()->legend()->markers(series);
+        ASSERT_EQ(markers.size(), 1);
+        EXPECT_TRUE(markers[0]->isVisible());
+    }
+    // Persistence h steps ahead is the last true value held: its first step is its one-step
+    // error of the unseen rows.
+    const EvaluationErrors& e = state.results.errors;
+    EXPECT_DOUBLE_EQ(chart.PersistenceErrors()->at(0).y(), e.persistence.unseen.error);
+
+    auto* table = Find<EvaluationErrorTable>("HorizonErrorTable");
+    ASSERT_TRUE(table->isVisible());
+    using T = EvaluationErrorTable;
+    auto number = [](double v) { return QString::number(v, 'g', 3); };
+    EXPECT_EQ(table->Cell(T::NetworkOneStep, T::Validation, T::Mae), number(e.oneStep.validation.error));
+    EXPECT_EQ(table->Cell(T::NetworkClosedLoop, T::Test, T::Rmse), number(e.closedLoop.test.rmse));
+    EXPECT_EQ(table->Cell(T::NetworkOneStep, T::Unseen, T::Nmse), number(e.oneStep.unseen.nmse));
+    EXPECT_EQ(table->Cell(T::Autoregression, T::Learned, T::Nmse), number(e.autoregression.learned.nmse));
+    EXPECT_EQ(table->Cell(T::Persistence, T::Test, T::Mae), number(e.persistence.test.error));
+    ASSERT_TRUE(e.oneStep.validation.has && e.closedLoop.test.has && e.autoregression.learned.hasNmse);
+    // Without a validation part its row has no numbers.
+    Probe().Workbench().SetValidationPercent(0);
+    Click("ButtonVypocet");
+    EXPECT_EQ(table->Cell(T::NetworkOneStep, T::Validation, T::Mae), U("–"));
+    EXPECT_EQ(table->Cell(T::NetworkOneStep, T::Test, T::Mae), number(state.results.errors.oneStep.test.error));
+
+    // The table lies whole within the tab, below the plot and the legend.
+    const QRect inView = table->geometry();
+    EXPECT_TRUE(view.rect().contains(inView)) << inView.width() << " in " << view.width();
+    EXPECT_GT(double(inView.top()), chart.Chart()->plotArea().bottom());
+    const QRectF legend = chart.Chart()->legend()->geometry();
+    EXPECT_LE(legend.bottom(), double(inView.top()) + 1);
+    EXPECT_FALSE(inView.intersects(view.StepsBox()->geometry()));
 }
 
 TEST_F(GeneralisationWindowTest, HorizonAsksAgainOnlyWhenWhatItReadsChanged) {

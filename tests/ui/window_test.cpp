@@ -366,7 +366,8 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
         QStringLiteral("CheckBoxStart"), QStringLiteral("ComboAutoSaveBy"),
         QStringLiteral("ComboNormalise"),
         QStringLiteral("EditPocet"),
-        QStringLiteral("EditProcent"),  QStringLiteral("ImageIkona"),
+        QStringLiteral("EditProcent"),  QStringLiteral("HorizonErrorTable"),
+        QStringLiteral("ImageIkona"),
         QStringLiteral("LabelPatience"), QStringLiteral("LabelSplit"),
         QStringLiteral("NetworkPattern"), QStringLiteral("SpinHorizon"),  QStringLiteral("SpinPatience"),
         QStringLiteral("TrackBarProc")};

@@ -21,9 +21,10 @@ using namespace std::chrono_literals;
 class Deliveries {
 public:
     HorizonRunner::Deliver Sink() {
-        return [this](uint64_t revision, HorizonResult result) {
+        return [this](uint64_t revision, HorizonResult result, BaselineHorizons curves) {
             std::lock_guard lock(mutex);
             got.emplace_back(revision, std::move(result));
+            baselines.push_back(std::move(curves));
             changed.notify_all();
         };
     }
@@ -36,11 +37,16 @@ public:
         std::lock_guard lock(mutex);
         return got;
     }
+    std::vector<BaselineHorizons> Baselines() {
+        std::lock_guard lock(mutex);
+        return baselines;
+    }
 
 private:
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::pair<uint64_t, HorizonResult>> got;
+    std::vector<BaselineHorizons> baselines;
 };
 
 class HorizonJobs : public WorkbenchTest {
@@ -89,6 +95,16 @@ TEST_F(HorizonJobs, TheRunnersResultIsTheFormThreadsBitForBit) {
     const HorizonResult expected = wb.HorizonErrors(0);
     ASSERT_GT(expected.starts, 0);
     ExpectSameResult(got[0].second, expected);
+    // The baselines' curves beside it: the form's, from the last evaluation's autoregression,
+    // over the same starts.
+    const BaselineHorizons baselines = wb.BaselineHorizonErrors(int(expected.counts.size()));
+    const std::vector<BaselineHorizons> all = deliveries.Baselines();
+    ASSERT_EQ(all.size(), 1u);
+    const BaselineHorizons& delivered = all[0];
+    ASSERT_TRUE(state.predictions.autoregressionModel.fitted);
+    EXPECT_EQ(delivered.autoregression.starts, expected.starts);
+    ExpectSameResult(delivered.persistence, baselines.persistence);
+    ExpectSameResult(delivered.autoregression, baselines.autoregression);
 }
 
 // The progress that the window shows: every start row counted once it is done, of all of

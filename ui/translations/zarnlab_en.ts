@@ -386,12 +386,63 @@
         <source>Výpočet zrušen</source>
         <translation>Computation cancelled</translation>
     </message>
+    <message>
+        <source>AR</source>
+        <translation>AR</translation>
+    </message>
+    <message>
+        <source>Persistence</source>
+        <translation>Persistence</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
     <message>
         <source>Chyba</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>EvaluationErrorTable</name>
+    <message>
+        <source>Chyby poslední evaluace v jednotkách Y: MAE průměrná absolutní chyba, RMSE odmocnina průměrné čtvercové chyby, NMSE průměrná čtvercová chyba dělená rozptylem Y celé tabulky (1 = ne lépe než průměr řady). Síť o krok dopředu (ze skutečných hodnot před řádkem) a v uzavřené smyčce (Y out), vedle ní lineární autoregrese (AR) a persistence (řádek = řádek před ním) o krok dopředu; neučená část = validační + testovací</source>
+        <translation>The last evaluation's errors in the units of Y: MAE the mean absolute error, RMSE the root mean square error, NMSE the mean square error divided by the variance of the whole table's Y (1 = no better than the series' mean). The network one step ahead (from the true values before the row) and in the closed loop (Y out), beside it the linear autoregression (AR) and persistence (a row = the row before it) one step ahead; the unseen part = validation + test</translation>
+    </message>
+    <message>
+        <source>Chyby podle částí tabulky</source>
+        <translation>Errors by part of the table</translation>
+    </message>
+    <message>
+        <source>Síť, 1 krok</source>
+        <translation>Network, one step</translation>
+    </message>
+    <message>
+        <source>Síť, smyčka</source>
+        <translation>Network, closed loop</translation>
+    </message>
+    <message>
+        <source>AR, 1 krok</source>
+        <translation>AR, one step</translation>
+    </message>
+    <message>
+        <source>Persistence, 1 krok</source>
+        <translation>Persistence, one step</translation>
+    </message>
+    <message>
+        <source>učená</source>
+        <translation>learned</translation>
+    </message>
+    <message>
+        <source>validační</source>
+        <translation>validation</translation>
+    </message>
+    <message>
+        <source>testovací</source>
+        <translation>test</translation>
+    </message>
+    <message>
+        <source>neučená</source>
+        <translation>unseen</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #define EIGEN_DONT_PARALLELIZE
 #include <Eigen/QR>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -49,4 +50,14 @@ AutoregressionModel FitAutoregression(const TrainingPatterns& patterns) {
             "řada): koeficienty jsou základním řešením nejmenších čtverců."),
             {std::to_string(model.rank), std::to_string(width + 1)}};
     return model;
+}
+
+AutoregressionModel FitLearnedAutoregression(const std::vector<double>& yNorm, int inputWidth,
+                                             const TableParts& parts) {
+    // The autoregression learns the network's patterns: targets rows width + 1 .. lastLearned.
+    TrainingPatterns learned;
+    learned.width = std::max(inputWidth, 1);
+    learned.column = yNorm;
+    learned.end = std::max<int64_t>(parts.lastLearned - learned.width + 1, 0);
+    return FitAutoregression(learned);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/message.h"
+#include "workbench/evaluation/parts.h"
 #include "workbench/table/patterns.h"
 
 struct AutoregressionModel {
@@ -29,3 +30,9 @@ struct AutoregressionModel {
 };
 
 AutoregressionModel FitAutoregression(const TrainingPatterns& patterns);
+
+// The autoregression of a network of `inputWidth` inputs (at least 1 is taken) fitted on the
+// network's own patterns: the targets of rows width + 1 .. parts.lastLearned of `yNorm` (by
+// row, row 0 unused).
+AutoregressionModel FitLearnedAutoregression(const std::vector<double>& yNorm, int inputWidth,
+                                             const TableParts& parts);

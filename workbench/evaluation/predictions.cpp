@@ -56,12 +56,7 @@ void PredictBaselines(const std::vector<double>& ys, const std::vector<double>& 
                       RowPredictions& result) {
     const int width = std::max(inputWidth, 1);
     const int64_t rows = static_cast<int64_t>(ys.size());
-    // The autoregression learns the network's patterns: targets rows width + 1 .. lastLearned.
-    TrainingPatterns learned;
-    learned.width = width;
-    learned.column = yNorm;
-    learned.end = std::max<int64_t>(parts.lastLearned - width + 1, 0);
-    result.autoregressionModel = FitAutoregression(learned);
+    result.autoregressionModel = FitLearnedAutoregression(yNorm, width, parts);
     const AutoregressionModel& ar = result.autoregressionModel;
 
     result.persistence.assign(static_cast<size_t>(rows), None);

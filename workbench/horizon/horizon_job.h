@@ -27,15 +27,21 @@ struct HorizonJob {
 
 // The error by horizon of the job (its copy of the network passes forward, nothing else moves).
 HorizonResult ComputeHorizon(HorizonJob& job, const StopFlag* stop = nullptr);
+// The baselines' errors by horizon over the same starts and steps (BaselineErrorByHorizon),
+// the autoregression fitted on the learned rows of the input's columns as the evaluation fits
+// it. No network is read.
+BaselineHorizons ComputeBaselineHorizons(const HorizonInput& input);
 
 // The error by horizon on a BackgroundRunner: one job at a time; a new job asks the one still
 // running to stop (the runner's restart). A stopped job delivers nothing, a finished one calls
-// `deliver` once, on the runner's thread, with its revision and result: the window turns that
-// into a queued call and drops a result older than its latest request. Start, Cancel and the
-// destructor belong to the owner's thread.
+// `deliver` once, on the runner's thread, with its revision, its result and the baselines'
+// (ComputeBaselineHorizons of its input): the window turns that into a queued call and drops a
+// result older than its latest request. Start, Cancel and the destructor belong to the owner's
+// thread.
 class HorizonRunner {
 public:
-    using Deliver = std::function<void(uint64_t revision, HorizonResult result)>;
+    using Deliver =
+        std::function<void(uint64_t revision, HorizonResult result, BaselineHorizons baselines)>;
     using Compute = std::function<HorizonResult(HorizonJob& job, const StopFlag* stop)>;
 
     // `compute` is the work (ComputeHorizon; tests give their own); it must end soon after
