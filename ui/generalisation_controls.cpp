@@ -58,6 +58,55 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
     connect(autoSaveBy, &QComboBox::currentIndexChanged, this, [this](int index) {
         this->workbench.SetAutoSaveBy(index == 1 ? ::AutoSaveBy::Unseen : ::AutoSaveBy::Whole);
     });
+
+    validationCaption = new QLabel(tr("Validace %"), window);
+    validationCaption->setObjectName(QStringLiteral("LabelValidation"));
+    validation = new QSpinBox(window);
+    validation->setObjectName(QStringLiteral("SpinValidation"));
+    validation->setRange(0, 100);
+    validation->setSpecialValueText(tr("vyp."));
+    const QString validationHint =
+        tr("Kolik procent neučených řádků (od prvního za učenou částí) tvoří validační část; "
+           "zbytek je testovací část. Trpělivost, Auto save podle neučené části a výběr sítě "
+           "se řídí validační částí a testovací nikdy nečtou, takže její chyby zůstávají "
+           "poctivým odhadem. vyp. (0): celá neučená část je testovací. Platí od dalšího "
+           "výpočtu");
+    validation->setToolTip(validationHint);
+    validationCaption->setToolTip(validationHint);
+    connect(validation, &QSpinBox::valueChanged, this,
+            [this](int percent) { this->workbench.SetValidationPercent(percent); });
+
+    selectBy = new QComboBox(window);
+    selectBy->setObjectName(QStringLiteral("ComboSelectBy"));
+    selectBy->addItem(tr("Výběr: 1 krok"));
+    selectBy->addItem(tr("Výběr: horizont"));
+    selectBy->addItem(tr("Výběr: uzavřená smyčka"));
+    selectBy->setToolTip(
+        tr("Podle které chyby vybírají síť trpělivost a Auto save podle neučené části: "
+           "1 krok (každý řádek ze skutečných hodnot před ním), průměr chyby podle horizontu, "
+           "nebo uzavřená smyčka od začátku tabulky (dřívější pravidlo, u naučené sítě "
+           "chaotické)"));
+    connect(selectBy, &QComboBox::currentIndexChanged, this, [this](int index) {
+        this->workbench.SetSelectBy(index == 1   ? ::SelectBy::Horizon
+                                    : index == 2 ? ::SelectBy::ClosedLoop
+                                                 : ::SelectBy::OneStep);
+    });
+
+    forecastCaption = new QLabel(tr("Předpověď"), window);
+    forecastCaption->setObjectName(QStringLiteral("LabelForecast"));
+    forecast = new QSpinBox(window);
+    forecast->setObjectName(QStringLiteral("SpinForecast"));
+    forecast->setRange(0, 1000000);
+    forecast->setSpecialValueText(tr("vyp."));
+    const QString forecastHint =
+        tr("Kolik kroků za poslední řádek tabulky síť předpoví, na vlastních výstupech od "
+           "posledních skutečných hodnot; X pokračuje krokem funkce nebo rozestupem posledních "
+           "dvou X souboru. Graf ji kreslí jako řadu „Předpověď“. vyp. (0): žádná. Platí od "
+           "dalšího výpočtu");
+    forecast->setToolTip(forecastHint);
+    forecastCaption->setToolTip(forecastHint);
+    connect(forecast, &QSpinBox::valueChanged, this,
+            [this](int steps) { this->workbench.SetForecastSteps(steps); });
 }
 
 QString GeneralisationControls::SplitHint() {
@@ -72,9 +121,34 @@ QString GeneralisationControls::SplitText(const WorkbenchResults& r) {
     auto shortNumber = [](bool has, double v) {
         return has ? QString::number(v, 'g', 4) : QStringLiteral("–");
     };
+    if (e.validation.has)
+        return tr("učená %1 / validační %2 / testovací %3")
+            .arg(shortNumber(e.learned.has, e.learned.errorNorm),
+                 shortNumber(e.validation.has, e.validation.errorNorm),
+                 shortNumber(e.test.has, e.test.errorNorm));
     return tr("učená %1 / neučená %2")
         .arg(shortNumber(e.learned.has, e.learned.errorNorm),
              shortNumber(e.unseen.has, e.unseen.errorNorm));
+}
+
+QString GeneralisationControls::BaselineText(const EvaluationErrors& errors) {
+    auto nmse = [](const MeanErrors& m) {
+        return m.has && m.hasNmse ? QString::number(m.nmse, 'g', 4) : QStringLiteral("–");
+    };
+    QString out;
+    const std::pair<QString, MeanErrors PredictionErrors::*> parts[] = {
+        {tr("učená"), &PredictionErrors::learned},
+        {tr("validační"), &PredictionErrors::validation},
+        {tr("testovací"), &PredictionErrors::test},
+    };
+    for (const auto& [name, part] : parts) {
+        if (!(errors.closedLoop.*part).has) continue;
+        out += QLatin1Char('\n') +
+               tr("NMSE %1 (1 krok): síť %2 / AR %3 / persistence %4")
+                   .arg(name, nmse(errors.oneStep.*part), nmse(errors.autoregression.*part),
+                        nmse(errors.persistence.*part));
+    }
+    return out;
 }
 
 QString GeneralisationControls::RecordText(const TrainingRecord& record) {
@@ -116,6 +190,12 @@ void GeneralisationControls::Refresh(const ProgramState& state) {
                 tr("Y out (1 krok): %1")
                     .arg(Pair(s.learned.has, s.learned.error, s.unseen.has, s.unseen.error));
     }
+    if (e.validation.has)
+        hint += QLatin1Char('\n') +
+                tr("Y out: validační %1 / testovací %2")
+                    .arg(Number(e.validation.error),
+                         e.test.has ? Number(e.test.error) : QStringLiteral("–"));
+    hint += BaselineText(r.errors);
     if (r.hasBestRun)
         hint += QLatin1Char('\n') + (r.bestRun > 0 ? tr("Auto učení vrátilo síť běhu %1").arg(r.bestRun)
                                                    : tr("Auto učení vrátilo síť, ze které začalo"));
@@ -128,10 +208,20 @@ void GeneralisationControls::Place(const QWidget* tableLabel, int width) {
     int right = width - RightMargin;
     autoSaveBy->setGeometry(right - autoSaveBy->sizeHint().width(), top,
                             autoSaveBy->sizeHint().width(), Height);
-    right = autoSaveBy->x() - 3 * Gap;
-    const int spinWidth = patience->sizeHint().width();
-    patience->setGeometry(right - spinWidth, top, spinWidth, Height);
-    patienceCaption->adjustSize();
-    patienceCaption->move(patience->x() - Gap - patienceCaption->width(), tableLabel->y());
+    right = autoSaveBy->x() - Gap;
+    selectBy->setGeometry(right - selectBy->sizeHint().width(), top,
+                          selectBy->sizeHint().width(), Height);
+    right = selectBy->x() - 3 * Gap;
+    // A box and its caption before it, from the right.
+    const auto placeBox = [&](QSpinBox* box, QLabel* caption) {
+        const int spinWidth = box->sizeHint().width();
+        box->setGeometry(right - spinWidth, top, spinWidth, Height);
+        caption->adjustSize();
+        caption->move(box->x() - Gap - caption->width(), tableLabel->y());
+        right = caption->x() - 3 * Gap;
+    };
+    placeBox(patience, patienceCaption);
+    placeBox(validation, validationCaption);
+    placeBox(forecast, forecastCaption);
     split->move(tableLabel->x() + tableLabel->width() + 3 * Gap, tableLabel->y());
 }

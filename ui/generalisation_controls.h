@@ -1,7 +1,8 @@
 #pragma once
 // The window's controls for how well the network does on the rows it never learned: the line
 // of the learned and the unseen part's errors beside "Chyba Y norm out", automatic training's
-// patience, and the error that "Auto save" follows. They talk to the workbench through
+// patience, and the error that "Auto save" follows; the validation part's share, the error the
+// rules choose by, and the forecast's steps past the table's end. They talk to the workbench through
 // TFormBase's setters and read its results; the window places them and refreshes them after
 // every command.
 #include <QObject>
@@ -34,12 +35,19 @@ public:
     void Place(const QWidget* tableLabel, int width);
     // What the split line means, its tooltip's first line.
     static QString SplitHint();
-    // The text of the split line for given results (also for tests).
+    // The text of the split line for given results (also for tests): "učená … / neučená …",
+    // or with a validation part "učená … / validační … / testovací …".
     static QString SplitText(const WorkbenchResults& results);
+    // The tooltip's lines of the NMSE of the network's one-step prediction, the autoregression
+    // and persistence per part ("NMSE validační (1 krok): síť … / AR … / persistence …").
+    static QString BaselineText(const EvaluationErrors& errors);
 
     QLabel* SplitLabel() const { return split; }
     QSpinBox* PatienceBox() const { return patience; }
     QComboBox* AutoSaveBy() const { return autoSaveBy; }
+    QSpinBox* ValidationBox() const { return validation; }
+    QComboBox* SelectBy() const { return selectBy; }
+    QSpinBox* ForecastBox() const { return forecast; }
 
 private:
     TFormBase& workbench;
@@ -48,4 +56,9 @@ private:
     QLabel* patienceCaption;
     QSpinBox* patience;
     QComboBox* autoSaveBy;
+    QLabel* validationCaption;
+    QSpinBox* validation;
+    QComboBox* selectBy;
+    QLabel* forecastCaption;
+    QSpinBox* forecast;
 };

@@ -33,6 +33,9 @@ const Named Names[] = {
     {"ChartTabs", QT_TRANSLATE_NOOP("BaseWindow", "Pohledy na výsledky")},
     {"SpinPatience", QT_TRANSLATE_NOOP("BaseWindow", "Trpělivost")},
     {"ComboAutoSaveBy", QT_TRANSLATE_NOOP("BaseWindow", "Podle které chyby ukládá Auto save")},
+    {"SpinValidation", QT_TRANSLATE_NOOP("BaseWindow", "Validace %")},
+    {"ComboSelectBy", QT_TRANSLATE_NOOP("BaseWindow", "Podle které chyby se vybírá síť")},
+    {"SpinForecast", QT_TRANSLATE_NOOP("BaseWindow", "Předpověď")},
     {"SpinHorizon", QT_TRANSLATE_NOOP("BaseWindow", "Kolik kroků dopředu (H)")},
     {"LabelSplit", QT_TRANSLATE_NOOP("BaseWindow", "Chyby učené a neučené části")},
 };

@@ -364,12 +364,14 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
         QStringLiteral("BitBtnLoad"),   QStringLiteral("BitBtnSave"),
         QStringLiteral("ButtonCancelHorizon"), QStringLiteral("CheckBoxAuto"), QStringLiteral("CheckBoxSaveErr"),
         QStringLiteral("CheckBoxStart"), QStringLiteral("ComboAutoSaveBy"),
-        QStringLiteral("ComboNormalise"),
+        QStringLiteral("ComboNormalise"), QStringLiteral("ComboSelectBy"),
         QStringLiteral("EditPocet"),
         QStringLiteral("EditProcent"),  QStringLiteral("HorizonErrorTable"),
         QStringLiteral("ImageIkona"),
-        QStringLiteral("LabelPatience"), QStringLiteral("LabelSplit"),
-        QStringLiteral("NetworkPattern"), QStringLiteral("SpinHorizon"),  QStringLiteral("SpinPatience"),
+        QStringLiteral("LabelForecast"), QStringLiteral("LabelPatience"), QStringLiteral("LabelSplit"),
+        QStringLiteral("LabelValidation"),
+        QStringLiteral("NetworkPattern"), QStringLiteral("SpinForecast"), QStringLiteral("SpinHorizon"),
+        QStringLiteral("SpinPatience"), QStringLiteral("SpinValidation"),
         QStringLiteral("TrackBarProc")};
     EXPECT_EQ(named, expected);
     EXPECT_FALSE(Model()->index(0, 0).data(Qt::ToolTipRole).isValid());
@@ -407,7 +409,7 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {
         "EditFce",     "EditOd",      "EditDo",         "EditPo",       "ButtonSoubor",
         "ComboNormalise", "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
         "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinPatience",
-        "ComboAutoSaveBy", "EditNet"};
+        "ComboAutoSaveBy", "SpinValidation", "ComboSelectBy", "SpinForecast", "EditNet"};
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};
     while (visited.size() < expected.size()) {
         QWidget* focused = QApplication::focusWidget();

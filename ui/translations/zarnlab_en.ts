@@ -4,6 +4,18 @@
 <context>
     <name>BaseWindow</name>
     <message>
+        <source>Validace %</source>
+        <translation>Validation %</translation>
+    </message>
+    <message>
+        <source>Podle které chyby se vybírá síť</source>
+        <translation>The error by which the network is chosen</translation>
+    </message>
+    <message>
+        <source>Předpověď</source>
+        <translation>Forecast</translation>
+    </message>
+    <message>
         <source>Uložit předpovědi (CSV)...</source>
         <translation>Save predictions (CSV)...</translation>
     </message>
@@ -447,6 +459,62 @@
 </context>
 <context>
     <name>GeneralisationControls</name>
+    <message>
+        <source>Validace %</source>
+        <translation>Validation %</translation>
+    </message>
+    <message>
+        <source>Kolik procent neučených řádků (od prvního za učenou částí) tvoří validační část; zbytek je testovací část. Trpělivost, Auto save podle neučené části a výběr sítě se řídí validační částí a testovací nikdy nečtou, takže její chyby zůstávají poctivým odhadem. vyp. (0): celá neučená část je testovací. Platí od dalšího výpočtu</source>
+        <translation>The share of the unseen rows (from the first after the learned part) that forms the validation part; the rest is the test part. Patience, Auto save by the unseen part and the choice of the network follow the validation part and never read the test part, so its errors stay an honest estimate. off (0): all unseen rows are test rows. Applies from the next evaluation</translation>
+    </message>
+    <message>
+        <source>Výběr: 1 krok</source>
+        <translation>Choose by: 1 step</translation>
+    </message>
+    <message>
+        <source>Výběr: horizont</source>
+        <translation>Choose by: horizon</translation>
+    </message>
+    <message>
+        <source>Výběr: uzavřená smyčka</source>
+        <translation>Choose by: closed loop</translation>
+    </message>
+    <message>
+        <source>Podle které chyby vybírají síť trpělivost a Auto save podle neučené části: 1 krok (každý řádek ze skutečných hodnot před ním), průměr chyby podle horizontu, nebo uzavřená smyčka od začátku tabulky (dřívější pravidlo, u naučené sítě chaotické)</source>
+        <translation>The error by which patience and Auto save by the unseen part choose the network: 1 step (each row from the true values before it), the mean error by horizon, or the closed loop from the top of the table (the earlier rule, chaotic for a trained network)</translation>
+    </message>
+    <message>
+        <source>Předpověď</source>
+        <translation>Forecast</translation>
+    </message>
+    <message>
+        <source>Kolik kroků za poslední řádek tabulky síť předpoví, na vlastních výstupech od posledních skutečných hodnot; X pokračuje krokem funkce nebo rozestupem posledních dvou X souboru. Graf ji kreslí jako řadu „Předpověď“. vyp. (0): žádná. Platí od dalšího výpočtu</source>
+        <translation>How many steps past the table&apos;s last row the network forecasts, on its own outputs from the last true values; X goes on by the function&apos;s step or the data file&apos;s last two X apart. The chart draws it as the series “Forecast”. off (0): none. Applies from the next evaluation</translation>
+    </message>
+    <message>
+        <source>učená %1 / validační %2 / testovací %3</source>
+        <translation>learned %1 / validation %2 / test %3</translation>
+    </message>
+    <message>
+        <source>učená</source>
+        <translation>learned</translation>
+    </message>
+    <message>
+        <source>validační</source>
+        <translation>validation</translation>
+    </message>
+    <message>
+        <source>testovací</source>
+        <translation>test</translation>
+    </message>
+    <message>
+        <source>NMSE %1 (1 krok): síť %2 / AR %3 / persistence %4</source>
+        <translation>NMSE %1 (1 step): network %2 / AR %3 / persistence %4</translation>
+    </message>
+    <message>
+        <source>Y out: validační %1 / testovací %2</source>
+        <translation>Y out: validation %1 / test %2</translation>
+    </message>
     <message>
         <source>učená %1 / neučená %2</source>
         <translation>learned %1 / unseen %2</translation>
