@@ -1,6 +1,8 @@
 #include "ui/base_window.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCloseEvent>
@@ -14,15 +16,24 @@
 
 #include "chart/workbench_chart_view.h"
 #include "ui/data_grid.h"
+#include "ui/about_box.h"
+#include "ui/file_to_save.h"
 #include "ui/generalisation_controls.h"
+#include "ui/horizon_view.h"
+#include "ui/learning_curve_view.h"
+#include "ui/main_menu.h"
+#include "ui/settings_panel.h"
 #include "ui/network_view.h"
 #include "ui/screen_reader_names.h"
 #include "ui/window_wiring.h"
+#include "text/cp1250.h"
+#include "text/file_write.h"
 
 BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     : QWidget(parent),
       state(state),
-      w(CreateWindowWidgets(this)),
+      client(new QWidget(this)),
+      w(CreateWindowWidgets(this, client)),
       form(this, w, chart),
       workbench(std::make_unique<TFormBase>(form, state)),
       training(std::make_unique<TrainingController>(*workbench, form, state, TrainingView(),
@@ -33,9 +44,14 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     form.labelChybaNW.Place(8, ErrorLabelTop);
     form.labelChyba.Place(ClientWidth - ErrorLabelRightMargin, ErrorLabelTop);
 
+    client->setObjectName(QStringLiteral("FormClient"));
     w.grid->ShowTable(workbench->StringGridData());
-    chartArea = new ChartArea(chart, *workbench, state.history, this, ChartCommands());
-    generalisation = new GeneralisationControls(this, *workbench, w.labelCelkem);
+    chartArea = new ChartArea(chart, *workbench, state.history, client, ChartCommands());
+    generalisation = new GeneralisationControls(client, *workbench, w.labelCelkem);
+    panel = new SettingsPanel(client);
+    generalisation->AddTo(*panel);
+    menu = MakeMenu();
+    resize(DesignSize());
     PlaceLower();
     setAcceptDrops(true);
     SetTabOrder();
@@ -65,6 +81,59 @@ void BaseWindow::SetTabOrder() {
         if (previous != nullptr) setTabOrder(previous, widget);
         previous = widget;
     }
+}
+
+MainMenu* BaseWindow::MakeMenu() {
+    MainMenu::Commands c;
+    c.loadNetwork = w.bitBtnLoad;
+    c.saveNetwork = w.bitBtnSave;
+    c.openData = w.buttonSoubor;
+    c.openRecent = [this](const QString& path) { wiring->OpenFile(path); };
+    c.clearRecent = [] {};
+    const auto viewGate = [this](const std::function<void()>& command) {
+        return [this, command] { training->Run(command, CommandGate::Needs::Nothing); };
+    };
+    c.exportChart = [this] { wiring->SaveChartImage(); };
+    c.exportTable = [this] { SaveTable(); };
+    c.exportHistory = viewGate([this] { chartArea->LearningCurve().SaveCsvAs(); });
+    c.exportPredictions = [this] { wiring->SavePredictions(); };
+    c.exportHorizon = viewGate([this] { chartArea->Horizon().SaveCsvAs(); });
+    c.exportNetworkPicture = [this] { wiring->SaveNetworkImage(); };
+    c.forgetSettings = [] {};
+    c.quit = [this] { close(); };
+    c.showTab = [this](int tab) { chartArea->SelectTab(tab); };
+    c.showOneStep = [this](bool shown) { wiring->ShowOneStep(shown); };
+    c.oneStepShown = [this] { return chart.OneStepShown(); };
+    c.showHelp = [this] { wiring->ShowHelp(); };
+    c.showAbout = viewGate([this] { ShowAbout(); });
+    auto* made = new MainMenu(this, chartArea->TabCaptions(), std::move(c));
+    connect(chartArea, &ChartArea::TabShown, made, &MainMenu::ShowTabChecked);
+    return made;
+}
+
+void BaseWindow::SaveTable() {
+    // The table is the run's while one is on: it is read only between commands.
+    training->Run([this] {
+        const QString path = AskFileToSave(
+            this, "TableSaveDialog", tr("Uložit tabulku"),
+            {{tr("Text oddělený tabulátory (*.tsv)"), QStringLiteral("tsv")},
+             {tr("Textové soubory (*.txt)"), QStringLiteral("txt")}});
+        if (path.isEmpty()) return;
+        const int error =
+            ReplaceFileContent(QFile::encodeName(path).toStdString(),
+                               Cp1250ToUtf8(TabSeparatedText(workbench->StringGridData())));
+        if (error != 0) ShowSaveFailure(this, path, error);
+    });
+}
+
+void BaseWindow::ShowAbout() {
+    ShowAboutBox(this);
+}
+
+QSize BaseWindow::DesignSize() const {
+    const int menuHeight = menu->Bar()->sizeHint().height();
+    const int panelRight = WindowClientWidth + panel->sizeHint().width() + 2 * 6;
+    return {std::max(WindowClientWidth, panelRight), WindowClientHeight + menuHeight};
 }
 
 ChartArea::Commands BaseWindow::ChartCommands() {
@@ -115,7 +184,12 @@ void BaseWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void BaseWindow::PlaceLower() {
-    const LowerLayout lower = LayOutLower(height());
+    const int menuHeight = menu->Bar()->sizeHint().height();
+    menu->Bar()->setGeometry(0, 0, width(), menuHeight);
+    client->setGeometry(0, menuHeight, width(), height() - menuHeight);
+    // The panel right of the form's controls, whose right edge the build button marks.
+    panel->Place(w.buttonBuild->geometry().right() + 1, w.label8->y() - 2);
+    const LowerLayout lower = LayOutLower(client->height());
     w.grid->setGeometry(GridLeft, GridTop, width() - GridLeft - GridRightMargin, lower.gridHeight);
     form.labelChybaNW.Place(GridLeft, lower.errorLabelTop);
     form.labelChyba.Place(width() - ErrorLabelRightMargin, lower.errorLabelTop);
@@ -162,6 +236,7 @@ void BaseWindow::SetTrainingControls(bool on) {
                                w.editFce,       w.editOd,       w.editDo,       w.editPo,
                                w.editPocet,     w.checkBoxStart, w.comboNormalise};
     for (QWidget* input : inputs) input->setEnabled(!on);
+    menu->SetRunning(on);
     setAcceptDrops(!on);
 }
 

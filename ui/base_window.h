@@ -18,6 +18,8 @@
 #include "workbench/workbench.h"
 
 class GeneralisationControls;
+class MainMenu;
+class SettingsPanel;
 class WindowWiring;
 
 // Training runs on a worker thread that owns the network for the run (TrainingController):
@@ -26,7 +28,8 @@ class WindowWiring;
 class BaseWindow : public QWidget {
     Q_OBJECT
 public:
-    // Client area at start-up, in pixels at 96 dots per inch.
+    // The form's area below the menu bar at start-up, in pixels at 96 dots per inch: the
+    // controls keep their places in it.
     static constexpr int ClientWidth = WindowClientWidth;
     static constexpr int ClientHeight = WindowClientHeight;
 
@@ -46,6 +49,9 @@ public:
     void CloseWhenIdle();
     // Opens a file named on the command line as a dropped file is opened.
     void OpenFile(const QString& path);
+    // The window's size at start-up: the form's area, the menu bar above it and the settings
+    // panel beside its controls.
+    QSize DesignSize() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -57,6 +63,10 @@ private:
     friend class WindowProbe;
 
     void SetTabOrder();
+    MainMenu* MakeMenu();
+    // "Soubor / Exportovat / Tabulku (TSV)...": the table as it is, in UTF-8.
+    void SaveTable();
+    void ShowAbout();
     // The grid, the error labels and the chart's place for the window's size.
     void PlaceLower();
     QSize DesignMinimum();
@@ -67,10 +77,14 @@ private:
 
     ProgramState& state;
     WorkbenchChart chart;
+    // The form's area below the menu bar: every control of the form is its child.
+    QWidget* const client;
     WindowWidgets w;
     WindowForm form;
     std::unique_ptr<TFormBase> workbench;
     ChartArea* chartArea = nullptr;
+    MainMenu* menu = nullptr;
+    SettingsPanel* panel = nullptr;
     // The split errors, patience and "Auto save" by, beside the table's title.
     GeneralisationControls* generalisation = nullptr;
     // After everything that a run reaches: its run is stopped and joined before that goes.

@@ -71,6 +71,21 @@ void ChartArea::AddTab(QWidget* view, const QString& caption, const QString& hin
 
 void ChartArea::ShowTab(int index) {
     for (size_t i = 0; i < views.size(); ++i) views[i]->setVisible(static_cast<int>(i) == index);
+    emit TabShown(index);
+}
+
+QStringList ChartArea::TabCaptions() const {
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) captions << tabs->tabText(i);
+    return captions;
+}
+
+int ChartArea::CurrentTab() const {
+    return tabs->currentIndex();
+}
+
+void ChartArea::SelectTab(int index) {
+    if (index >= 0 && index < tabs->count()) tabs->setCurrentIndex(index);
 }
 
 void ChartArea::Place(int top, int width, int height) {

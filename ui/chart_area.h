@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "chart/workbench_chart.h"
 #include "ui/view_gate.h"
@@ -53,6 +54,14 @@ public:
     void Refresh();
     // Asks for a file and saves the chart's picture there.
     void SaveImage();
+    // The tabs: their captions in order, and the one shown.
+    QStringList TabCaptions() const;
+    int CurrentTab() const;
+    void SelectTab(int index);
+
+signals:
+    // Another view is shown (by its tab, a key or the menu).
+    void TabShown(int index);
 
 private:
     void AddTab(QWidget* view, const QString& caption, const QString& hint = {});

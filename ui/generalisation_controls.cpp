@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "text/text.h"
+#include "ui/settings_panel.h"
 
 namespace {
 
@@ -205,23 +206,14 @@ void GeneralisationControls::Refresh(const ProgramState& state) {
 void GeneralisationControls::Place(const QWidget* tableLabel, int width) {
     constexpr int RightMargin = 7, Gap = 6, Height = 19;
     const int top = tableLabel->y() - 2;
-    int right = width - RightMargin;
-    autoSaveBy->setGeometry(right - autoSaveBy->sizeHint().width(), top,
-                            autoSaveBy->sizeHint().width(), Height);
-    right = autoSaveBy->x() - Gap;
-    selectBy->setGeometry(right - selectBy->sizeHint().width(), top,
-                          selectBy->sizeHint().width(), Height);
-    right = selectBy->x() - 3 * Gap;
-    // A box and its caption before it, from the right.
-    const auto placeBox = [&](QSpinBox* box, QLabel* caption) {
-        const int spinWidth = box->sizeHint().width();
-        box->setGeometry(right - spinWidth, top, spinWidth, Height);
-        caption->adjustSize();
-        caption->move(box->x() - Gap - caption->width(), tableLabel->y());
-        right = caption->x() - 3 * Gap;
-    };
-    placeBox(patience, patienceCaption);
-    placeBox(validation, validationCaption);
-    placeBox(forecast, forecastCaption);
+    const int boxWidth = autoSaveBy->sizeHint().width();
+    autoSaveBy->setGeometry(width - RightMargin - boxWidth, top, boxWidth, Height);
     split->move(tableLabel->x() + tableLabel->width() + 3 * Gap, tableLabel->y());
+}
+
+void GeneralisationControls::AddTo(SettingsPanel& panel) {
+    panel.AddSelection(patienceCaption, patience);
+    panel.AddSelection(validationCaption, validation);
+    panel.AddSelection(nullptr, selectBy);
+    panel.AddSelection(forecastCaption, forecast);
 }

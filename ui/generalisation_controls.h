@@ -13,11 +13,12 @@ class QComboBox;
 class QLabel;
 class QSpinBox;
 class QWidget;
+class SettingsPanel;
 
 class GeneralisationControls : public QObject {
     Q_OBJECT
 public:
-    // Made as children of `window`, at their places beside "Auto učení" and "Auto save".
+    // Made as children of `window`; the window places them (Place, AddTo).
     // `countLabel` ("Celkem vzorů") gets the loaded network file's record as its tooltip.
     GeneralisationControls(QWidget* window, TFormBase& workbench, QWidget* countLabel);
 
@@ -30,9 +31,12 @@ public:
     // The record as the tooltip says it; empty for an empty record.
     static QString RecordText(const TrainingRecord& record);
     // Lays the row above the table out for a window `width` wide: the split line after the
-    // table's title (`tableLabel`), patience and the automatic save's choice at the right
-    // edge, on the title's line.
+    // table's title (`tableLabel`) and the automatic save's choice at the right edge, on the
+    // title's line.
     void Place(const QWidget* tableLabel, int width);
+    // Patience, the validation part, the selection error and the forecast, side by side in
+    // the settings panel's group of what picks and forecasts a network.
+    void AddTo(SettingsPanel& panel);
     // What the split line means, its tooltip's first line.
     static QString SplitHint();
     // The text of the split line for given results (also for tests): "učená … / neučená …",

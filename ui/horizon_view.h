@@ -48,6 +48,8 @@ public:
     void CancelComputing();
     const HorizonResult& Last() const { return last; }
     const BaselineHorizons& LastBaselines() const { return lastBaselines; }
+    // Asks for a file and saves the error by horizon there as CSV.
+    void SaveCsvAs();
 
 signals:
     // A result has been drawn.
@@ -69,7 +71,6 @@ private:
     void PlaceErrorTable();
     void ShowProgress();
     void ShowMenu(const QPoint& at);
-    void SaveCsvAs();
 
     TFormBase& workbench;
     const ViewGate gate;

@@ -38,6 +38,9 @@ const Named Names[] = {
     {"SpinForecast", QT_TRANSLATE_NOOP("BaseWindow", "Předpověď")},
     {"SpinHorizon", QT_TRANSLATE_NOOP("BaseWindow", "Kolik kroků dopředu (H)")},
     {"LabelSplit", QT_TRANSLATE_NOOP("BaseWindow", "Chyby učené a neučené části")},
+    {"MainMenu", QT_TRANSLATE_NOOP("BaseWindow", "Hlavní nabídka")},
+    // The menu bar's button for the menus that a narrow window has no room for.
+    {"qt_menubar_ext_button", QT_TRANSLATE_NOOP("BaseWindow", "Další nabídky")},
 };
 
 } // namespace

@@ -106,38 +106,37 @@ std::string DialogFilter(const char* filter) {
     return FromQt(QCoreApplication::translate("BaseWindow", filter));
 }
 
-WindowWidgets CreateWindowWidgets(QWidget* window) {
+WindowWidgets CreateWindowWidgets(QWidget* window, QWidget* client) {
     window->setObjectName(QStringLiteral("FormBase"));
     window->setWindowTitle(QStringLiteral("ZarnLab"));
     window->setWindowIcon(QIcon(IconPicture()));
     window->setFont(WindowFont());
-    window->resize(WindowClientWidth, WindowClientHeight);
 
     WindowWidgets w{};
-    w.label1 = NewLabel(window, "Label1",
+    w.label1 = NewLabel(client, "Label1",
                         QCoreApplication::translate("BaseWindow", "Tvar neuronové sítě (např.: n-5-1, n vstupů x a 1 výstup y)"), 8, 8);
     w.labelSynapse =
-        NewLabel(window, "LabelSynapse", QCoreApplication::translate("BaseWindow", FormStart.synapseCaption), 566, 8);
+        NewLabel(client, "LabelSynapse", QCoreApplication::translate("BaseWindow", FormStart.synapseCaption), 566, 8);
     // Start-up puts the shape that it builds here (FormCreate).
-    w.editNet = NewEdit(window, "EditNet", "", {8, 24, 609, 21});
-    w.buttonBuild = NewButton(window, "ButtonBuild", QCoreApplication::translate("BaseWindow", "Vytvořit síť"), {624, 24, 89, 21});
-    w.label4 = NewLabel(window, "Label4",
+    w.editNet = NewEdit(client, "EditNet", "", {8, 24, 609, 21});
+    w.buttonBuild = NewButton(client, "ButtonBuild", QCoreApplication::translate("BaseWindow", "Vytvořit síť"), {624, 24, 89, 21});
+    w.label4 = NewLabel(client, "Label4",
                         QCoreApplication::translate("BaseWindow", "Funkce (např.: y=sin(x), y=sqrt(x), y=x/2 apod. nebo file=<cesta k "
                            "souboru> - X a Y oddělené TAB na jednotlivých řádcích)"),
                         8, 48);
-    w.editFce = NewEdit(window, "EditFce", FormStart.function, {8, 64, 609, 21});
-    w.buttonData = NewButton(window, "ButtonData", QCoreApplication::translate("BaseWindow", "Nová data"), {624, 64, 89, 21});
-    w.label5 = NewLabel(window, "Label5", QCoreApplication::translate("BaseWindow", "X od"), 8, 92);
-    w.editOd = NewEdit(window, "EditOd", FormStart.from, {40, 88, 105, 21});
-    w.label6 = NewLabel(window, "Label6", QCoreApplication::translate("BaseWindow", "X do"), 8, 116);
-    w.editDo = NewEdit(window, "EditDo", FormStart.to, {40, 112, 105, 21});
-    w.label7 = NewLabel(window, "Label7", QCoreApplication::translate("BaseWindow", "X po"), 8, 140);
-    w.editPo = NewEdit(window, "EditPo", FormStart.step, {40, 136, 105, 21});
+    w.editFce = NewEdit(client, "EditFce", FormStart.function, {8, 64, 609, 21});
+    w.buttonData = NewButton(client, "ButtonData", QCoreApplication::translate("BaseWindow", "Nová data"), {624, 64, 89, 21});
+    w.label5 = NewLabel(client, "Label5", QCoreApplication::translate("BaseWindow", "X od"), 8, 92);
+    w.editOd = NewEdit(client, "EditOd", FormStart.from, {40, 88, 105, 21});
+    w.label6 = NewLabel(client, "Label6", QCoreApplication::translate("BaseWindow", "X do"), 8, 116);
+    w.editDo = NewEdit(client, "EditDo", FormStart.to, {40, 112, 105, 21});
+    w.label7 = NewLabel(client, "Label7", QCoreApplication::translate("BaseWindow", "X po"), 8, 140);
+    w.editPo = NewEdit(client, "EditPo", FormStart.step, {40, 136, 105, 21});
     w.buttonSoubor =
-        NewButton(window, "ButtonSoubor", QCoreApplication::translate("BaseWindow", "Načíst data ze souboru..."), {151, 88, 154, 21});
+        NewButton(client, "ButtonSoubor", QCoreApplication::translate("BaseWindow", "Načíst data ze souboru..."), {151, 88, 154, 21});
 
     w.editProcent =
-        NewEdit(window, "EditProcent", std::to_string(FormStart.percent).c_str(), {152, 136, 33, 21});
+        NewEdit(client, "EditProcent", std::to_string(FormStart.percent).c_str(), {152, 136, 33, 21});
     w.editProcent->setReadOnly(true);
     w.editProcent->setMaxLength(3);
     w.editProcent->setToolTip(QCoreApplication::translate("BaseWindow", "Učení bude probíhat na X % dat od počátku"));
@@ -146,13 +145,13 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
         face.setColor(QPalette::Base, face.color(QPalette::Button));
         w.editProcent->setPalette(face);
     }
-    w.label2 = NewLabel(window, "Label2", QCoreApplication::translate("BaseWindow", "% učení"), 192, 140);
-    w.checkBoxStart = NewCheckBox(window, "CheckBoxStart", QCoreApplication::translate("BaseWindow", "Start"), {264, 140, 45, 17});
+    w.label2 = NewLabel(client, "Label2", QCoreApplication::translate("BaseWindow", "% učení"), 192, 140);
+    w.checkBoxStart = NewCheckBox(client, "CheckBoxStart", QCoreApplication::translate("BaseWindow", "Start"), {264, 140, 45, 17});
     w.checkBoxStart->setToolTip(
         QCoreApplication::translate("BaseWindow", "Zaškrtnuté: příští učení začne od nových náhodných vah (síť zapomene, co se "
            "naučila). Po prvním kroku učení se samo odškrtne; zaškrtne ho „Vytvořit síť“."));
 
-    w.trackBarProc = new QSlider(Qt::Horizontal, window);
+    w.trackBarProc = new QSlider(Qt::Horizontal, client);
     w.trackBarProc->setObjectName(QStringLiteral("TrackBarProc"));
     w.trackBarProc->setRange(TrackBarControl::Min, TrackBarControl::Max);
     w.trackBarProc->setPageStep(5);
@@ -166,7 +165,7 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
 
     // Beside the slider, under the data file's button: the rows the normalisation is fitted on
     // follow the slider when they are the learned ones.
-    w.comboNormalise = new QComboBox(window);
+    w.comboNormalise = new QComboBox(client);
     w.comboNormalise->setObjectName(QStringLiteral("ComboNormalise"));
     for (const NormalisationChoice& choice : NormalisationChoices())
         w.comboNormalise->addItem(QCoreApplication::translate("BaseWindow", choice.caption));
@@ -178,45 +177,45 @@ WindowWidgets CreateWindowWidgets(QWidget* window) {
         "logistickému výstupu nechává místo pro hodnoty za tím, co se naučil."));
     w.comboNormalise->setAccessibleName(QCoreApplication::translate("BaseWindow", "Normalizace"));
 
-    w.label9 = NewLabel(window, "Label9", QCoreApplication::translate("BaseWindow", "Provést cyklů"), 320, 88);
-    w.editPocet = NewEdit(window, "EditPocet", FormStart.cycles, {320, 104, 73, 21});
+    w.label9 = NewLabel(client, "Label9", QCoreApplication::translate("BaseWindow", "Provést cyklů"), 320, 88);
+    w.editPocet = NewEdit(client, "EditPocet", FormStart.cycles, {320, 104, 73, 21});
     w.editPocet->setToolTip(QCoreApplication::translate("BaseWindow", "Kolik cyklů proběhne jedním stiskem „Naučit“; v každém cyklu se "
                                "síť jednou učí na každém vzoru učené části dat"));
-    w.progressBar = new QProgressBar(window);
+    w.progressBar = new QProgressBar(client);
     w.progressBar->setObjectName(QStringLiteral("ProgressBar"));
     w.progressBar->setTextVisible(false);
     w.progressBar->setGeometry(320, 124, 73, 6);
-    w.buttonNaucit = NewButton(window, "ButtonNaucit", QCoreApplication::translate("BaseWindow", "Naučit"), {320, 136, 73, 21});
-    w.label3 = NewLabel(window, "Label3", QCoreApplication::translate("BaseWindow", "Celkem vzorů"), 408, 108);
-    w.labelCelkem = NewLabel(window, "LabelCelkem", QString::fromUtf8(FormStart.trainedCaption), 480, 108);
-    w.checkBoxAuto = NewCheckBox(window, "CheckBoxAuto", QCoreApplication::translate("BaseWindow", "Auto učení"), {408, 139, 73, 17});
+    w.buttonNaucit = NewButton(client, "ButtonNaucit", QCoreApplication::translate("BaseWindow", "Naučit"), {320, 136, 73, 21});
+    w.label3 = NewLabel(client, "Label3", QCoreApplication::translate("BaseWindow", "Celkem vzorů"), 408, 108);
+    w.labelCelkem = NewLabel(client, "LabelCelkem", QString::fromUtf8(FormStart.trainedCaption), 480, 108);
+    w.checkBoxAuto = NewCheckBox(client, "CheckBoxAuto", QCoreApplication::translate("BaseWindow", "Auto učení"), {408, 139, 73, 17});
     w.checkBoxAuto->setToolTip(QCoreApplication::translate("BaseWindow", "Zaškrtnuté: učení („Naučit“) se opakuje znovu a znovu, dokud "
                                   "políčko neodškrtnete"));
-    w.buttonVypocet = NewButton(window, "ButtonVypocet", QCoreApplication::translate("BaseWindow", "Výpočet"), {496, 136, 73, 21});
+    w.buttonVypocet = NewButton(client, "ButtonVypocet", QCoreApplication::translate("BaseWindow", "Výpočet"), {496, 136, 73, 21});
 
-    w.imageIkona = new QLabel(window);
+    w.imageIkona = new QLabel(client);
     w.imageIkona->setObjectName(QStringLiteral("ImageIkona"));
     w.imageIkona->setPixmap(IconPicture());
     w.imageIkona->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     w.imageIkona->setToolTip(QStringLiteral("Zarn"));
     w.imageIkona->setGeometry(584, 96, 33, 33);
-    w.bitBtnLoad = NewGlyphButton(window, "BitBtnLoad", LoadGlyph(), QCoreApplication::translate("BaseWindow", "Načíst"), {624, 96, 41, 21});
-    w.bitBtnSave = NewGlyphButton(window, "BitBtnSave", SaveGlyph(), QCoreApplication::translate("BaseWindow", "Uložit"), {672, 96, 41, 21});
-    w.checkBoxSaveErr = NewCheckBox(window, "CheckBoxSaveErr", QCoreApplication::translate("BaseWindow", "Auto save"), {635, 136, 73, 17});
+    w.bitBtnLoad = NewGlyphButton(client, "BitBtnLoad", LoadGlyph(), QCoreApplication::translate("BaseWindow", "Načíst"), {624, 96, 41, 21});
+    w.bitBtnSave = NewGlyphButton(client, "BitBtnSave", SaveGlyph(), QCoreApplication::translate("BaseWindow", "Uložit"), {672, 96, 41, 21});
+    w.checkBoxSaveErr = NewCheckBox(client, "CheckBoxSaveErr", QCoreApplication::translate("BaseWindow", "Auto save"), {635, 136, 73, 17});
     w.checkBoxSaveErr->setToolTip(
         QCoreApplication::translate("BaseWindow", "Zaškrtnuté: po každém výpočtu, jehož průměrná chyba Y je nejmenší od posledního "
            "startu, se síť uloží do Autosave.ini ve složce programu"));
 
-    w.label8 = NewLabel(window, "Label8", QCoreApplication::translate("BaseWindow", "Data (použitá lineární normalizace)"), 8, 184);
-    w.grid = new DataGridView(window);
+    w.label8 = NewLabel(client, "Label8", QCoreApplication::translate("BaseWindow", "Data (použitá lineární normalizace)"), 8, 184);
+    w.grid = new DataGridView(client);
     w.grid->setObjectName(QStringLiteral("StringGridData"));
     w.grid->setGeometry(GridLeft, GridTop, WindowClientWidth - GridLeft - GridRightMargin, GridHeight);
     w.labelChybaNW =
-        NewLabel(window, "LabelChybaNW", QCoreApplication::translate("BaseWindow", FormStart.errorCaption), 8, ErrorLabelTop);
+        NewLabel(client, "LabelChybaNW", QCoreApplication::translate("BaseWindow", FormStart.errorCaption), 8, ErrorLabelTop);
     w.labelChyba =
-        NewLabel(window, "LabelChyba", QCoreApplication::translate("BaseWindow", FormStart.errorCaption), 681, ErrorLabelTop);
+        NewLabel(client, "LabelChyba", QCoreApplication::translate("BaseWindow", FormStart.errorCaption), 681, ErrorLabelTop);
 
-    w.timer = new QTimer(window);
+    w.timer = new QTimer(client);
     w.timer->setObjectName(QStringLiteral("Timer"));
     w.timer->setInterval(TimerInterval);
     return w;

@@ -44,9 +44,9 @@ constexpr int TimerInterval = 100; // ms
 constexpr int GridLeft = 8, GridTop = 200, GridRightMargin = 7;
 constexpr int ErrorLabelTop = 392, ErrorLabelRightMargin = 8;
 
-// Makes every control of the form at its place in `window` (sized to the client area at
-// start-up), with the window's font, title and icon.
-WindowWidgets CreateWindowWidgets(QWidget* window);
+// Makes every control of the form at its place in `client`, the area below the window's menu
+// bar, and gives `window` its font, title and icon.
+WindowWidgets CreateWindowWidgets(QWidget* window, QWidget* client);
 
 // The normalisation rules the window offers, in the order of its choice, the first the default.
 struct NormalisationChoice {

@@ -147,46 +147,60 @@ TEST(WindowSize, TheChartGivesWayFirstThenTheGrid) {
 
 TEST_F(DesktopTest, OnALaptopScreenTheWholeWindowFitsWithItsChart) {
     Open();
-    // The frame (title bar and borders) takes its part of the screen's height.
+    // The frame (title bar and borders) takes its part of the screen's height, the menu bar
+    // its part of the window's.
     const int frame = Frame();
-    FitOnto({1366, 768}, QSize(719, 768 - frame));
-    EXPECT_EQ(window->minimumSize(), QSize(719, 768 - frame));
-    EXPECT_EQ(window->size(), QSize(719, 768 - frame));
+    const QSize design = window->DesignSize();
+    const int menu = design.height() - BaseWindow::ClientHeight;
+    EXPECT_LE(design.width(), 1366);
+    FitOnto({1366, 768}, QSize(design.width(), 768 - frame));
+    EXPECT_EQ(window->minimumSize(), QSize(design.width(), 768 - frame));
+    EXPECT_EQ(window->size(), QSize(design.width(), 768 - frame));
     // The workbench still holds the design size as the size at start-up.
-    EXPECT_EQ(state.MinHeight, BaseWindow::ClientHeight);
-    const QRect client = window->rect();
+    EXPECT_EQ(state.MinHeight, design.height());
     for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisible()) continue;
+        EXPECT_TRUE(window->rect().contains(child->geometry())) << child->objectName().toStdString();
+    }
+    QWidget* formClient = Find<QWidget>("FormClient");
+    const QRect client = formClient->rect();
+    for (QWidget* child : formClient->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!child->isVisible()) continue;
         EXPECT_TRUE(client.contains(child->geometry())) << child->objectName().toStdString();
     }
     const QRect chart = Find<QWidget>("Chart")->geometry();
     EXPECT_EQ(chart.bottom(), client.bottom());
-    EXPECT_EQ(chart.height(), 352 - frame);
+    EXPECT_EQ(chart.height(), 352 - frame - menu);
     EXPECT_EQ(Find<QWidget>("StringGridData")->height(), 185);
 
     // Smaller still: the grid gives way too, and the error labels stay between grid and chart.
-    FitOnto({1024, 560}, QSize(719, 560 - frame));
-    EXPECT_EQ(window->size(), QSize(719, 560 - frame));
+    FitOnto({1024, 560}, QSize(design.width(), 560 - frame));
+    EXPECT_EQ(window->size(), QSize(design.width(), 560 - frame));
     const QRect grid = Find<QWidget>("StringGridData")->geometry();
     const QRect label = Find<QLabel>("LabelChybaNW")->geometry();
     const QRect lowerChart = Find<QWidget>("Chart")->geometry();
     EXPECT_LT(grid.bottom(), label.top());
     EXPECT_LT(label.bottom(), lowerChart.top());
-    EXPECT_EQ(lowerChart.bottom(), window->rect().bottom());
-    EXPECT_GE(lowerChart.height(), 179);
+    EXPECT_EQ(lowerChart.bottom(), formClient->rect().bottom());
+    EXPECT_GE(lowerChart.height(), 179 - menu);
 
     // The user may make it larger again, up to the design and beyond.
-    window->resize(900, 1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(900, 1000); }, 20000));
-    EXPECT_EQ(Find<QWidget>("Chart")->geometry(), QRect(0, 416, 900, 584));
-    EXPECT_EQ(Find<QWidget>("StringGridData")->geometry(), QRect(8, 200, 885, 185));
+    const int wide = design.width() + 100;
+    window->resize(wide, 1000 + menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(wide, 1000 + menu); }, 20000));
+    EXPECT_EQ(Find<QWidget>("Chart")->geometry(), QRect(0, 416, wide, 584));
+    EXPECT_EQ(Find<QWidget>("StringGridData")->geometry(), QRect(8, 200, wide - 15, 185));
 }
 
 TEST_F(DesktopTest, OnALargeScreenTheSizeIsTheDesignSize) {
     Open();
-    FitOnto({1920, 1080}, QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
-    EXPECT_EQ(window->minimumSize(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
-    EXPECT_EQ(window->size(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
+    const QSize design = window->DesignSize();
+    FitOnto({1920, 1080}, design);
+    EXPECT_EQ(window->minimumSize(), design);
+    EXPECT_EQ(window->size(), design);
+    // Below the menu bar the form's area has the layout's size.
+    EXPECT_EQ(Find<QWidget>("FormClient")->size(),
+              QSize(design.width(), BaseWindow::ClientHeight));
 }
 
 TEST_F(DesktopTest, TheErrorLabelsShowTheirWholeValue) {

@@ -104,12 +104,14 @@ TEST_F(LearningCurveTest, TheTabShowsTheCurveInTheChartsPlace) {
 
     ShowLearningTab();
     EXPECT_FALSE(chart->isVisible());
-    EXPECT_EQ(curve->geometry(), QRect(0, 416, 719, 380));
+    EXPECT_EQ(curve->geometry(), QRect(0, 416, window->width(), 380));
     // Both follow the window's size, whichever is shown.
-    window->resize(900, 1000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(900, 1000); }, 20000));
-    EXPECT_EQ(curve->geometry(), QRect(0, 416, 900, 584));
-    EXPECT_EQ(chart->geometry(), QRect(0, 416, 900, 584));
+    const int menu = window->DesignSize().height() - BaseWindow::ClientHeight;
+    const int wide = window->DesignSize().width() + 100;
+    window->resize(wide, 1000 + menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(wide, 1000 + menu); }, 20000));
+    EXPECT_EQ(curve->geometry(), QRect(0, 416, wide, 584));
+    EXPECT_EQ(chart->geometry(), QRect(0, 416, wide, 584));
     EXPECT_EQ(tabs->geometry().bottom() + 1, 416);
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());

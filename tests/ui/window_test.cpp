@@ -233,26 +233,29 @@ TEST(FormStartValues, TheWindowAndTheHeadlessFormOpenWithThem) {
 }
 
 TEST_F(WindowTest, IsCentredAtItsLayoutSizeAndNeverSmaller) {
-    EXPECT_EQ(window->size(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
+    const QSize design = window->DesignSize();
+    const int menu = design.height() - BaseWindow::ClientHeight;
+    EXPECT_EQ(window->size(), design);
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((window->frameGeometry().center() - desktop.center()).manhattanLength(), 1);
 
-    EXPECT_EQ(state.MinWidth, BaseWindow::ClientWidth);
-    EXPECT_EQ(state.MinHeight, BaseWindow::ClientHeight);
-    EXPECT_EQ(window->minimumSize(), QSize(BaseWindow::ClientWidth, BaseWindow::ClientHeight));
+    EXPECT_EQ(state.MinWidth, design.width());
+    EXPECT_EQ(state.MinHeight, design.height());
+    EXPECT_EQ(window->minimumSize(), design);
 
     const QRect editNet = Edit("EditNet")->geometry();
     const QRect slider = Find<QSlider>("TrackBarProc")->geometry();
     // Narrower and taller: the width stays at its minimum, the height is taken.
-    window->resize(600, 900);
-    EXPECT_TRUE(WaitUntil([&] { return window->size() == QSize(719, 900); }, 5000));
+    window->resize(600, 900 + menu);
+    EXPECT_TRUE(WaitUntil([&] { return window->size() == QSize(design.width(), 900 + menu); }, 5000));
     // Wider: the grid widens, the chart grows both ways, the right error label follows.
-    window->resize(900, 1000);
-    EXPECT_TRUE(WaitUntil([&] { return window->size() == QSize(900, 1000); }, 5000));
-    EXPECT_EQ(Find<QWidget>("StringGridData")->geometry(), QRect(8, 200, 885, 185));
-    EXPECT_EQ(Find<QWidget>("Chart")->geometry(), QRect(0, 416, 900, 584));
+    const int wide = design.width() + 100;
+    window->resize(wide, 1000 + menu);
+    EXPECT_TRUE(WaitUntil([&] { return window->size() == QSize(wide, 1000 + menu); }, 5000));
+    EXPECT_EQ(Find<QWidget>("StringGridData")->geometry(), QRect(8, 200, wide - 15, 185));
+    EXPECT_EQ(Find<QWidget>("Chart")->geometry(), QRect(0, 416, wide, 584));
     const QRect chyba = Find<QLabel>("LabelChyba")->geometry();
-    EXPECT_EQ(chyba.x() + chyba.width(), 892);
+    EXPECT_EQ(chyba.x() + chyba.width(), wide - 8);
     EXPECT_EQ(chyba.y(), 392);
     EXPECT_EQ(Edit("EditNet")->geometry(), editNet);
     EXPECT_EQ(Find<QSlider>("TrackBarProc")->geometry(), slider);
@@ -298,8 +301,8 @@ TEST_F(WindowTest, ControlsHaveTheirCaptionsAndPlaces) {
         {"ImageIkona", nullptr, {584, 96, 33, 33}},
         {"BitBtnLoad", nullptr, {624, 96, 41, 21}},
         {"BitBtnSave", nullptr, {672, 96, 41, 21}},
-        {"StringGridData", nullptr, {8, 200, 704, 185}},
-        {"Chart", nullptr, {0, 416, 719, 380}},
+        {"StringGridData", nullptr, {8, 200, 0, 185}},
+        {"Chart", nullptr, {0, 416, 0, 380}},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.name);

@@ -217,7 +217,7 @@
     </message>
     <message>
         <source>Z kterých řádků se bere rozsah lineární normalizace X norm a Y norm: celé tabulky, nebo jen učené části (podle posuvníku), aby do učení nepronikla žádná hodnota neučené části; ta pak smí rozsah opustit. 0,1..0,9 posílá rozsah učené části na 0,1 až 0,9 a logistickému výstupu nechává místo pro hodnoty za tím, co se naučil.</source>
-        <translation>Which rows give the range of the linear normalisation of X norm and Y norm: the whole table, or only the learned part (by the slider), so that no value of the unseen part reaches the training; the unseen part may then leave the range. 0.1..0.9 sends the learned part's range onto 0.1 to 0.9 and leaves a logistic output room for values beyond what it learned.</translation>
+        <translation>Which rows give the range of the linear normalisation of X norm and Y norm: the whole table, or only the learned part (by the slider), so that no value of the unseen part reaches the training; the unseen part may then leave the range. 0.1..0.9 sends the learned part&apos;s range onto 0.1 to 0.9 and leaves a logistic output room for values beyond what it learned.</translation>
     </message>
     <message>
         <source>Normalizace</source>
@@ -262,6 +262,122 @@
     <message>
         <source>Podle které chyby ukládá Auto save</source>
         <translation>Which error Auto save follows</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;&lt;b&gt;ZarnLab %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Pracovní stůl, ve kterém se malý vícevrstvý perceptron učí sledovat funkci jedné proměnné nebo datovou řadu a předpovídat ji.&lt;/p&gt;&lt;p&gt;Sada instrukcí jádra: %2&lt;br&gt;Qt %3 (sestaveno s Qt %4)&lt;/p&gt;&lt;p&gt;Licence: &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;GNU GPL verze 3 nebo pozdější&lt;/a&gt; (GPL-3.0-or-later). Program je bez jakékoli záruky.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;&lt;b&gt;ZarnLab %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A workbench in which a small multilayer perceptron learns to follow a function of one variable or a data series, and to forecast it.&lt;/p&gt;&lt;p&gt;Engine's instruction set: %2&lt;br&gt;Qt %3 (built with Qt %4)&lt;/p&gt;&lt;p&gt;Licence: &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;GNU GPL version 3 or later&lt;/a&gt; (GPL-3.0-or-later). The program comes with no warranty.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>O programu ZarnLab</source>
+        <translation>About ZarnLab</translation>
+    </message>
+    <message>
+        <source>Uložit tabulku</source>
+        <translation>Save the table</translation>
+    </message>
+    <message>
+        <source>Text oddělený tabulátory (*.tsv)</source>
+        <translation>Tab-separated text (*.tsv)</translation>
+    </message>
+    <message>
+        <source>Textové soubory (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Hlavní nabídka</source>
+        <translation>Main menu</translation>
+    </message>
+    <message>
+        <source>Další nabídky</source>
+        <translation>More menus</translation>
+    </message>
+    <message>
+        <source>Učení</source>
+        <translation>Training</translation>
+    </message>
+    <message>
+        <source>Výběr a předpověď</source>
+        <translation>Selection and forecast</translation>
+    </message>
+    <message>
+        <source>&amp;Soubor</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Načíst síť...</source>
+        <translation>&amp;Open network...</translation>
+    </message>
+    <message>
+        <source>&amp;Uložit síť...</source>
+        <translation>&amp;Save network...</translation>
+    </message>
+    <message>
+        <source>Načíst &amp;data ze souboru...</source>
+        <translation>Open &amp;data file...</translation>
+    </message>
+    <message>
+        <source>&amp;Nedávné soubory</source>
+        <translation>&amp;Recent files</translation>
+    </message>
+    <message>
+        <source>&amp;Exportovat</source>
+        <translation>&amp;Export</translation>
+    </message>
+    <message>
+        <source>&amp;Graf...</source>
+        <translation>&amp;Chart...</translation>
+    </message>
+    <message>
+        <source>&amp;Tabulku (TSV)...</source>
+        <translation>&amp;Table (TSV)...</translation>
+    </message>
+    <message>
+        <source>&amp;Průběh učení (CSV)...</source>
+        <translation>&amp;Learning history (CSV)...</translation>
+    </message>
+    <message>
+        <source>Př&amp;edpovědi (CSV)...</source>
+        <translation>&amp;Predictions (CSV)...</translation>
+    </message>
+    <message>
+        <source>Chybu podle &amp;horizontu (CSV)...</source>
+        <translation>Error by &amp;horizon (CSV)...</translation>
+    </message>
+    <message>
+        <source>&amp;Obrázek sítě...</source>
+        <translation>&amp;Network picture...</translation>
+    </message>
+    <message>
+        <source>&amp;Zapomenout nastavení</source>
+        <translation>&amp;Forget settings</translation>
+    </message>
+    <message>
+        <source>Zapomene složky dialogů, nedávné soubory, velikost a polohu okna a zobrazenou záložku; tvar, funkce a rozsah při startu jsou vždy výchozí</source>
+        <translation>Forgets the dialogs' folders, the recent files, the window's size and place and the tab shown; the shape, function and range at start-up are always the defaults</translation>
+    </message>
+    <message>
+        <source>&amp;Konec</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Zobrazit</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>Y out (1 krok)</source>
+        <translation>Y out (1 step)</translation>
+    </message>
+    <message>
+        <source>&amp;Nápověda</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;O programu ZarnLab</source>
+        <translation>&amp;About ZarnLab</translation>
+    </message>
+    <message>
+        <source>&amp;Vymazat seznam</source>
+        <translation>&amp;Clear the list</translation>
     </message>
 </context>
 <context>

@@ -208,3 +208,15 @@ double DataTable::Normalize(double v, double min, double max) {
 double DataTable::Denormalize(double v, double min, double max) {
     return (max - min) * v + min;
 }
+
+std::string TabSeparatedText(const DataTable& table) {
+    std::string text;
+    for (int row = 0; row < table.RowCount(); ++row) {
+        for (int col = 0; col < table.ColCount(); ++col) {
+            if (col > 0) text += '\t';
+            text += table.Cell(col, row);
+        }
+        text += '\n';
+    }
+    return text;
+}

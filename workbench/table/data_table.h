@@ -136,3 +136,7 @@ private:
     std::vector<uint32_t> freeOverflow; // indexes of `overflow` no slot uses
     NormalisationRule normalisation;
 };
+
+// The whole table as text, as a spreadsheet takes it: every row (the title row first) a line
+// of its cells separated by TAB, each line ended by "\n"; the cells as they are (Windows-1250).
+std::string TabSeparatedText(const DataTable& table);
