@@ -74,9 +74,12 @@ void BaseWindow::SetTabOrder() {
         w.editProcent,  w.buttonData,  w.grid,         w.buttonNaucit,  w.editPocet,
         w.progressBar,  w.buttonVypocet, chartArea->ChartView(),  w.checkBoxAuto,  w.trackBarProc,
         w.checkBoxSaveErr};
+    // After the form's controls, the settings beside them and the automatic save's choice.
+    QList<QWidget*> walk(std::begin(order), std::end(order));
+    walk << panel->Boxes() << generalisation->AutoSaveBy();
     // Qt links only controls that take focus; the progress bar and the chart are passed over.
     QWidget* previous = nullptr;
-    for (QWidget* widget : order) {
+    for (QWidget* widget : walk) {
         if (widget->focusPolicy() == Qt::NoFocus) continue;
         if (previous != nullptr) setTabOrder(previous, widget);
         previous = widget;

@@ -65,3 +65,14 @@ void SettingsPanel::Place(int formRight, int bottom) {
     const QSize size = sizeHint();
     setGeometry(formRight + Gap, Top, size.width(), std::min(size.height(), bottom - Top));
 }
+
+QList<QWidget*> SettingsPanel::Boxes() const {
+    QList<QWidget*> boxes;
+    for (const QFormLayout* rows : {trainingRows, selectionRows})
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QLayoutItem* field = rows->itemAt(row, QFormLayout::FieldRole);
+            if (field == nullptr) field = rows->itemAt(row, QFormLayout::SpanningRole);
+            if (field != nullptr && field->widget() != nullptr) boxes << field->widget();
+        }
+    return boxes;
+}

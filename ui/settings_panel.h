@@ -2,6 +2,7 @@
 // The settings beside the form's controls, right of them and above the table: how a run learns
 // ("Učení") and what picks and forecasts a network ("Výběr a předpověď"), each a column of
 // captions and compact boxes that Qt lays out, so that the captions fit in every language.
+#include <QList>
 #include <QWidget>
 
 class QFormLayout;
@@ -17,6 +18,10 @@ public:
     // of a group; the panel takes them as its children.
     void AddTraining(QLabel* caption, QWidget* box);
     void AddSelection(QLabel* caption, QWidget* box);
+
+    // The boxes in the order the keyboard walks them: each group from the top, the left
+    // group first.
+    QList<QWidget*> Boxes() const;
 
     // Where the panel sits: right of the form's controls, which end at `formRight`, from the
     // client area's top, never lower than `bottom` (the table's title).

@@ -406,13 +406,15 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {
     QApplication::setActiveWindow(window.get());
     Edit("EditNet")->setFocus();
     ASSERT_TRUE(WaitUntil([] { return QApplication::focusWidget() != nullptr; }));
-    // The progress bar and the chart keep their places in the order but take no focus.
+    // The progress bar and the chart keep their places in the order but take no focus; the
+    // settings beside the form follow it, a group from the top, then the automatic save's
+    // choice.
     const std::vector<std::string> expected{
         "EditNet",     "ButtonBuild", "BitBtnSave",     "BitBtnLoad",   "CheckBoxStart",
         "EditFce",     "EditOd",      "EditDo",         "EditPo",       "ButtonSoubor",
         "ComboNormalise", "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
         "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinPatience",
-        "ComboAutoSaveBy", "SpinValidation", "ComboSelectBy", "SpinForecast", "EditNet"};
+        "SpinValidation", "ComboSelectBy", "SpinForecast", "ComboAutoSaveBy", "EditNet"};
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};
     while (visited.size() < expected.size()) {
         QWidget* focused = QApplication::focusWidget();
