@@ -264,7 +264,13 @@ QString HelpWindow::Html() {
                   tr("Ctrl+PageDown a Ctrl+PageUp: přepíná mezi Grafem a Průběhem učení."),
                   tr("Šipky, PageUp a PageDown na posuvníku: mění procento učení."),
                   tr("Pravé tlačítko myši na grafu: uložení grafu jako obrázku a nápověda."),
-                  tr("Přetažení souboru do okna: soubor .ini načte síť, jiný soubor načte data.")},
+                  tr("Přetažení souboru do okna: soubor .ini načte síť, jiný soubor načte data."),
+                  tr("Ctrl+O a Ctrl+S: načte a uloží síť jako tlačítka se složkou a disketou; "
+                     "Ctrl+Q: konec."),
+                  tr("Ctrl+1 až Ctrl+4: Graf, Průběh učení, Chyba podle horizontu, Síť."),
+                  tr("Nabídka Soubor nabízí i nedávné soubory, export grafu, tabulky (TSV), "
+                     "průběhu učení, předpovědí, chyby podle horizontu a obrázku sítě; "
+                     "během učení je šedé, co by sáhlo na síť nebo tabulku.")},
                  false);
 
     html += QLatin1String("</body></html>");

@@ -265,7 +265,7 @@
     </message>
     <message>
         <source>&lt;p&gt;&lt;b&gt;ZarnLab %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Pracovní stůl, ve kterém se malý vícevrstvý perceptron učí sledovat funkci jedné proměnné nebo datovou řadu a předpovídat ji.&lt;/p&gt;&lt;p&gt;Sada instrukcí jádra: %2&lt;br&gt;Qt %3 (sestaveno s Qt %4)&lt;/p&gt;&lt;p&gt;Licence: &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;GNU GPL verze 3 nebo pozdější&lt;/a&gt; (GPL-3.0-or-later). Program je bez jakékoli záruky.&lt;/p&gt;</source>
-        <translation>&lt;p&gt;&lt;b&gt;ZarnLab %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A workbench in which a small multilayer perceptron learns to follow a function of one variable or a data series, and to forecast it.&lt;/p&gt;&lt;p&gt;Engine's instruction set: %2&lt;br&gt;Qt %3 (built with Qt %4)&lt;/p&gt;&lt;p&gt;Licence: &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;GNU GPL version 3 or later&lt;/a&gt; (GPL-3.0-or-later). The program comes with no warranty.&lt;/p&gt;</translation>
+        <translation>&lt;p&gt;&lt;b&gt;ZarnLab %1&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A workbench in which a small multilayer perceptron learns to follow a function of one variable or a data series, and to forecast it.&lt;/p&gt;&lt;p&gt;Engine&apos;s instruction set: %2&lt;br&gt;Qt %3 (built with Qt %4)&lt;/p&gt;&lt;p&gt;Licence: &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;GNU GPL version 3 or later&lt;/a&gt; (GPL-3.0-or-later). The program comes with no warranty.&lt;/p&gt;</translation>
     </message>
     <message>
         <source>O programu ZarnLab</source>
@@ -353,7 +353,7 @@
     </message>
     <message>
         <source>Zapomene složky dialogů, nedávné soubory, velikost a polohu okna a zobrazenou záložku; tvar, funkce a rozsah při startu jsou vždy výchozí</source>
-        <translation>Forgets the dialogs' folders, the recent files, the window's size and place and the tab shown; the shape, function and range at start-up are always the defaults</translation>
+        <translation>Forgets the dialogs&apos; folders, the recent files, the window&apos;s size and place and the tab shown; the shape, function and range at start-up are always the defaults</translation>
     </message>
     <message>
         <source>&amp;Konec</source>
@@ -534,7 +534,7 @@
     <name>EvaluationErrorTable</name>
     <message>
         <source>Chyby poslední evaluace v jednotkách Y: MAE průměrná absolutní chyba, RMSE odmocnina průměrné čtvercové chyby, NMSE průměrná čtvercová chyba dělená rozptylem Y celé tabulky (1 = ne lépe než průměr řady). Síť o krok dopředu (ze skutečných hodnot před řádkem) a v uzavřené smyčce (Y out), vedle ní lineární autoregrese (AR) a persistence (řádek = řádek před ním) o krok dopředu; neučená část = validační + testovací</source>
-        <translation>The last evaluation's errors in the units of Y: MAE the mean absolute error, RMSE the root mean square error, NMSE the mean square error divided by the variance of the whole table's Y (1 = no better than the series' mean). The network one step ahead (from the true values before the row) and in the closed loop (Y out), beside it the linear autoregression (AR) and persistence (a row = the row before it) one step ahead; the unseen part = validation + test</translation>
+        <translation>The last evaluation&apos;s errors in the units of Y: MAE the mean absolute error, RMSE the root mean square error, NMSE the mean square error divided by the variance of the whole table&apos;s Y (1 = no better than the series&apos; mean). The network one step ahead (from the true values before the row) and in the closed loop (Y out), beside it the linear autoregression (AR) and persistence (a row = the row before it) one step ahead; the unseen part = validation + test</translation>
     </message>
     <message>
         <source>Chyby podle částí tabulky</source>
@@ -1145,6 +1145,18 @@
     <message>
         <source>Vestavěné funkce</source>
         <translation>Built-in functions</translation>
+    </message>
+    <message>
+        <source>Ctrl+O a Ctrl+S: načte a uloží síť jako tlačítka se složkou a disketou; Ctrl+Q: konec.</source>
+        <translation>Ctrl+O and Ctrl+S: open and save the network as the folder and disk buttons do; Ctrl+Q: quit.</translation>
+    </message>
+    <message>
+        <source>Ctrl+1 až Ctrl+4: Graf, Průběh učení, Chyba podle horizontu, Síť.</source>
+        <translation>Ctrl+1 to Ctrl+4: Chart, Learning curve, Error by horizon, Network.</translation>
+    </message>
+    <message>
+        <source>Nabídka Soubor nabízí i nedávné soubory, export grafu, tabulky (TSV), průběhu učení, předpovědí, chyby podle horizontu a obrázku sítě; během učení je šedé, co by sáhlo na síť nebo tabulku.</source>
+        <translation>The File menu also offers the recent files and exports of the chart, the table (TSV), the learning history, the predictions, the error by horizon and the network picture; during training whatever would touch the network or the table is greyed out.</translation>
     </message>
 </context>
 <context>
