@@ -99,6 +99,25 @@ private:
                double* deltaWeightBlock);
 };
 
+// The constants of a training step's rule. A weight's change is
+//     change = ((learningRate * delta) * input - (learningRate * weightDecay) * weight)
+//              + momentum * lastChange
+// summed in this order, the weight as it was before the step, and the weight becomes weight +
+// change; a bias's change is (learningRate * delta) * -1 + momentum * lastChange, never
+// decayed. learningRate * delta is formed once per neuron and learningRate * weightDecay once
+// per step. With a weight decay of 0 the decay term is not part of the sum at all, so the
+// defaults give the bits of the rule before decay existed (a -0 * weight term could turn a
+// change of -0 into +0).
+struct TrainingSettings {
+    static constexpr double DefaultLearningRate = 0.1;
+    static constexpr double DefaultMomentum = 0.5;
+    static constexpr double DefaultWeightDecay = 0.0;
+    double learningRate = DefaultLearningRate; // above 0
+    double momentum = DefaultMomentum;         // 0 to below 1
+    double weightDecay = DefaultWeightDecay;   // 0 or above
+    bool operator==(const TrainingSettings&) const = default;
+};
+
 // The "Name", "Type" and "Network" values of a network file.
 struct ZARN_FILE_TEXTS {
     std::string name, type, network;
@@ -106,10 +125,13 @@ struct ZARN_FILE_TEXTS {
 
 // A section of the network file beside the network's own: the network's reader passes over
 // it, so a reader that knows nothing of it loads the file as before. Keys in their order;
-// values are Windows-1250 texts, written as given.
+// values are Windows-1250 texts, written as given. `absentKeys`: keys a save leaves out of the
+// section, removed where an older save of the file wrote them (keys written only when they
+// say something, so that files without them keep their bytes); a load does not read them.
 struct ZARN_FILE_SECTION {
     std::string name;
     std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<std::string> absentKeys;
 };
 
 class ZARN_NETWORK {
@@ -146,10 +168,12 @@ public:
     // it was.
     void Forward(const ZARN_DATA& inputs, ZARN_DATA& outputs);
 
-    // Learns one pattern: a forward pass, then one back-propagation step with momentum.
-    // Missing targets read as 0. continueFlag 0 starts over first (ResetWeights and
-    // trainingSteps 0). A network of fewer than two layers learns nothing.
-    void TrainStep(const ZARN_DATA& inputs, const ZARN_DATA& targets, int32_t continueFlag);
+    // Learns one pattern: a forward pass, then one back-propagation step with momentum by the
+    // settings' rule (TrainingSettings above). Missing targets read as 0. continueFlag 0 starts
+    // over first (ResetWeights and trainingSteps 0). A network of fewer than two layers learns
+    // nothing.
+    void TrainStep(const ZARN_DATA& inputs, const ZARN_DATA& targets, int32_t continueFlag,
+                   const TrainingSettings& settings = {});
 
     // New random weights and biases for every layer after the input layer, their changes 0.
     void ResetWeights();

@@ -294,14 +294,36 @@ void ForwardLayer(const LayerPlan& layer, const double* x, WeightTally& tally) {
 
 // ---- Training step ---------------------------------------------------------------------------
 
+// The step's settings as the kernels use them: the rate, the momentum, and the decay's share
+// of a weight, learning rate times weight decay, formed once per step. Kernels with Decay
+// false never read decayStep.
+struct StepRule {
+    double rate, momentum, decayStep;
+};
+
+inline StepRule RuleOf(const TrainingSettings& settings) {
+    return {settings.learningRate, settings.momentum,
+            settings.learningRate * settings.weightDecay};
+}
+
+// A weight's new change, in the order TrainingSettings defines: the neuron's step times the
+// input, less the decay's share of the weight (only with Decay), plus the momentum of its last
+// change. For a double or a vector of them, lane by lane the same.
+template <bool Decay, class T>
+inline T WeightChange(const StepRule& rule, double step, T input, T weight, T lastChange) {
+    T change = step * input;
+    if constexpr (Decay) change = change - rule.decayStep * weight;
+    return change + rule.momentum * lastChange;
+}
+
 // delta = Gain * o * (1 - o) * e, o * (1 - o) being the derivative of Sigmoid.
 inline double ErrorTerm(double o, double e) { return Gain * o * (1.0 - o) * e; }
 
 // A bias's change and its new value: the bias is the weight of the constant input BiasInput,
 // so its change is the neuron's step (learning rate times delta) times that input, plus the
-// momentum of its last change.
-inline void UpdateBias(ZARN_NEURON& neuron, double step) {
-    const double change = step * BiasInput + Momentum * neuron.deltaBias;
+// momentum of its last change. Biases are never decayed.
+inline void UpdateBias(ZARN_NEURON& neuron, double step, const StepRule& rule) {
+    const double change = step * BiasInput + rule.momentum * neuron.deltaBias;
     neuron.deltaBias = change;
     neuron.bias = neuron.bias + change;
 }
@@ -314,10 +336,10 @@ inline void SetDelta(const LayerPlan& layer, int32_t j, double delta) {
 // One stretch of Chunks * 8 inputs of every row of a layer: new changes and weights and, with
 // WithErrors, the errors of these inputs' neurons gathered row by row from the weights before
 // they change. The errors and activations of the stretch stay in registers for all the rows.
-template <class V, int Chunks, bool WithErrors>
+template <class V, int Chunks, bool WithErrors, bool Decay>
 void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict below,
                    double* __restrict errors, const double* __restrict viaBias,
-                   const double* __restrict steps, WeightTally& tally) {
+                   const double* __restrict steps, const StepRule& rule, WeightTally& tally) {
     const size_t p = size_t(layer.inputCount);
     const int32_t n = layer.neuronCount;
     tally.Add(size_t(Chunks * LanesOf<V>) * size_t(n));
@@ -342,7 +364,8 @@ void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict be
                 e[q] = delta * weight + e[q];
                 e[q] = viaBias[m] + e[q];
             }
-            const V change = step * x[q] + Momentum * Load<V>(dw + q * Lanes);
+            const V change =
+                WeightChange<Decay, V>(rule, step, x[q], weight, Load<V>(dw + q * Lanes));
             Store(dw + q * Lanes, change);
             Store(w + q * Lanes, weight + change);
         }
@@ -355,9 +378,9 @@ void UpdateStretch(const LayerPlan& layer, size_t k, const double* __restrict be
 
 // New changes and new weights of a layer whose error terms are known, from the activations of
 // the layer below; with WithErrors also the errors of the layer below (zeroed by the caller).
-template <class V, bool WithErrors>
+template <class V, bool WithErrors, bool Decay>
 void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, double* viaBias,
-                 double* steps, WeightTally& tally) {
+                 double* steps, const StepRule& rule, WeightTally& tally) {
     constexpr int Lanes = LanesOf<V>;
     const int32_t n = layer.neuronCount;
     const size_t p = size_t(layer.inputCount);
@@ -365,13 +388,15 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
         const double delta = layer.deltas[m];
         // The bias of the neuron above joins each of its weights in the error below.
         viaBias[m] = delta * layer.neurons[m].bias;
-        steps[m] = LearningRate * delta;
+        steps[m] = rule.rate * delta;
     }
     size_t k = 0;
     for (; k + 4 * Lanes <= p; k += 4 * Lanes)
-        UpdateStretch<V, 4, WithErrors>(layer, k, below, errors, viaBias, steps, tally);
+        UpdateStretch<V, 4, WithErrors, Decay>(layer, k, below, errors, viaBias, steps, rule,
+                                               tally);
     for (; k + Lanes <= p; k += Lanes)
-        UpdateStretch<V, 1, WithErrors>(layer, k, below, errors, viaBias, steps, tally);
+        UpdateStretch<V, 1, WithErrors, Decay>(layer, k, below, errors, viaBias, steps, rule,
+                                               tally);
     for (; k < p; ++k) {
         tally.Add(size_t(n));
         const double x = below[k];
@@ -384,13 +409,13 @@ void UpdateLayer(const LayerPlan& layer, const double* below, double* errors, do
                 e = layer.deltas[m] * weight + e;
                 e = viaBias[m] + e;
             }
-            const double change = steps[m] * x + Momentum * *dw;
+            const double change = WeightChange<Decay>(rule, steps[m], x, weight, *dw);
             *dw = change;
             *w = weight + change;
         }
         if (WithErrors) errors[k] = e;
     }
-    for (int32_t m = 0; m < n; ++m) UpdateBias(layer.neurons[m], steps[m]);
+    for (int32_t m = 0; m < n; ++m) UpdateBias(layer.neurons[m], steps[m], rule);
 }
 
 // ---- The default shape, 4-7-1, with its sizes known to the compiler --------------------------
@@ -452,12 +477,14 @@ struct Small {
         output.outputs[0] = o[0];
     }
 
-    void Backward(Storage& storage, const ZARN_DATA& targets, WeightTally& tally) {
+    template <bool Decay>
+    void Backward(Storage& storage, const ZARN_DATA& targets, const StepRule& rule,
+                  WeightTally& tally) {
         const LayerPlan &hidden = storage.layers[1], &output = storage.layers[2];
         ZARN_NEURON& out = output.neurons[0];
         const double delta = ErrorTerm(o[0], targets.Get(0) - o[0]);
         out.delta = delta;
-        const double viaBias = delta * out.bias, step = LearningRate * delta;
+        const double viaBias = delta * out.bias, step = rule.rate * delta;
         // The output neuron's weights, and the hidden errors gathered from them before they
         // change; from the errors the hidden error terms and steps. Four at a time in
         // registers, the rest one by one: nothing on the way from the output to the new hidden
@@ -467,21 +494,21 @@ struct Small {
         const V4 weight = Load4(w), hb = Load4(h);
         const V4 e = Splat4(viaBias) + (Splat4(delta) * weight + 0.0);
         const V4 deltas = Splat4(Gain) * hb * (1.0 - hb) * e;
-        const V4 steps = Splat4(LearningRate) * deltas;
-        const V4 change = Splat4(step) * hb + Splat4(Momentum) * Load4(dw);
+        const V4 steps = Splat4(rule.rate) * deltas;
+        const V4 change = WeightChange<Decay>(rule, step, hb, weight, Load4(dw));
         Store4(dw, change);
         Store4(w, weight + change);
         double tailDeltas[H], tailSteps[H]; // neurons 4 and up
         for (int j = 4; j < H; ++j) {
             const double weightJ = w[j];
             tailDeltas[j] = ErrorTerm(h[j], viaBias + (delta * weightJ + 0.0));
-            tailSteps[j] = LearningRate * tailDeltas[j];
-            const double changeJ = step * h[j] + Momentum * dw[j];
+            tailSteps[j] = rule.rate * tailDeltas[j];
+            const double changeJ = WeightChange<Decay>(rule, step, h[j], weightJ, dw[j]);
             dw[j] = changeJ;
             w[j] = weightJ + changeJ;
         }
         tally.Add(H);
-        UpdateBias(out, step);
+        UpdateBias(out, step, rule);
 
         // Each hidden neuron's row of four weights as one vector.
         for (int j = 0; j < H; ++j) {
@@ -491,11 +518,12 @@ struct Small {
             neuron.delta = deltaJ;
             double* wj = hidden.weights + j * I;
             double* dwj = hidden.deltaWeights + j * I;
-            const V4 changeJ = Splat4(stepJ) * x + Splat4(Momentum) * Load4(dwj);
+            const V4 weightJ = Load4(wj);
+            const V4 changeJ = WeightChange<Decay>(rule, stepJ, x, weightJ, Load4(dwj));
             Store4(dwj, changeJ);
-            Store4(wj, Load4(wj) + changeJ);
+            Store4(wj, weightJ + changeJ);
             tally.Add(I);
-            UpdateBias(neuron, stepJ);
+            UpdateBias(neuron, stepJ, rule);
         }
     }
 };
@@ -508,18 +536,20 @@ void ForwardSmall(Storage& storage, const ZARN_DATA& inputs) {
     tally.CheckAll(storage);
 }
 
-template <int I, int H, int O>
-void TrainSmall(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
+template <int I, int H, int O, bool Decay>
+void TrainSmall(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets,
+                const TrainingSettings& settings) {
     Small<I, H, O> small;
     WeightTally forward, backward;
     small.Forward(storage, inputs, forward);
     forward.CheckAll(storage);
-    small.Backward(storage, targets, backward);
+    small.template Backward<Decay>(storage, targets, RuleOf(settings), backward);
     backward.CheckAll(storage);
 }
 
-template <class V>
-void BackwardGeneral(Storage& storage, const ZARN_DATA& targets, WeightTally& tally) {
+template <class V, bool Decay>
+void BackwardGeneral(Storage& storage, const ZARN_DATA& targets, const StepRule& rule,
+                     WeightTally& tally) {
     auto& layers = storage.layers;
     const size_t last = layers.size() - 1;
     const LayerPlan& output = layers[last];
@@ -532,14 +562,14 @@ void BackwardGeneral(Storage& storage, const ZARN_DATA& targets, WeightTally& ta
     for (size_t l = last; l >= 1; --l) {
         const LayerPlan& below = layers[l - 1];
         if (l == 1) {
-            UpdateLayer<V, false>(layers[l], below.outputs, nullptr, storage.viaBias, storage.steps,
-                                  tally);
+            UpdateLayer<V, false, Decay>(layers[l], below.outputs, nullptr, storage.viaBias,
+                                         storage.steps, rule, tally);
             break;
         }
         double* errors = storage.errors;
         std::fill(errors, errors + below.neuronCount, 0.0);
-        UpdateLayer<V, true>(layers[l], below.outputs, errors, storage.viaBias, storage.steps,
-                             tally);
+        UpdateLayer<V, true, Decay>(layers[l], below.outputs, errors, storage.viaBias,
+                                    storage.steps, rule, tally);
         for (int32_t j = 0; j < below.neuronCount; ++j)
             SetDelta(below, j, ErrorTerm(below.outputs[j], errors[j]));
     }
@@ -556,11 +586,12 @@ void ForwardGeneral(Storage& storage, const ZARN_DATA& inputs) {
     tally.CheckAll(storage);
 }
 
-template <class V>
-void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets) {
+template <class V, bool Decay>
+void TrainGeneral(Storage& storage, const ZARN_DATA& inputs, const ZARN_DATA& targets,
+                  const TrainingSettings& settings) {
     ForwardGeneral<V>(storage, inputs);
     WeightTally tally;
-    BackwardGeneral<V>(storage, targets, tally);
+    BackwardGeneral<V, Decay>(storage, targets, RuleOf(settings), tally);
     tally.CheckAll(storage);
 }
 
@@ -648,7 +679,7 @@ void ForwardBatchGeneral(const Storage& storage, double* const* activations) {
 
 struct KernelFunctions {
     ForwardKernel forward, forwardSmall;
-    TrainKernel train, trainSmall;
+    TrainKernel train, trainSmall, trainDecay, trainSmallDecay;
     ExponentialsKernel exponentials;
     BatchKernel forwardBatch;
 };
@@ -672,16 +703,27 @@ void ExponentialsGeneral(const double* x, double* y, size_t n) {
         ForwardGeneral<Vector>(s, in);                                                            \
     }                                                                                             \
     __VA_ARGS__ __attribute__((flatten)) void Train##Name(Storage& s, const ZARN_DATA& in,        \
-                                                          const ZARN_DATA& t) {                   \
-        TrainGeneral<Vector>(s, in, t);                                                           \
+                                                          const ZARN_DATA& t,                     \
+                                                          const TrainingSettings& r) {            \
+        TrainGeneral<Vector, false>(s, in, t, r);                                                 \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void TrainDecay##Name(Storage& s, const ZARN_DATA& in,   \
+                                                               const ZARN_DATA& t,                \
+                                                               const TrainingSettings& r) {       \
+        TrainGeneral<Vector, true>(s, in, t, r);                                                  \
     }                                                                                             \
     __VA_ARGS__ __attribute__((flatten)) void ForwardSmall##Name(Storage& s,                      \
                                                                  const ZARN_DATA& in) {           \
         ForwardSmall<4, 7, 1>(s, in);                                                             \
     }                                                                                             \
     __VA_ARGS__ __attribute__((flatten)) void TrainSmall##Name(Storage& s, const ZARN_DATA& in,   \
-                                                               const ZARN_DATA& t) {              \
-        TrainSmall<4, 7, 1>(s, in, t);                                                            \
+                                                               const ZARN_DATA& t,                \
+                                                               const TrainingSettings& r) {       \
+        TrainSmall<4, 7, 1, false>(s, in, t, r);                                                  \
+    }                                                                                             \
+    __VA_ARGS__ __attribute__((flatten)) void TrainSmallDecay##Name(                              \
+        Storage& s, const ZARN_DATA& in, const ZARN_DATA& t, const TrainingSettings& r) {         \
+        TrainSmall<4, 7, 1, true>(s, in, t, r);                                                   \
     }                                                                                             \
     __VA_ARGS__ __attribute__((flatten)) void Exponentials##Name(const double* x, double* y,      \
                                                                  size_t n) {                      \
@@ -691,9 +733,9 @@ void ExponentialsGeneral(const double* x, double* y, size_t n) {
                                                                  double* const* a) {              \
         ForwardBatchGeneral<Vector>(s, a);                                                        \
     }                                                                                             \
-    constexpr KernelFunctions kernels##Name = {Forward##Name,      ForwardSmall##Name,            \
-                                               Train##Name,        TrainSmall##Name,              \
-                                               Exponentials##Name, ForwardBatch##Name};
+    constexpr KernelFunctions kernels##Name = {                                                   \
+        Forward##Name,      ForwardSmall##Name,      Train##Name,        TrainSmall##Name,        \
+        TrainDecay##Name,   TrainSmallDecay##Name,   Exponentials##Name, ForwardBatch##Name};
 
 // The default set's vectors fill the registers of the build's own target.
 #if defined(__AVX512F__)
@@ -800,6 +842,7 @@ void ChooseKernels(Storage& storage) {
     const bool small = is({4, 7, 1});
     storage.forward = small ? kernels.forwardSmall : kernels.forward;
     storage.train = small ? kernels.trainSmall : kernels.train;
+    storage.trainDecay = small ? kernels.trainSmallDecay : kernels.trainDecay;
     storage.forwardBatch = kernels.forwardBatch;
 }
 
@@ -816,7 +859,7 @@ void ZARN_NETWORK::Forward(const ZARN_DATA& inputs, ZARN_DATA& outputs) {
 }
 
 void ZARN_NETWORK::TrainStep(const ZARN_DATA& inputs, const ZARN_DATA& targets,
-                             int32_t continueFlag) {
+                             int32_t continueFlag, const TrainingSettings& settings) {
     if (continueFlag == 0) {
         ResetWeights();
         trainingSteps = 0;
@@ -825,6 +868,8 @@ void ZARN_NETWORK::TrainStep(const ZARN_DATA& inputs, const ZARN_DATA& targets,
     // The step's forward pass holds the flag; the rest of the step, which only this thread
     // could start, holds it too, so that one check serves the whole step.
     BusyGuard guard(busy);
-    storage->train(*storage, inputs, targets);
+    // Without decay the kernels that have no decay term: the defaults' bits, at their speed.
+    const TrainKernel train = settings.weightDecay == 0 ? storage->train : storage->trainDecay;
+    train(*storage, inputs, targets, settings);
     trainingSteps += 1;
 }

@@ -19,9 +19,8 @@
 
 namespace zarn_engine {
 
-// The constants of training: fixed, no setting changes them.
-constexpr double LearningRate = 0.1;
-constexpr double Momentum = 0.5;
+// The constant of the error terms: no setting changes it. The learning rate, the momentum and
+// the weight decay are the step's TrainingSettings (engine/network.h).
 constexpr double Gain = 1.0;
 // The constant input that every bias multiplies.
 constexpr double BiasInput = -1.0;
@@ -65,8 +64,10 @@ struct Storage;
 // A forward pass: the inputs into the input layer, then every layer after it.
 using ForwardKernel = void (*)(Storage&, const ZARN_DATA& inputs);
 // A training step without its start over and count: a forward pass, back-propagation of the
-// targets, the changes applied.
-using TrainKernel = void (*)(Storage&, const ZARN_DATA& inputs, const ZARN_DATA& targets);
+// targets, the changes applied with the settings' rate and momentum (and, in the kernels made
+// for it, their weight decay; the others add no decay term at all).
+using TrainKernel = void (*)(Storage&, const ZARN_DATA& inputs, const ZARN_DATA& targets,
+                             const TrainingSettings& settings);
 
 // Forward passes of ForwardBatch::Lanes rows side by side (engine/forward_batch.h): layer l's
 // activations at activations[l], neuron by neuron, the lanes of each side by side; layer 0
@@ -82,7 +83,8 @@ struct Storage {
     double* viaBias = nullptr;
     double* steps = nullptr;
     ForwardKernel forward = nullptr;
-    TrainKernel train = nullptr;
+    TrainKernel train = nullptr;      // without weight decay
+    TrainKernel trainDecay = nullptr; // with it
     BatchKernel forwardBatch = nullptr;
 };
 

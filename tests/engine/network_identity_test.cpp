@@ -56,8 +56,9 @@ std::vector<uint64_t> Bits(const ZARN_NETWORK& net) {
 // Trains the engine and the reference side by side with a sliding window, sometimes with
 // more inputs or fewer targets than the network has, and compares everything after each step
 // and after a plain forward pass now and then. `end`, when given, gets the bits the engine ends
-// with.
-void TrainSideBySide(const std::string& shape, int steps, std::vector<uint64_t>* end = nullptr) {
+// with; `settings` are every step's.
+void TrainSideBySide(const std::string& shape, int steps, std::vector<uint64_t>* end = nullptr,
+                     const TrainingSettings& settings = {}) {
     SCOPED_TRACE("shape " + shape);
     ZARN_NETWORK net;
     net.Build(shape);
@@ -71,8 +72,8 @@ void TrainSideBySide(const std::string& shape, int steps, std::vector<uint64_t>*
         const int targetWidth = std::max(0, outputs - (step % 7 == 3 ? 1 : 0));
         Fill(in, refIn, width, step);
         Fill(target, refTarget, targetWidth, step + inputs);
-        net.TrainStep(in, target, 1);
-        ref.TrainStep(refIn, refTarget);
+        net.TrainStep(in, target, 1, settings);
+        ref.TrainStep(refIn, refTarget, settings);
         reference::ExpectSameBits(ref, net, "step " + std::to_string(step));
         if (::testing::Test::HasFatalFailure()) return;
         if (step % 10 == 9) {
@@ -100,6 +101,23 @@ TEST(NetworkKernels, SameBitsAsThePlainPasses) {
     for (const auto& shape : shapes) {
         TrainSideBySide(shape, 200);
         if (HasFatalFailure()) return;
+    }
+}
+
+// Settings other than the defaults: another rate and momentum, with and without a weight
+// decay, the decay large enough to matter at every step.
+const std::vector<TrainingSettings> OtherSettings = {
+    {0.3, 0.9, 0.0}, {0.05, 0.0, 0.01}, {0.7, 0.25, 0.5}};
+
+TEST(NetworkKernels, SameBitsAsThePlainPassesWithOtherSettings) {
+    for (const TrainingSettings& settings : OtherSettings) {
+        SCOPED_TRACE(testing::Message() << "rate " << settings.learningRate << " momentum "
+                                        << settings.momentum << " decay " << settings.weightDecay);
+        for (const std::string shape : {"4-7-1", "1-1-1", "5-9-3", "8-32-1", "7-13-11-5",
+                                        "3-130-129-17", "4-7-1-1", "33-65-2"}) {
+            TrainSideBySide(shape, 60, nullptr, settings);
+            if (HasFatalFailure()) return;
+        }
     }
 }
 
@@ -142,19 +160,25 @@ TEST(NetworkKernels, EveryInstructionSetGivesTheSameBits) {
         {"4-7-1", 300},       {"1-1-1", 100},     {"8-32-1", 100},  {"7-13-11-5", 100},
         {"16-64-64-1", 40},   {"33-65-2", 40},    {"3-130-129-17", 20},
     };
-    for (const auto& [shape, steps] : shapes) {
-        std::vector<uint64_t> first;
-        for (const KernelSet set : sets) {
-            SCOPED_TRACE(std::string("kernels ") + zarn_engine::KernelSetName(set));
-            ASSERT_TRUE(zarn_engine::UseKernelSet(set));
-            SetRandomSeed(20240612);
-            std::vector<uint64_t> bits;
-            TrainSideBySide(shape, steps, &bits);
-            if (HasFatalFailure()) return;
-            if (set == sets.front()) first = bits;
-            else EXPECT_TRUE(bits == first) << "shape " << shape;
+    std::vector<TrainingSettings> settingsList = {TrainingSettings{}};
+    settingsList.insert(settingsList.end(), OtherSettings.begin(), OtherSettings.end());
+    for (const TrainingSettings& settings : settingsList)
+        for (const auto& [shape, steps] : shapes) {
+            SCOPED_TRACE(testing::Message() << "rate " << settings.learningRate << " momentum "
+                                            << settings.momentum << " decay "
+                                            << settings.weightDecay);
+            std::vector<uint64_t> first;
+            for (const KernelSet set : sets) {
+                SCOPED_TRACE(std::string("kernels ") + zarn_engine::KernelSetName(set));
+                ASSERT_TRUE(zarn_engine::UseKernelSet(set));
+                SetRandomSeed(20240612);
+                std::vector<uint64_t> bits;
+                TrainSideBySide(shape, steps, &bits, settings);
+                if (HasFatalFailure()) return;
+                if (set == sets.front()) first = bits;
+                else EXPECT_TRUE(bits == first) << "shape " << shape;
+            }
         }
-    }
     std::printf("kernel sets compared:");
     for (const KernelSet set : sets) std::printf(" %s", zarn_engine::KernelSetName(set));
     std::printf("\n");

@@ -481,6 +481,71 @@ TEST(NetworkTrain, AnOutputOnTargetMovesOnlyByMomentum) {
     EXPECT_EQ(o.bias, bias + 0.5 * biasChange);
 }
 
+// The settings' rule on the worked example, worked by hand to the printed digits: the rate
+// scales every change, the decay takes learning rate times decay times the weight from each
+// weight's change and nothing from a bias's. The first step has no momentum to add; the second
+// adds the momentum's share of the first change, checked to the bit in the rule's order.
+TEST(NetworkTrain, RateMomentumAndDecayByHand) {
+    struct Case {
+        TrainingSettings settings;
+        const char *outputWeight, *outputBias, *hiddenWeight, *hiddenBias;
+    };
+    const Case cases[] = {
+        {{0.1, 0.5, 0.0}, "0.307559", "0.187374", "0.501517", "0.098483"}, // the defaults
+        {{0.1, 0.5, 0.1}, "0.304559", "0.187374", "0.496517", "0.098483"}, // 0.1 * 0.1 * w less
+        {{0.5, 0.9, 0.0}, "0.337796", "0.136869", "0.507584", "0.092416"},
+        {{0.02, 0.0, 1.0}, "0.295512", "0.197475", "0.490303", "0.099697"},
+    };
+    for (const Case& c : cases) {
+        const TrainingSettings& r = c.settings;
+        SCOPED_TRACE(testing::Message() << "rate " << r.learningRate << " momentum "
+                                        << r.momentum << " decay " << r.weightDecay);
+        ZARN_NETWORK net;
+        BuildWorkedExample(net);
+        Data in{1}, target{1};
+        net.TrainStep(in, target, 1, r);
+        const ZARN_NEURON& hidden = net.layers[1].neurons[0];
+        const ZARN_NEURON& output = net.layers[2].neurons[0];
+        EXPECT_EQ(Printed(output.weights[0]), c.outputWeight);
+        EXPECT_EQ(Printed(output.bias), c.outputBias);
+        EXPECT_EQ(Printed(hidden.weights[0]), c.hiddenWeight);
+        EXPECT_EQ(Printed(hidden.bias), c.hiddenBias);
+
+        const double w2 = output.weights[0], c2 = output.deltaWeights[0];
+        const double b2 = output.bias, cb2 = output.deltaBias;
+        const double w1 = hidden.weights[0], c1 = hidden.deltaWeights[0];
+        net.TrainStep(in, target, 1, r);
+        const double decayStep = r.learningRate * r.weightDecay;
+        auto change = [&](double delta, double x, double w, double last) {
+            double step = r.learningRate * delta * x;
+            if (r.weightDecay != 0) step = step - decayStep * w;
+            return step + r.momentum * last;
+        };
+        EXPECT_EQ(output.deltaWeights[0], change(output.delta, hidden.output, w2, c2));
+        EXPECT_EQ(output.weights[0], w2 + output.deltaWeights[0]);
+        EXPECT_EQ(output.deltaBias, r.learningRate * output.delta * -1.0 + r.momentum * cb2);
+        EXPECT_EQ(output.bias, b2 + output.deltaBias);
+        EXPECT_EQ(hidden.deltaWeights[0], change(hidden.delta, 1.0, w1, c1));
+    }
+}
+
+// A decay of 0 adds no term at all: a change of -0 stays -0, where a term of -(0 * weight)
+// with a negative weight would make it +0; so the defaults keep every bit they had before the
+// decay existed. Input 0 and a negative error term make the step's share -0, and the last
+// change is -0 too.
+TEST(NetworkTrain, NoDecayKeepsANegativeZeroChange) {
+    ZARN_NETWORK net;
+    BuildWorkedExample(net);
+    ZARN_NEURON& hidden = net.layers[1].neurons[0];
+    hidden.weights[0] = -0.5;
+    hidden.deltaWeights[0] = -0.0;
+    Data zero{0}, target{0};
+    net.TrainStep(zero, target, 1);
+    ASSERT_LT(hidden.delta, 0.0);
+    EXPECT_TRUE(std::signbit(hidden.deltaWeights[0]));
+    EXPECT_EQ(hidden.weights[0], -0.5);
+}
+
 TEST(NetworkTrain, MissingTargetsAreZero) {
     ZARN_NETWORK a, b;
     SetRandomSeed(77);

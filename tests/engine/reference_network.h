@@ -67,7 +67,12 @@ struct Network {
         return out;
     }
 
-    void TrainStep(const std::vector<double>& inputs, const std::vector<double>& targets) {
+    // The rule of TrainingSettings written out: each weight's change is the step times the
+    // input, less rate times decay times the weight (only with a decay), plus the momentum's
+    // share of the last change; a bias is not decayed.
+    void TrainStep(const std::vector<double>& inputs, const std::vector<double>& targets,
+                   const TrainingSettings& settings = {}) {
+        const double rate = settings.learningRate, momentum = settings.momentum;
         if (layers.size() < 2) return;
         Forward(inputs);
         for (size_t l = layers.size() - 1; l >= 1; --l) {
@@ -85,10 +90,13 @@ struct Network {
                     }
                 }
                 n.delta = 1.0 * o * (1.0 - o) * e;
-                for (size_t k = 0; k < n.weights.size(); ++k)
-                    n.deltaWeights[k] =
-                        0.1 * n.delta * layers[l - 1][k].output + 0.5 * n.deltaWeights[k];
-                n.deltaBias = 0.1 * n.delta * -1.0 + 0.5 * n.deltaBias;
+                for (size_t k = 0; k < n.weights.size(); ++k) {
+                    double change = rate * n.delta * layers[l - 1][k].output;
+                    if (settings.weightDecay != 0)
+                        change = change - rate * settings.weightDecay * n.weights[k];
+                    n.deltaWeights[k] = change + momentum * n.deltaWeights[k];
+                }
+                n.deltaBias = rate * n.delta * -1.0 + momentum * n.deltaBias;
             }
         }
         for (size_t l = 1; l < layers.size(); ++l) {
