@@ -39,34 +39,15 @@ std::string AbsolutePath(const std::string& path, const std::string& startDir) {
     return startDir + (startDir.back() == '/' ? "" : "/") + path;
 }
 
-// A decimal number for a range box, checked whole as scripts need it: an optional sign,
-// digits with a decimal point or comma (as typed into the window's boxes: 0,5 is 0.5), an
-// optional exponent, nothing else, and finite. Gives the box's text, the comma made a point;
-// a usage error that names the option otherwise.
+// A decimal number for a range box, checked whole as scripts need it (ReadWholeDecimal: a
+// decimal point or comma, as typed into the window's boxes, an exponent allowed, finite).
+// Gives the box's text, the comma made a point; a usage error that names the option otherwise.
 std::string RangeNumber(const std::string& text) {
-    const std::string number = ReplaceAll(text, ",", ".");
-    size_t i = 0, digits = 0;
-    auto skipDigits = [&] {
-        size_t start = i;
-        while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++i;
-        return i - start;
-    };
-    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-    digits += skipDigits();
-    if (i < number.size() && number[i] == '.') {
-        ++i;
-        digits += skipDigits();
-    }
-    bool whole = digits > 0;
-    if (whole && i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-        ++i;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-        whole = skipDigits() > 0;
-    }
-    if (!whole || i != number.size() || !std::isfinite(ParseNumber(number)))
+    double value = 0;
+    if (!ReadWholeDecimal(text, value))
         throw BadValue("needs a finite decimal number (a point or a comma, an exponent "
                        "allowed), not '" + text + "'");
-    return number;
+    return ReplaceAll(text, ",", ".");
 }
 
 // A whole number option's value that fits an int.
@@ -105,6 +86,15 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
         return [&field, max](const std::string& v) { field = WholeInt(v, max); };
     };
     auto flag = [](bool& field) { return [&field] { field = true; }; };
+    auto setting = [](std::optional<double>& field, TrainingSetting which) {
+        return [&field, which](const std::string& v) {
+            double value = 0;
+            if (!ReadSetting(which, v, value))
+                throw BadValue(std::string("needs a finite decimal number ") +
+                               SettingRangeText(which) + ", not '" + v + "'");
+            field = value;
+        };
+    };
     CliSyntax syntax;
     syntax.options = {
         {"--net", text(o.net)},
@@ -138,11 +128,13 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
         {"--validation", [&](const std::string& v) { o.validation = WholeInt(v, 100); }},
         {"--select-by",
          [&](const std::string& v) {
-             if (v == "one-step") o.selectBy = SelectBy::OneStep;
-             else if (v == "horizon") o.selectBy = SelectBy::Horizon;
-             else if (v == "closed-loop") o.selectBy = SelectBy::ClosedLoop;
-             else throw BadValue("needs one-step, horizon or closed-loop, not '" + v + "'");
+             if (!ParseSelectBy(v, o.selectBy))
+                 throw BadValue("needs one-step, horizon or closed-loop, not '" + v + "'");
+             o.selectByGiven = true;
          }},
+        {"--learning-rate", setting(o.learningRate, TrainingSetting::LearningRate)},
+        {"--momentum", setting(o.momentum, TrainingSetting::Momentum)},
+        {"--weight-decay", setting(o.weightDecay, TrainingSetting::WeightDecay)},
         {"--continue", flag(o.continueTraining)},
         {"--auto-save", flag(o.autoSave)},
         {"--load", input(o.load)},
@@ -292,6 +284,15 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
                     rows, at most 100) or closed-loop (the network on its own outputs from
                     the top of the table). Earlier versions followed closed-loop; for a
                     trained network that run is chaotic and chooses poorly
+  --learning-rate R the learning rate of every training step: a finite decimal number
+                    above 0 (a point or a comma, an exponent allowed; default 0.1)
+  --momentum M      the share of each weight's last change that its next change adds:
+                    from 0 to below 1 (default 0.5)
+  --weight-decay D  every step takes R * D * w from each weight w (never from a bias)
+                    before the momentum's share is added: 0 or above (default 0, none).
+                    A saved network file keeps the three (and --validation and
+                    --select-by) when not the defaults; --load trains on with the file's
+                    unless the options are given
   --continue        train on from the current weights instead of starting afresh
   --auto-save       tick "Auto save": an evaluation with a smaller mean error writes
                     Autosave.ini beside the program, or into $XDG_DATA_HOME/zarnlab

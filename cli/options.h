@@ -13,6 +13,7 @@
 #include "workbench/table/data_table.h"
 #include "workbench/evaluation/evaluation_errors.h"
 #include "workbench/horizon/horizon.h"
+#include "workbench/training/training_settings.h"
 
 // A command line that cannot be run: an unknown option, a missing or bad value, a character
 // that Windows-1250 cannot hold. The text (UTF-8) says which; the exit status is 2.
@@ -47,6 +48,9 @@ struct WorkbenchOptions {
     // error_validation= lines in the summary).
     std::optional<int> validation;
     SelectBy selectBy = SelectBy::OneStep; // --select-by
+    bool selectByGiven = false;
+    // --learning-rate, --momentum, --weight-decay; unset: the defaults, or a loaded file's.
+    std::optional<double> learningRate, momentum, weightDecay;
     std::optional<std::string> predictions; // --predictions FILE (absolute, or "-")
     int forecast = 0;                      // --forecast N: steps past the last row
     std::optional<uint64_t> seed;

@@ -30,7 +30,7 @@ RunCapture::RunCapture(bool standalone, std::string id)
 }
 
 void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const CliForm& form,
-                     int status) {
+                     int status, const TrainingSettings& training) {
     record.instructionSet = zarn_engine::KernelSetName(zarn_engine::CurrentKernelSet());
     RunConfig& c = record.config;
     c.net = form.editNet.text;
@@ -45,6 +45,7 @@ void RunCapture::End(const WorkbenchOptions& o, const ProgramState& state, const
     c.continueTraining = o.continueTraining;
     c.load = o.load.value_or("");
     c.normalisation = o.normalisation;
+    c.training = training;
     // The file the table was read from, as the fill found it, with the digest of what it read:
     // a later load or save that moved the workbench's folder does not change which file it was.
     c.dataFile = state.tableSource.dataFile;

@@ -17,9 +17,10 @@ public:
     RunCapture(bool standalone, std::string id);
 
     bool Standalone() const { return standalone; }
-    // The session's end: `status` is the exit status it gives.
+    // The session's end: `status` is the exit status it gives, `training` the settings its
+    // runs trained with.
     void End(const WorkbenchOptions& options, const ProgramState& state, const CliForm& form,
-             int status);
+             int status, const TrainingSettings& training);
     // After End, for an ensemble: its members' seeds, the spread of their own errors, and the
     // index loaded (the record's load then names it rather than member 1's file).
     void EndEnsemble(const std::vector<uint64_t>& memberSeeds, const PredictionErrorsSpread& spread,

@@ -112,7 +112,7 @@ public:
                                       : !form.messages.empty() || !form.exceptions.empty();
         const int status = signal != 0 ? 128 + signal : messageShown ? ExitMessage : ExitOk;
         if (capture) {
-            capture->End(o, state, form, status);
+            capture->End(o, state, form, status, workbench.Training());
             if (!memberSeeds.empty()) capture->EndEnsemble(memberSeeds, spread, ensembleLoad);
         }
         return status;
@@ -237,6 +237,7 @@ private:
         workbench.SetNormalisation(o.normalisation);
         workbench.SetValidationPercent(o.validation.value_or(0));
         workbench.SetSelectBy(o.selectBy);
+        SetGivenTrainingSettings();
         workbench.SetForecastSteps(o.forecast);
         workbench.SetHorizonPart(o.horizonPart);
         if (o.net) state.startShape = *o.net;
@@ -246,10 +247,28 @@ private:
         return Command([&] { workbench.FormCreate(&form); });
     }
 
+    // The training settings the options give, over the defaults or, after a load, the file's.
+    void SetGivenTrainingSettings() {
+        TrainingSettings settings = workbench.Training();
+        if (o.learningRate) settings.learningRate = *o.learningRate;
+        if (o.momentum) settings.momentum = *o.momentum;
+        if (o.weightDecay) settings.weightDecay = *o.weightDecay;
+        workbench.SetTrainingSettings(settings);
+    }
+
+    // The file's training settings, validation share and selection error come with it; the
+    // options given win over them. A share the file gives counts as given (the summary's
+    // validation lines, the record's forecasting keys).
     bool Load() {
         if (!o.load) return true;
         form.openDialog.answers.push_back(*o.load);
-        return Command([&] { workbench.BitBtnLoadClick(&form.openDialog); });
+        const bool loaded = Command([&] { workbench.BitBtnLoadClick(&form.openDialog); });
+        SetGivenTrainingSettings();
+        if (o.validation) workbench.SetValidationPercent(*o.validation);
+        else if (state.loadedRecord.ValidationPercent()) o.validation = workbench.ValidationPercent();
+        if (o.selectByGiven) workbench.SetSelectBy(o.selectBy);
+        else o.selectBy = workbench.SelectsBy();
+        return loaded;
     }
 
     bool Train() {

@@ -52,6 +52,12 @@ json ConfigJson(const RunConfig& c) {
         config["normalise_on"] = NormaliseOnText(c.normalisation);
         config["normalise_range"] = NormaliseRangeText(c.normalisation);
     }
+    const TrainingSettings defaults;
+    if (c.training.learningRate != defaults.learningRate)
+        config["learning_rate"] = c.training.learningRate;
+    if (c.training.momentum != defaults.momentum) config["momentum"] = c.training.momentum;
+    if (c.training.weightDecay != defaults.weightDecay)
+        config["weight_decay"] = c.training.weightDecay;
     if (c.ensemble > 1) {
         config["ensemble"] = c.ensemble;
         config["member_seeds"] = c.memberSeeds;
@@ -174,14 +180,6 @@ const std::vector<std::string>& ForecastErrorKeys() {
     return keys;
 }
 
-const char* SelectByName(SelectBy by) {
-    switch (by) {
-    case SelectBy::OneStep: return "one-step";
-    case SelectBy::Horizon: return "horizon";
-    case SelectBy::ClosedLoop: break;
-    }
-    return "closed-loop";
-}
 
 const std::vector<std::string>& ErrorKeys() {
     static const std::vector<std::string> keys = {"error",          "error_norm",

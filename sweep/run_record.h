@@ -25,6 +25,9 @@ struct RunConfig {
     std::string dataFile;    // for a "file=" function: the file read (file-system path)
     std::string dataSha256;  // its digest, "" when it could not be read
     NormalisationRule normalisation; // in the line only when not the default
+    // The training's rate, momentum and weight decay; each in the line only when not its
+    // default.
+    TrainingSettings training;
     // The forecasting options; the line has them, and the results their errors, only when
     // `forecasting` (--validation or --forecast given), so that other lines stay as they were.
     bool forecasting = false;
@@ -76,8 +79,6 @@ const std::vector<std::string>& ErrorKeys();
 // (mae, rmse, nmse) "<prediction>_<part>_<kind>"; the first, one_step_validation_mae, is the
 // report's default when the records have it.
 const std::vector<std::string>& ForecastErrorKeys();
-// The name of a SelectBy choice as the command line spells it.
-const char* SelectByName(SelectBy by);
 
 // A line of a results file read back: the JSON object, or nothing for a line that is not one
 // (a torn last line, other output mixed in).

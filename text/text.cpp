@@ -323,3 +323,33 @@ int32_t LeadingInt(std::string_view text) {
     if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
 }
+
+bool ReadWholeDecimal(std::string_view text, double& value) {
+    const std::string number = ReplaceAll(text, ",", ".");
+    size_t i = 0, digits = 0;
+    auto skipDigits = [&] {
+        const size_t start = i;
+        while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+    digits += skipDigits();
+    if (i < number.size() && number[i] == '.') {
+        ++i;
+        digits += skipDigits();
+    }
+    bool whole = digits > 0;
+    if (whole && i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+        whole = skipDigits() > 0;
+    }
+    if (!whole || i != number.size()) return false;
+    value = ParseNumber(number);
+    return std::isfinite(value);
+}
+
+std::string ShortestNumber(double v) {
+    char text[32];
+    return std::string(text, size_t(std::to_chars(text, text + sizeof text, v).ptr - text));
+}

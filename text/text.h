@@ -59,6 +59,15 @@ FormattedNumber FormatNumberWithValue(double v);
 // feed a result back as its cell text would give it, once per step.
 double ReadBackNumber(double v);
 
+// True when the whole text is one finite decimal number as a script or a box gives it: an
+// optional sign, digits with a decimal point or comma (0,5 is 0.5), an optional exponent, and
+// nothing else (no blanks, no "inf" or "nan", no hexadecimal); `value` then holds it.
+bool ReadWholeDecimal(std::string_view text, double& value);
+
+// The shortest decimal text that reads back as the same double ("0.1", "1e-05"): for
+// settings a file keeps exactly.
+std::string ShortestNumber(double v);
+
 // True when the text's leading number stands for a value that is not finite: the whole word
 // INF, INFINITY or NAN (any letter case, an optional sign, blanks around; FormatNumber writes
 // "+INF" and "-NAN"), which ParseNumber would read as 0, or a decimal number beyond the double

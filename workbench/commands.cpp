@@ -240,7 +240,7 @@ TrainingStart TFormBase::StartTraining() {
     // A network without a weight between its layers has nothing to learn: no pattern is trained.
     if (HasSynapses(state.network))
         start.patterns = CutPatterns(table, InputWidth(), form.TrackBarProc().Position());
-    start.request = {cycles, form.CheckBoxStart().Checked()};
+    start.request = {cycles, form.CheckBoxStart().Checked(), trainingSettings};
     // A run that starts afresh begins a new history (its first step always happens).
     if (start.request.freshStart && start.request.cycles > 0 && start.patterns.Count() > 0)
         state.history.Clear();
@@ -415,6 +415,11 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     state.networkFile = fileName;
     state.history.Clear();
     state.loadedRecord = loaded.record;
+    // The network trains on as it was trained; the choices that selected it come back when
+    // the file names them (a file without them leaves the current ones).
+    trainingSettings = RecordedSettings(loaded.record);
+    if (const auto percent = loaded.record.ValidationPercent()) SetValidationPercent(*percent);
+    if (const auto by = loaded.record.SelectsBy()) selectBy = *by;
     const NetworkParameters& p = loaded.parameters;
     form.EditFce().SetText(p.function);
     form.EditOd().SetText(p.from);

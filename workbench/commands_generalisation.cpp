@@ -177,11 +177,31 @@ std::unique_ptr<ZARN_NETWORK> TFormBase::HorizonNetworkCopy() const {
     return CopyNetwork(state.network);
 }
 
+std::string& RecordedSettingField(TrainingRecord& record, TrainingSetting which) {
+    switch (which) {
+    case TrainingSetting::LearningRate: return record.learningRate;
+    case TrainingSetting::Momentum: return record.momentum;
+    case TrainingSetting::WeightDecay: break;
+    }
+    return record.weightDecay;
+}
+
+TrainingSettings RecordedSettings(TrainingRecord record) {
+    TrainingSettings settings;
+    for (TrainingSetting which : TrainingSettingList)
+        SettingOf(settings, which) = RecordedSetting(which, RecordedSettingField(record, which));
+    return settings;
+}
+
 TrainingRecord TFormBase::Record(const EvaluationErrors& errors) const {
     TrainingRecord record;
     if (state.seed) record.seed = std::to_string(*state.seed);
     record.cycles = std::to_string(state.history.CycleCount());
     record.runs = std::to_string(state.history.Runs().size());
     record.SetErrors(errors);
+    for (TrainingSetting which : TrainingSettingList)
+        RecordedSettingField(record, which) = RecordedSettingText(trainingSettings, which);
+    if (validationPercent != 0) record.validation = std::to_string(validationPercent);
+    if (selectBy != SelectBy::OneStep) record.selectBy = SelectByName(selectBy);
     return record;
 }

@@ -36,6 +36,7 @@
 #include "workbench/table/normalization.h"
 #include "workbench/table/sampling.h"
 #include "workbench/training/training_run.h"
+#include "workbench/training/training_settings.h"
 #include "workbench/training_host.h"
 
 // What the commands last reported in the labels, as values: front ends without a window read
@@ -214,6 +215,11 @@ public:
     // Which prediction's error patience and the automatic save by the unseen part follow.
     void SetSelectBy(SelectBy by) { selectBy = by; }
     SelectBy SelectsBy() const { return selectBy; }
+    // The rate, momentum and weight decay of every training step from the next run on
+    // (engine/network.h; defaults: the rule's constants and no decay). A load sets them to the
+    // file's (the defaults for a file without them).
+    void SetTrainingSettings(const TrainingSettings& settings) { trainingSettings = settings; }
+    const TrainingSettings& Training() const { return trainingSettings; }
     // The steps every evaluation forecasts past the table's last row (0: none).
     void SetForecastSteps(int steps) { forecastSteps = steps < 0 ? 0 : steps; }
     int ForecastSteps() const { return forecastSteps; }
@@ -232,7 +238,8 @@ public:
     std::optional<HorizonInput> HorizonInputNow(int steps) const;
     std::unique_ptr<ZARN_NETWORK> HorizonNetworkCopy() const;
     // What the network file's record says of the network now: the seed, the learning
-    // history's cycles and runs, and the means of `errors` (normally State().results.errors).
+    // history's cycles and runs, the means of `errors` (normally State().results.errors), the
+    // training's settings, the validation share and the selection error.
     TrainingRecord Record(const EvaluationErrors& errors) const;
 
     // What an ensemble takes from this workbench as its member: the closed loop's outputs over
@@ -290,6 +297,7 @@ private:
     // The step by which X goes on past the table's end.
     double ForecastXStep() const;
     AutoSaveBy autoSaveBy = AutoSaveBy::Whole;
+    TrainingSettings trainingSettings;
     int validationPercent = 0;
     SelectBy selectBy = SelectBy::OneStep;
     int forecastSteps = 0;
@@ -307,6 +315,11 @@ private:
     NetworkSnapshot historyBest; // the network of the history's best unseen run
     int64_t historyBestRun = 0;  // that run; 0: none kept
 };
+
+// The record's field of a training setting, and the settings a record gives (the defaults
+// where it has none).
+std::string& RecordedSettingField(TrainingRecord& record, TrainingSetting which);
+TrainingSettings RecordedSettings(TrainingRecord record);
 
 // Runs one command as the event loop does: an error that escapes it (ZarnError, any
 // std::exception, out of memory) is shown with form.ShowException and the workbench goes on.

@@ -34,13 +34,15 @@ struct Result {
 // zarnlab-cli --net SHAPE --cycles 5000 --runs 2 --seed 42 --save a.ini --history a.csv
 // --horizon h.csv in a fresh folder (the error by horizon runs its closed loops side by side,
 // through the batch kernels), started as `launcher` followed by the program and its arguments (the program
-// alone when `launcher` is empty).
+// alone when `launcher` is empty); `training`, the training settings' options, follow them.
 Result RunSeeded(const std::string& shape, const std::vector<std::string>& launcher,
-                 std::chrono::seconds limit = std::chrono::seconds(300)) {
+                 std::chrono::seconds limit = std::chrono::seconds(300),
+                 const std::vector<std::string>& training = {}) {
     zarn_test::TempDir here("zarn_same_bits");
     std::vector<std::string> args = {"--net",  shape, "--cycles", "5000",  "--runs",    "2",
                                      "--seed", "42",  "--save",   "a.ini", "--history", "a.csv",
                                      "--horizon", "h.csv"};
+    args.insert(args.end(), training.begin(), training.end());
     std::string program = zarn_test::Cli;
     if (!launcher.empty()) {
         program = launcher.front();
@@ -67,8 +69,8 @@ void ExpectSame(const Result& r, const Result& native, const std::string& what) 
     EXPECT_TRUE(r.horizon == native.horizon) << what << ": the errors by horizon differ";
 }
 
-Result Native(const std::string& shape) {
-    Result native = RunSeeded(shape, {});
+Result Native(const std::string& shape, const std::vector<std::string>& training = {}) {
+    Result native = RunSeeded(shape, {}, std::chrono::seconds(300), training);
     EXPECT_TRUE(native.outcome.exited && native.outcome.status == 0)
         << shape << ": " << native.outcome.Describe() << "\n" << native.outcome.err;
     EXPECT_NE(native.network.find("[NEURON NETWORK]"), std::string::npos) << shape;
@@ -85,17 +87,36 @@ const std::vector<const char*> Shapes = {"32-3-1", "4-7-1", "8-32-1", "3-9-5-1",
 const std::vector<const char*> Shapes = {"32-3-1", "4-7-1"};
 #endif
 
+// A rate, momentum and weight decay other than the defaults, which take the kernels with the
+// decay's term.
+const std::vector<std::string> OtherTraining = {"--learning-rate", "0.3", "--momentum", "0.8",
+                                                "--weight-decay", "0.001"};
+
+const std::vector<std::vector<std::string>> Launchers = {
+    {"/usr/bin/env", "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA"},
+    {"/usr/bin/env", "ZARN_KERNELS=default"},
+    {"/usr/bin/env", "ZARN_KERNELS=x86-64-v3"},
+    {"/usr/bin/env", "ZARN_KERNELS=x86-64-v4"},
+};
+
 TEST(SameBitsEverywhere, EveryKernelSetAndTheLibrarysOlderImplementations) {
-    const std::vector<std::vector<std::string>> launchers = {
-        {"/usr/bin/env", "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA"},
-        {"/usr/bin/env", "ZARN_KERNELS=default"},
-        {"/usr/bin/env", "ZARN_KERNELS=x86-64-v3"},
-        {"/usr/bin/env", "ZARN_KERNELS=x86-64-v4"},
-    };
     for (const char* shape : Shapes) {
         const Result native = Native(shape);
-        for (const auto& launcher : launchers) {
+        for (const auto& launcher : Launchers) {
             ExpectSame(RunSeeded(shape, launcher), native, std::string(shape) + " " + launcher[1]);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+TEST(SameBitsEverywhere, OtherTrainingSettingsInEveryKernelSet) {
+    for (const char* shape : Shapes) {
+        const Result native = Native(shape, OtherTraining);
+        EXPECT_NE(native.network, Native(shape).network) << shape << ": the settings changed nothing";
+        EXPECT_NE(native.network.find("LearningRate=0.3"), std::string::npos) << shape;
+        for (const auto& launcher : Launchers) {
+            ExpectSame(RunSeeded(shape, launcher, std::chrono::seconds(300), OtherTraining), native,
+                       std::string(shape) + " " + launcher[1] + " with other settings");
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
@@ -119,6 +140,11 @@ TEST(SameBitsEverywhere, OnAnOldProcessor) {
                    std::string(shape) + " on Nehalem");
         if (::testing::Test::HasFatalFailure()) return;
     }
+    // A rate, momentum and decay of their own take the decay's kernels: the same bits too.
+    const Result other = Native("4-7-1", OtherTraining);
+    ExpectSame(RunSeeded("4-7-1", {qemu, "-cpu", "Nehalem"}, std::chrono::seconds(900),
+                         OtherTraining),
+               other, "4-7-1 with other settings on Nehalem");
 #endif
 }
 

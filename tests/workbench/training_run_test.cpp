@@ -78,7 +78,7 @@ TEST(TrainingRun, IsThePlainOrderOfStepsAndMeasuresTheErrorOfEachCycle) {
             BuildSeeded(plain, c.shape);
             const int cycles = 3;
             Recorder recorder;
-            const TrainingResult result = RunTraining(run, patterns, {cycles, fresh}, &recorder);
+            const TrainingResult result = RunTraining(run, patterns, {cycles, fresh, {}}, &recorder);
 
             // The plain order: each pattern's output from a forward pass just before its step.
             SetRandomSeed(77);
@@ -126,7 +126,7 @@ TEST(TrainingRun, WithoutPatternsMakesNoStepAndNoFreshStart) {
             EXPECT_EQ(p.steps, 0);
             EXPECT_EQ(p.cycle, ++cycleEnds);
         };
-        const TrainingResult r = RunTraining(network, SinePatterns(4, rows), {5, true}, &recorder);
+        const TrainingResult r = RunTraining(network, SinePatterns(4, rows), {5, true, {}}, &recorder);
         EXPECT_EQ(r.steps, 0);
         EXPECT_EQ(r.cyclesCompleted, 5);
         EXPECT_FALSE(r.freshStarted);
@@ -140,7 +140,7 @@ TEST(TrainingRun, AFreshStartStartsOverOnceAtTheFirstStep) {
     ZARN_NETWORK network;
     BuildSeeded(network, "2-3-1");
     network.trainingSteps = 99;
-    const TrainingResult r = RunTraining(network, SinePatterns(2, 30), {2, true});
+    const TrainingResult r = RunTraining(network, SinePatterns(2, 30), {2, true, {}});
     EXPECT_TRUE(r.freshStarted);
     EXPECT_EQ(network.trainingSteps, double(r.steps)); // counted from 0, only once
 }
@@ -151,7 +151,7 @@ TEST(TrainingRun, LongCyclesReportProgressInsideThem) {
     BuildSeeded(network, "4-300-300-1");
     const TrainingPatterns patterns = SinePatterns(4, 60);
     Recorder recorder;
-    const TrainingResult r = RunTraining(network, patterns, {2, false}, &recorder);
+    const TrainingResult r = RunTraining(network, patterns, {2, false, {}}, &recorder);
     const std::vector<RunProgress>& seen = recorder.seen;
     ASSERT_EQ(r.cyclesCompleted, 2);
     int inside = 0, ends = 0;
@@ -192,7 +192,7 @@ TEST(TrainingRun, StopEndsTheRunAfterWholeStepsAndCountsThem) {
         recorder.onProgress = [&](const RunProgress&) {
             if (++reports == c.stopAfterReports) stop = true;
         };
-        const TrainingResult r = RunTraining(network, patterns, {1000, true}, &recorder, &stop);
+        const TrainingResult r = RunTraining(network, patterns, {1000, true, {}}, &recorder, &stop);
         EXPECT_TRUE(r.stopped);
         EXPECT_LT(r.cyclesCompleted, 1000);
         EXPECT_GT(r.steps, 0);

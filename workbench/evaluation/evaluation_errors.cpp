@@ -55,3 +55,21 @@ PredictionErrors ErrorSums::Means(int64_t wholeDivisor, double varianceY) const 
     errors.test = test.Means(test.rows, varianceY);
     return errors;
 }
+
+const char* SelectByName(SelectBy by) {
+    switch (by) {
+    case SelectBy::OneStep: return "one-step";
+    case SelectBy::Horizon: return "horizon";
+    case SelectBy::ClosedLoop: break;
+    }
+    return "closed-loop";
+}
+
+bool ParseSelectBy(std::string_view name, SelectBy& by) {
+    for (SelectBy choice : {SelectBy::OneStep, SelectBy::Horizon, SelectBy::ClosedLoop})
+        if (name == SelectByName(choice)) {
+            by = choice;
+            return true;
+        }
+    return false;
+}

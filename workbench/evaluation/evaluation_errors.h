@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string_view>
 
 #include "workbench/evaluation/parts.h"
 
@@ -78,6 +79,10 @@ struct EvaluationErrors {
 //   which the caller computes (SelectionInput::horizonMean);
 // - ClosedLoop: the closed loop's error, the rule of earlier versions.
 enum class SelectBy { OneStep, Horizon, ClosedLoop };
+// The choice's name as the command line and the network file's record spell it: "one-step",
+// "horizon", "closed-loop"; and the choice a name gives (false for any other text).
+const char* SelectByName(SelectBy by);
+bool ParseSelectBy(std::string_view name, SelectBy& by);
 
 // The part the rules follow: the validation part when there is one, else the unseen rows, else
 // (everything learned) the whole table. Never the test part.

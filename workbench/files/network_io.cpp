@@ -41,10 +41,12 @@ bool ShareIsValid(const std::string& percent) {
 
 namespace {
 
-// The record's keys and fields, in the file's order.
+// The record's keys and fields, in the file's order. A key `whenGiven` is written only with a
+// value (and removed from an older save's section without one); the others always, empty too.
 struct RecordKey {
     const char* key;
     std::string TrainingRecord::*field;
+    bool whenGiven = false;
 };
 constexpr RecordKey RecordKeys[] = {
     {"Seed", &TrainingRecord::seed},
@@ -56,7 +58,13 @@ constexpr RecordKey RecordKeys[] = {
     {"ErrorNorm", &TrainingRecord::errorNorm},
     {"ErrorLearnedNorm", &TrainingRecord::errorLearnedNorm},
     {"ErrorUnseenNorm", &TrainingRecord::errorUnseenNorm},
+    {"LearningRate", &TrainingRecord::learningRate, true},
+    {"Momentum", &TrainingRecord::momentum, true},
+    {"WeightDecay", &TrainingRecord::weightDecay, true},
+    {"Validation", &TrainingRecord::validation, true},
+    {"SelectBy", &TrainingRecord::selectBy, true},
 };
+
 
 } // namespace
 
@@ -77,19 +85,37 @@ void TrainingRecord::SetErrors(const EvaluationErrors& errors) {
     put(e.unseen, errorUnseen, errorUnseenNorm);
 }
 
+std::optional<int> TrainingRecord::ValidationPercent() const {
+    if (validation.empty() || validation.size() > 3 ||
+        validation.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int percent = std::stoi(validation);
+    if (percent > 100) return std::nullopt;
+    return percent;
+}
+
+std::optional<SelectBy> TrainingRecord::SelectsBy() const {
+    SelectBy by;
+    if (!ParseSelectBy(selectBy, by)) return std::nullopt;
+    return by;
+}
+
 void SaveNetwork(ZARN_NETWORK& network, const std::string& path,
                  const NetworkParameters& parameters, const TrainingRecord* record) {
     if (record == nullptr) {
         network.SaveToFile(path, ParameterText(parameters), "");
         return;
     }
-    ZARN_FILE_SECTION section{TrainingRecordSection, {}};
-    for (const RecordKey& k : RecordKeys) section.keys.emplace_back(k.key, record->*k.field);
+    ZARN_FILE_SECTION section{TrainingRecordSection, {}, {}};
+    for (const RecordKey& k : RecordKeys) {
+        if (k.whenGiven && (record->*k.field).empty()) section.absentKeys.emplace_back(k.key);
+        else section.keys.emplace_back(k.key, record->*k.field);
+    }
     network.SaveToFile(path, ParameterText(parameters), "", &section);
 }
 
 LoadedNetwork LoadNetwork(ZARN_NETWORK& network, const std::string& path) {
-    ZARN_FILE_SECTION section{TrainingRecordSection, {}};
+    ZARN_FILE_SECTION section{TrainingRecordSection, {}, {}};
     for (const RecordKey& k : RecordKeys) section.keys.emplace_back(k.key, std::string());
     const ZARN_FILE_TEXTS texts = network.LoadFromFile(path, &section);
     LoadedNetwork loaded{ParseParameterText(texts.name), texts.network, {}};

@@ -1,6 +1,7 @@
 #pragma once
 // Network files with the workbench's parameters: the engine's SaveToFile and LoadFromFile, and
 // the parameter text that the file keeps as its "Name" value.
+#include <optional>
 #include <string>
 
 #include "engine/network.h"
@@ -32,15 +33,26 @@ bool ShareIsValid(const std::string& percent);
 // runs trained since the network was built, loaded or started afresh, and the mean errors of
 // the last evaluation (the whole table's as the labels show them, the learned and the unseen
 // rows' apart; in Y units and normalised). Texts as written; empty when unknown.
+// Then the training's settings (learning rate, momentum, weight decay) and the choices that
+// selected the network (the validation share, the selection error), each only when it is not
+// the default: a file saved with the defaults has none of these keys, as files had before
+// them, and a file without one loads the default.
 struct TrainingRecord {
     std::string seed, cycles, runs;
     std::string error, errorLearned, errorUnseen;
     std::string errorNorm, errorLearnedNorm, errorUnseenNorm;
+    // The training's settings as RecordedSettingText gives them (training/training_settings.h).
+    std::string learningRate, momentum, weightDecay;
+    std::string validation; // the validation share in %; empty: 0
+    std::string selectBy;   // SelectByName; empty: one-step
     // No value at all: a file saved before the section existed.
     bool Empty() const;
     // The error fields from the closed loop's means (those of a part without rows, and all
     // of them without means, stay empty).
     void SetErrors(const EvaluationErrors& errors);
+    // The validation share and the selection error the fields give, when they give one.
+    std::optional<int> ValidationPercent() const;
+    std::optional<SelectBy> SelectsBy() const;
 };
 constexpr const char* TrainingRecordSection = "TRAINING RECORD";
 

@@ -45,7 +45,7 @@ TrainingResult RunTraining(ZARN_NETWORK& network, const TrainingPatterns& patter
             for (; i < chunkEnd; ++i) {
                 std::copy(patterns.Inputs(i), patterns.Inputs(i) + width, inputs.values);
                 target.values[0] = patterns.Target(i);
-                network.TrainStep(inputs, target, fresh ? 0 : 1);
+                network.TrainStep(inputs, target, fresh ? 0 : 1, request.settings);
                 // The step's own forward pass left the output it learned from.
                 const double error = target.values[0] - LastOutput(network);
                 squares += error * error;

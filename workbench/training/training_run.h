@@ -14,6 +14,7 @@
 struct TrainingRequest {
     int cycles = 0;          // passes over the patterns; below 1 makes none
     bool freshStart = false; // the first step starts over (new weights, step count 0)
+    TrainingSettings settings; // every step's rate, momentum and weight decay
 };
 
 // What one run trains on, cut by the command on the form's thread when it starts.
