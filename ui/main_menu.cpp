@@ -104,8 +104,9 @@ QAction* MainMenu::AddEntry(QMenu* menu, const QString& caption,
 
 void MainMenu::SetRunning(bool on) {
     running = on;
+    // The table export reads the table, which the run reads too until it ends.
     for (const char* name : {"ActionLoadNetwork", "ActionSaveNetwork", "ActionOpenData",
-                             "ActionForgetSettings"})
+                             "ActionExportTable", "ActionForgetSettings"})
         if (auto* entry = bar->findChild<QAction*>(QLatin1String(name))) entry->setEnabled(!on);
     // Opening a recent file loads a network or reads data; the one-step series runs the network.
     recent->setEnabled(!on && !recentPaths.isEmpty());

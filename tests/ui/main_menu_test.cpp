@@ -67,7 +67,7 @@ TEST_F(MainMenuTest, ARunGreysOutWhatTouchesTheNetwork) {
     ASSERT_TRUE(Probe().Running());
     ASSERT_TRUE(pacer.WaitForHandOver());
     for (const char* name : {"ActionLoadNetwork", "ActionSaveNetwork", "ActionOpenData",
-                             "ActionOneStep"})
+                             "ActionExportTable", "ActionOneStep"})
         EXPECT_FALSE(Entry(name)->isEnabled()) << name;
     for (const char* name : {"ActionExportChart", "ActionTab2", "ActionAbout", "ActionHelp"})
         EXPECT_TRUE(Entry(name)->isEnabled()) << name;
