@@ -23,6 +23,7 @@
 #include <QSvgGenerator>
 #include <QTimer>
 #include <QWidget>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
@@ -39,6 +40,10 @@ namespace {
 const QColor learnMarkColour(64, 64, 64);
 
 const QColor rightGridColour(255, 128, 128);
+
+// The ensemble's band: "Y out"'s blue, translucent, so that the lines show through it.
+const QColor bandFillColour(0, 128, 255, 60);
+const QColor bandEdgeColour(0, 128, 255, 120);
 
 // Arial 8 points (11 pixels at 96 dots per inch), or the closest sans serif installed; in
 // pixels, so that the chart looks the same on a screen and in an image file.
@@ -106,6 +111,17 @@ WorkbenchChart::WorkbenchChart()
     learnLine_->attachAxis(axisLeft_);
     for (QLegendMarker* marker : chart_->legend()->markers(learnLine_)) marker->setVisible(false);
     QObject::connect(axisLeft_, &QValueAxis::rangeChanged, &fitContext_, [this] { PlaceLearnMark(); });
+
+    // The ensemble's band, after the lines so that its legend entry comes last; hidden, and out
+    // of the legend, until an ensemble gives it points.
+    bandArea_ = new QAreaSeries(new QLineSeries, new QLineSeries);
+    bandArea_->setName(ChartTitle(SpreadBandTitle));
+    bandArea_->setBrush(bandFillColour);
+    bandArea_->setPen(QPen(bandEdgeColour, 1));
+    chart_->addSeries(bandArea_);
+    bandArea_->attachAxis(axisX_);
+    bandArea_->attachAxis(axisLeft_);
+    bandArea_->setVisible(false);
 }
 
 namespace {
@@ -169,20 +185,24 @@ QList<QPointF> DrawnLine(std::span<const ChartPoint> points, size_t drawable, do
 
 } // namespace
 
+void WorkbenchChart::Extent::Take(double x, double lo, double hi) {
+    if (empty) {
+        *this = {x, x, lo, hi, false};
+        return;
+    }
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, lo);
+    maxY = std::max(maxY, hi);
+}
+
 void WorkbenchChart::SetPoints(int index, std::vector<ChartPoint> points) {
     Extent extent;
     size_t drawable = 0;
     for (const ChartPoint& p : points) {
         if (!Drawable(p)) continue;
         ++drawable;
-        if (extent.empty) {
-            extent = {p.x, p.x, p.y, p.y, false};
-        } else {
-            extent.minX = std::min(extent.minX, p.x);
-            extent.maxX = std::max(extent.maxX, p.x);
-            extent.minY = std::min(extent.minY, p.y);
-            extent.maxY = std::max(extent.maxY, p.y);
-        }
+        extent.Take(p.x, p.y, p.y);
     }
     extents_.at(index) = extent;
     drawable_.at(index) = drawable;
@@ -194,12 +214,15 @@ void WorkbenchChart::SetPoints(int index, std::vector<ChartPoint> points) {
         series_[index]->setVisible(shown_[index]);
     }
     Redraw(index);
-    if (!fitPending_) {
-        fitPending_ = true;
-        // The call needs this object: its context lives exactly as long, so a fit still queued
-        // when this object is gone is dropped rather than made on freed memory.
-        QTimer::singleShot(0, &fitContext_, [this] { FitAxes(); });
-    }
+    ScheduleFit();
+}
+
+void WorkbenchChart::ScheduleFit() {
+    if (fitPending_) return;
+    fitPending_ = true;
+    // The call needs this object: its context lives exactly as long, so a fit still queued
+    // when this object is gone is dropped rather than made on freed memory.
+    QTimer::singleShot(0, &fitContext_, [this] { FitAxes(); });
 }
 
 // Replaces the drawn line of a series: the whole of it, or while zoomed the part shown and one
@@ -257,6 +280,11 @@ void WorkbenchChart::Rescale() {
         else
             widen(leftLo, leftHi, e.minY, e.maxY);
     }
+    // The ensemble's band lies around "Y out": inside the left axis too.
+    if (!bandExtent_.empty && bandArea_->isVisible()) {
+        widen(xLo, xHi, bandExtent_.minX, bandExtent_.maxX);
+        widen(leftLo, leftHi, bandExtent_.minY, bandExtent_.maxY);
+    }
     fullLo_ = xLo;
     fullHi_ = xHi;
     // A zoomed view stays while new values come in (automatic training keeps replacing them),
@@ -303,6 +331,38 @@ void WorkbenchChart::ToggleSeries(int index) {
         if (hide) label.setAlpha(90);
         marker->setLabelBrush(QBrush(label));
     }
+}
+
+void WorkbenchChart::SetSpreadBand(std::vector<ChartBandPoint> band) {
+    band_ = std::move(band);
+    bandExtent_ = {};
+    QList<QPointF> upper, lower;
+    std::vector<const ChartBandPoint*> drawable;
+    for (const ChartBandPoint& p : band_)
+        if (std::isfinite(p.x) && std::isfinite(p.lower) && std::isfinite(p.upper))
+            drawable.push_back(&p);
+    // Column c of a long band spans drawable points [c * n / columns, (c + 1) * n / columns):
+    // its first x, its least lower and its largest upper value.
+    const size_t n = drawable.size();
+    const size_t columns = std::min(n, BandDrawnPoints);
+    upper.reserve(qsizetype(columns));
+    lower.reserve(qsizetype(columns));
+    for (size_t c = 0; c < columns; ++c) {
+        const size_t from = c * n / columns, to = (c + 1) * n / columns;
+        double lo = drawable[from]->lower, hi = drawable[from]->upper;
+        for (size_t i = from; i < to; ++i) {
+            lo = std::min({lo, drawable[i]->lower, drawable[i]->upper});
+            hi = std::max({hi, drawable[i]->upper, drawable[i]->lower});
+        }
+        const double x = drawable[from]->x;
+        upper.append(QPointF(x, hi));
+        lower.append(QPointF(x, lo));
+        bandExtent_.Take(x, lo, hi);
+    }
+    bandArea_->upperSeries()->replace(upper);
+    bandArea_->lowerSeries()->replace(lower);
+    bandArea_->setVisible(columns > 0);
+    ScheduleFit();
 }
 
 void WorkbenchChart::SetLearnMark(double x) {

@@ -15,6 +15,7 @@
 
 #include "workbench/form/chart_series.h"
 
+class QAreaSeries;
 class QChart;
 class QLineSeries;
 class QValueAxis;
@@ -62,6 +63,15 @@ public:
     double LearnMark() const { return learnMark_; }
     QLineSeries* LearnMarkLine() const { return learnLine_; }
 
+    // An ensemble's spread: a shaded band from each x's least to its largest member prediction
+    // around "Y out", with its legend entry, drawn under the lines and inside the left axis'
+    // range; no points take it away (and its entry). A long band is drawn from at most
+    // BandDrawnPoints of its points, evenly chosen, each column keeping its widest extent.
+    static constexpr size_t BandDrawnPoints = 2048;
+    void SetSpreadBand(std::vector<ChartBandPoint> band);
+    const std::vector<ChartBandPoint>& SpreadBand() const { return band_; }
+    QAreaSeries* SpreadBandArea() const { return bandArea_; }
+
     // The x axis shows lo..hi of the data's full x range: zooms by `factor` (below 1 in, above
     // 1 out) keeping x = `centre` where it is, pans by `dx`, or goes back to the whole range.
     // The lines are drawn anew for the part shown, so that a zoomed long line keeps its detail.
@@ -79,9 +89,13 @@ private:
     struct Extent {
         double minX, maxX, minY, maxY;
         bool empty = true;
+        // Widens the extent to take in x with the values lo..hi.
+        void Take(double x, double lo, double hi);
     };
 
     void Rescale();
+    // Fits the axes once the event loop next runs (one fit for the changes made until then).
+    void ScheduleFit();
     void Redraw(int index);
     void ShowView(double lo, double hi);
     void PlaceLearnMark();
@@ -96,6 +110,11 @@ private:
     std::array<bool, SeriesCount> shown_{};  // in the chart: all but those on demand not asked for
     QLineSeries* learnLine_;
     double learnMark_;
+    // The ensemble's band: its points, its area (made with the chart, hidden while empty) and
+    // its extent, which the axes take in.
+    std::vector<ChartBandPoint> band_;
+    QAreaSeries* bandArea_ = nullptr;
+    Extent bandExtent_;
     bool zoomed_ = false;
     double viewLo_ = 0, viewHi_ = 1; // the x range shown while zoomed
     double fullLo_ = 0, fullHi_ = 1; // the whole x range of the data

@@ -20,6 +20,9 @@ public:
     ChartSeriesControl& Series(int index) override { return series.at(index); }
     bool OneStepShown() const override { return chart.OneStepShown(); }
     void SetLearnMark(double x) override { chart.SetLearnMark(x); }
+    void SetSpreadBand(std::vector<ChartBandPoint> band) override {
+        chart.SetSpreadBand(std::move(band));
+    }
     void SetAxisTitles(const ChartAxisTitles& titles) override { chart.SetAxisTitles(titles); }
     void MessageBox(const std::string& text) override;
     void ShowException(const std::string& text) override;

@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -785,10 +786,13 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         {"Předpověď", QColor(255, 140, 0), 3, builder.AxisLeft()},
     };
     // Every series of the list (the one-step-ahead series hidden until asked for, the
-    // forecast while there is none), then the learn mark.
+    // forecast while there is none), then the learn mark and an ensemble's band, hidden
+    // without one.
     ASSERT_EQ(std::size(looks), size_t(ChartSeriesCount));
-    ASSERT_EQ(chart->series().size(), 7);
+    ASSERT_EQ(chart->series().size(), 8);
     EXPECT_EQ(chart->series()[6], builder.LearnMarkLine());
+    EXPECT_EQ(chart->series()[7], static_cast<QAbstractSeries*>(builder.SpreadBandArea()));
+    EXPECT_FALSE(chart->series()[7]->isVisible());
     EXPECT_FALSE(chart->series()[4]->isVisible());
     EXPECT_FALSE(chart->series()[5]->isVisible());
     for (int i = 0; i < 6; ++i) {

@@ -62,6 +62,16 @@ struct ChartAxisTitles {
     std::string x, y;
 };
 
+// An ensemble's spread at one x: the least and the largest of its members' predictions there
+// (Y units), drawn as a band around "Y out".
+struct ChartBandPoint {
+    double x;
+    double lower;
+    double upper;
+};
+// The band's legend entry (UTF-8 Czech; the window shows its translation).
+inline constexpr const char* SpreadBandTitle = QT_TRANSLATE_NOOP("Chart", "Rozptyl souboru (min až max)");
+
 // Puts the points in ascending order of x; points with equal x keep the order in which they
 // came. Every series reaches the chart in this order.
 inline void SortByX(std::vector<ChartPoint>& points) {

@@ -128,6 +128,9 @@ public:
     // Where the learned rows end: the last learned row's x, NaN when no row is learned. A form
     // without a chart ignores it.
     virtual void SetLearnMark(double x) { (void)x; }
+    // An ensemble's spread around "Y out" (ascending x; empty: none, a single network). A form
+    // without a chart ignores it.
+    virtual void SetSpreadBand(std::vector<ChartBandPoint> band) { (void)band; }
 
     // The modal message box: empty title, one OK button; returns when it is closed.
     virtual void MessageBox(const std::string& text) = 0;
