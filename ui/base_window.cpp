@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include "chart/workbench_chart_view.h"
 #include "ui/data_grid.h"
 #include "ui/about_box.h"
+#include "ui/ensemble_controls.h"
 #include "ui/file_to_save.h"
 #include "ui/generalisation_controls.h"
 #include "ui/horizon_view.h"
@@ -50,6 +52,11 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     generalisation = new GeneralisationControls(client, *workbench, w.labelCelkem);
     panel = new SettingsPanel(client);
     generalisation->AddTo(*panel);
+    ensemble = new EnsembleControls(
+        client, *workbench,
+        [this](const std::function<void()>& command) { return training->Run(command).has_value(); },
+        QList<QWidget*>{w.checkBoxSaveErr, generalisation->PatienceBox(), generalisation->AutoSaveBy()});
+    ensemble->AddTo(*panel);
     menu = MakeMenu();
     resize(DesignSize());
     PlaceLower();
@@ -225,6 +232,7 @@ TrainingController::View BaseWindow::TrainingView() {
             generalisation->Refresh(state);
             generalisation->Place(w.label8, width());
         }
+        if (ensemble != nullptr) ensemble->Refresh(training != nullptr && training->Running());
     };
     view.pictureShown = [this] { return chartArea != nullptr && chartArea->Network().isVisible(); };
     view.showRunSnapshot = [this](const NetworkSnapshot& snapshot) {
@@ -240,6 +248,7 @@ void BaseWindow::SetTrainingControls(bool on) {
                                w.editPocet,     w.checkBoxStart, w.comboNormalise};
     for (QWidget* input : inputs) input->setEnabled(!on);
     menu->SetRunning(on);
+    if (ensemble != nullptr) ensemble->Refresh(on);
     setAcceptDrops(!on);
 }
 

@@ -17,6 +17,7 @@
 #include "ui/window_layout.h"
 #include "workbench/workbench.h"
 
+class EnsembleControls;
 class GeneralisationControls;
 class MainMenu;
 class SettingsPanel;
@@ -87,6 +88,7 @@ private:
     SettingsPanel* panel = nullptr;
     // The split errors, patience and "Auto save" by, beside the table's title.
     GeneralisationControls* generalisation = nullptr;
+    EnsembleControls* ensemble = nullptr;
     // After everything that a run reaches: its run is stopped and joined before that goes.
     std::unique_ptr<TrainingController> training;
     // Last: no event reaches the commands once the rooms above begin to go.

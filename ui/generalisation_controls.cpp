@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "text/text.h"
+#include "ui/ensemble_controls.h"
 #include "ui/settings_panel.h"
 
 namespace {
@@ -197,6 +198,7 @@ void GeneralisationControls::Refresh(const ProgramState& state) {
                     .arg(Number(e.validation.error),
                          e.test.has ? Number(e.test.error) : QStringLiteral("–"));
     hint += BaselineText(r.errors);
+    if (r.ensembleMembers > 0) hint += QLatin1Char('\n') + EnsembleControls::SpreadText(r);
     if (r.hasBestRun)
         hint += QLatin1Char('\n') + (r.bestRun > 0 ? tr("Auto učení vrátilo síť běhu %1").arg(r.bestRun)
                                                    : tr("Auto učení vrátilo síť, ze které začalo"));

@@ -11,7 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 
@@ -100,6 +102,21 @@ private:
     void SetPace(TrainingPace newPace);
 
     void StartTraining(Sender sender, TrainingStart start) override;
+    // The worker's notices become queued calls of the slots (the window's thread).
+    void Connect(TrainingWorker& trainer);
+    // An ensemble's run: the first member on `worker` (its cycle errors are the learning
+    // history's, its network the picture's), the others shared out among the helpers, each
+    // training its members one after another.
+    void StartEnsemble(TrainingStart start);
+    // A thread of the run is still training.
+    bool AnyWorkerRunning() const;
+    // The run's finished share over all its members' cycles.
+    double RunFraction(double firstMember);
+    // Every worker of the run is asked to stop.
+    void RequestStops();
+    // The run's result: the helpers' (thrown errors go on) and then the first member's,
+    // stopped when any member was.
+    TrainingResult TakeResults();
 
     TFormBase& workbench;
     ZarnForm& form;
@@ -115,4 +132,11 @@ private:
     // Before the worker: its thread offers snapshots here until it ends.
     SnapshotHandOver pictures;
     TrainingWorker worker;
+    // An ensemble's other members' threads, made when first needed, and how many members each
+    // trains in the run on (0: none).
+    struct Helper {
+        std::unique_ptr<TrainingWorker> worker;
+        int members = 0;
+    };
+    std::vector<Helper> helpers;
 };

@@ -1,5 +1,7 @@
 #include "workbench/workbench.h"
 
+#include "workbench/ensemble/ensemble_index.h"
+
 #include <cstring>
 #include <limits>
 #include <new>
@@ -102,6 +104,7 @@ void TFormBase::ButtonBuildClick(Sender sender) {
     }
     form.CheckBoxStart().SetChecked(true);
     state.history.Clear();
+    ensembleNetworks.clear(); // of the shape before
     ShowSynapses();
     ShowTrainingCount(true, 0);
     // Built as the rules read it; the user hears once when that is not what was written.
@@ -244,6 +247,7 @@ TrainingStart TFormBase::StartTraining() {
     // A run that starts afresh begins a new history (its first step always happens).
     if (start.request.freshStart && start.request.cycles > 0 && start.patterns.Count() > 0)
         state.history.Clear();
+    CutEnsembleRun(start);
     return start;
 }
 
@@ -338,7 +342,8 @@ bool TFormBase::Evaluate() {
     // the labels, the results and the chart keep the old ones until it succeeded.
     form.GridChanged();
     const double saveError = AutoSaveError(errors); // the whole table's unless chosen otherwise
-    if (errors.Has() &&
+    // An ensemble's mean is no one network to save: "Auto save" rests meanwhile.
+    if (errors.Has() && !EnsembleOn() &&
         ShouldAutoSave(form.CheckBoxSaveErr().Checked(), saveError, state.BestError)) {
         AutoSave(errors);
         state.BestError = saveError;
@@ -355,6 +360,7 @@ bool TFormBase::Evaluate() {
     forecastDrawn = forecastSteps > 0;
     form.SetLearnMark(result.learnedEndX);
     ShowOneStep();
+    EvaluateEnsembleNow(errors);
     return saved;
 }
 
@@ -387,8 +393,12 @@ void TFormBase::BitBtnSaveClick(Sender) {
     FileDialogControl& dialog = form.SaveDialog();
     if (!Choose(dialog)) return;
     dialog.SetFileName(ChangeFileExt(dialog.FileName(), ".ini"));
-    const TrainingRecord record = Record(state.results.errors);
-    SaveNetwork(state.network, dialog.FileName(), Parameters(), &record);
+    if (!ensembleNetworks.empty()) {
+        SaveEnsemble(dialog.FileName());
+    } else {
+        const TrainingRecord record = Record(state.results.errors);
+        SaveNetwork(state.network, dialog.FileName(), Parameters(), &record);
+    }
     state.networkFile = dialog.FileName();
     // The next load offers the file last saved through the dialog.
     form.OpenDialog().SetFileName(form.SaveDialog().FileName());
@@ -411,7 +421,10 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     if (!Choose(dialog)) return;
     const std::string fileName = dialog.FileName();
     ++state.networkRevision; // a refused file may leave a changed network too
-    const LoadedNetwork loaded = LoadNetwork(state.network, fileName);
+    // An ensemble's index loads its members, the first as the network.
+    const std::optional<std::vector<std::string>> members = ReadEnsembleIndex(fileName);
+    ensembleNetworks.clear();
+    const LoadedNetwork loaded = LoadNetwork(state.network, members ? members->front() : fileName);
     state.networkFile = fileName;
     state.history.Clear();
     state.loadedRecord = loaded.record;
@@ -435,6 +448,7 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     ShowTrainingCount(false, 0);
     form.CheckBoxStart().SetChecked(false);
     form.CheckBoxAuto().SetChecked(false);
+    if (members) LoadEnsembleMembers(*members);
     ButtonDataClick(sender);
 }
 

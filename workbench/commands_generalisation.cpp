@@ -62,7 +62,9 @@ void TFormBase::KeepHistoryBest(int64_t run) {
 }
 
 void TFormBase::WatchPatienceStart() {
-    if (patience.Patience() <= 0 || (patienceRow && lastWatchedRun == LastRun(state.history)))
+    // An ensemble has no one network to come back to: patience rests while it trains.
+    if (patience.Patience() <= 0 || EnsembleOn() ||
+        (patienceRow && lastWatchedRun == LastRun(state.history)))
         return;
     patience.Reset();
     bestNetwork = {};
@@ -94,7 +96,7 @@ void TFormBase::WatchPatience(Sender sender, bool automatic, int64_t run) {
     KeepHistoryBest(run);
     // Only an unbroken row of automatic runs counts: a manual run, a cleared history (build,
     // load, fresh start) or a pause of automatic training begins the row anew.
-    if (!automatic || patience.Patience() <= 0 || !patienceRow) {
+    if (!automatic || patience.Patience() <= 0 || !patienceRow || EnsembleOn()) {
         patienceRow = false;
         bestNetwork = {};
         return;

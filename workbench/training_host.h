@@ -33,6 +33,22 @@ public:
     void StartTraining(Sender sender, TrainingStart start) override;
 
 private:
+    // An ensemble's run: its members one after another; the result is the first member's,
+    // stopped when any was.
+    TrainingResult TrainMembers(const TrainingStart& start);
+    // The first member's observer: its progress among all members', its cycle errors as a
+    // single run's.
+    class FirstMemberErrors : public RunObserver {
+    public:
+        FirstMemberErrors(RunObserver& progress, RunObserver& errors)
+            : progress(progress), errors(errors) {}
+        void Progress(const RunProgress& p) override { progress.Progress(p); }
+        void CycleError(double error) override { errors.CycleError(error); }
+
+    private:
+        RunObserver& progress;
+        RunObserver& errors;
+    };
     void Progress(const RunProgress& progress) override;
     void CycleError(double error) override;
 

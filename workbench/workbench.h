@@ -53,6 +53,10 @@ struct WorkbenchResults {
     // training ended.
     bool hasBestRun = false;
     int64_t bestRun = 0;
+    // An ensemble's evaluation (errors above are its mean's): its members, 0 for a single
+    // network, and the spread of the members' own closed-loop errors.
+    int ensembleMembers = 0;
+    PredictionErrorsSpread ensembleSpread;
 };
 // The training count as the label shows it: the number, or "?" when unknown.
 std::string TrainingCountText(const WorkbenchResults& results);
@@ -251,7 +255,50 @@ public:
     // prediction's (the one-step series is left empty); gives the members' spreads too.
     EnsembleEvaluation EvaluateEnsembleOf(const std::vector<EnsembleMember>& others);
 
+    // ---- the ensemble (commands_ensemble.cpp)
+    // The members of the runs from now on (workbench/ensemble/ensemble.h): 1, a single network
+    // as ever, up to MaxEnsembleMembers. With more, "Naučit" trains them all side by side (the
+    // first the workbench's network) from seeds derived from State().seed (or, without one,
+    // from the clock at each fresh start), and every evaluation shows their mean with its
+    // spread; "Auto save" and patience then rest (the mean has no one network to save or to
+    // come back to), automatic training runs the whole ensemble at each tick. A smaller count
+    // drops the members past it, and evaluates the table anew when that changed the mean.
+    void EnsembleSizeChange(Sender sender, int members);
+    int EnsembleSize() const { return ensembleSize; }
+    bool EnsembleOn() const { return ensembleSize > 1; }
+    // The members that exist now (the workbench's network and the others trained or loaded),
+    // and member m's network (0-based; 0 is State().network).
+    int EnsembleMembersNow() const { return 1 + int(ensembleNetworks.size()); }
+    const ZARN_NETWORK& EnsembleNetwork(int member) const;
+    // Member m's seed (0-based), when it is known (a member loaded from a file without a
+    // record has none).
+    std::optional<uint64_t> EnsembleSeed(int member) const;
+    // What an ensemble takes from `network` as a member evaluated on this table (its outputs
+    // are written into the table's output columns, which the mean then overwrites).
+    EnsembleMember EnsembleMemberOf(ZARN_NETWORK& network);
+
 private:
+    // The members' part of a run that StartTraining cuts: every member, built anew at a fresh
+    // start (and a member that does not exist yet at any start).
+    void CutEnsembleRun(TrainingStart& start);
+    // After the evaluation of the workbench's network (`own`, its errors): with other members,
+    // the table, the errors, the labels and the chart become their mean's, with the spread's
+    // band; gives whether it did.
+    bool EvaluateEnsembleNow(const EvaluationErrors& own);
+    // The save of an ensemble: NAME-1.ini ... NAME-K.ini beside the index `index`, then the
+    // index.
+    void SaveEnsemble(const std::string& index);
+    // Loads the ensemble of an index's member files into the members (the first already
+    // loaded into State().network by the caller).
+    void LoadEnsembleMembers(const std::vector<std::string>& files);
+    int ensembleSize = 1;
+    uint64_t ensembleSeed = 0; // the seed the members' seeds derive from
+    bool ensembleSeeded = false;
+    std::vector<std::unique_ptr<ZARN_NETWORK>> ensembleNetworks; // members 2 .. K
+    std::vector<std::optional<uint64_t>> memberSeeds;           // all members'
+    std::vector<EvaluationErrors> memberErrors; // each member's own, of the last evaluation
+    bool bandDrawn = false;                     // the chart shows an ensemble's band
+
     void KeyPress(Sender sender, char& key);
     int InputWidth() const;
     NetworkParameters Parameters() const;

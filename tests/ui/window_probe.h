@@ -43,6 +43,11 @@ public:
         return true;
     }
 
+    // The gate would let a command that touches the network begin now.
+    bool GateOpen() const { return window.training->MayBegin(); }
+    // The workbench's chart, as the window draws it.
+    WorkbenchChart& Chart() { return window.chart; }
+
     // The chart menu's "Y out (1 krok)" without opening the menu (for timing it).
     void ShowOneStep(bool shown) { window.wiring->ShowOneStep(shown); }
 

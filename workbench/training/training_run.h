@@ -5,6 +5,8 @@
 // run (training_worker.h), and zarnlab-cli and the tests on their own (training_host.h), bit
 // for bit the same.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/network.h"
 #include "workbench/table/patterns.h"
@@ -17,10 +19,24 @@ struct TrainingRequest {
     TrainingSettings settings; // every step's rate, momentum and weight decay
 };
 
+// One member of an ensemble's run (workbench/ensemble/member_run.h): the network its host
+// trains (the first member's is the workbench's own), and its seed, from which the run builds
+// it anew first when `build` is set.
+struct MemberRun {
+    ZARN_NETWORK* network = nullptr;
+    uint64_t seed = 0;
+    bool build = false;
+};
+
 // What one run trains on, cut by the command on the form's thread when it starts.
 struct TrainingStart {
     TrainingPatterns patterns;
     TrainingRequest request;
+    // An ensemble's members, the first the workbench's network, all trained on `patterns` with
+    // `request`, each built from `shape` when it is to be built; empty for a single network,
+    // which the run trains as it is.
+    std::vector<MemberRun> members;
+    std::string shape;
 };
 
 struct TrainingResult {
