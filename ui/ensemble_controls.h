@@ -2,8 +2,8 @@
 // The window's ensemble box: how many networks "Naučit" trains side by side from seeds derived
 // from one (1, the default: a single network, as ever). It talks to the workbench through its
 // command EnsembleSizeChange, run through the window's gate, and greys the controls that rest
-// while an ensemble is chosen ("Auto save" and its choice, patience). The window places its
-// widgets (Widgets) and refreshes it after every command.
+// while an ensemble is chosen ("Auto save" and its choice, patience). The window puts its
+// widgets into the settings panel (AddTo) and refreshes it after every command.
 #include <functional>
 
 #include <QList>

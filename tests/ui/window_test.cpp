@@ -372,9 +372,10 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
         QStringLiteral("EditPocet"),
         QStringLiteral("EditProcent"),  QStringLiteral("HorizonErrorTable"),
         QStringLiteral("ImageIkona"),
-        QStringLiteral("LabelForecast"), QStringLiteral("LabelPatience"), QStringLiteral("LabelSplit"),
-        QStringLiteral("LabelValidation"),
-        QStringLiteral("NetworkPattern"), QStringLiteral("SpinForecast"), QStringLiteral("SpinHorizon"),
+        QStringLiteral("LabelEnsemble"), QStringLiteral("LabelForecast"), QStringLiteral("LabelPatience"),
+        QStringLiteral("LabelSplit"), QStringLiteral("LabelValidation"),
+        QStringLiteral("NetworkPattern"), QStringLiteral("SpinEnsemble"), QStringLiteral("SpinForecast"),
+        QStringLiteral("SpinHorizon"),
         QStringLiteral("SpinPatience"), QStringLiteral("SpinValidation"),
         QStringLiteral("TrackBarProc")};
     EXPECT_EQ(named, expected);
@@ -414,8 +415,8 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {
         "EditNet",     "ButtonBuild", "BitBtnSave",     "BitBtnLoad",   "CheckBoxStart",
         "EditFce",     "EditOd",      "EditDo",         "EditPo",       "ButtonSoubor",
         "ComboNormalise", "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
-        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinPatience",
-        "SpinValidation", "ComboSelectBy", "SpinForecast", "ComboAutoSaveBy", "EditNet"};
+        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinEnsemble",
+        "SpinPatience", "SpinValidation", "ComboSelectBy", "SpinForecast", "ComboAutoSaveBy", "EditNet"};
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};
     while (visited.size() < expected.size()) {
         QWidget* focused = QApplication::focusWidget();

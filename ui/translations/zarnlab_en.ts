@@ -522,12 +522,51 @@
         <source>Persistence</source>
         <translation>Persistence</translation>
     </message>
+    <message>
+        <source>Rozptyl souboru (min až max)</source>
+        <translation>Ensemble spread (min to max)</translation>
+    </message>
 </context>
 <context>
     <name>DataTable</name>
     <message>
         <source>Chyba</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>EnsembleControls</name>
+    <message>
+        <source>Soubor sítí</source>
+        <translation>Ensemble</translation>
+    </message>
+    <message>
+        <source>vyp.</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Kolik sítí stejného tvaru a nastavení naučí jedno „Naučit“ vedle sebe, každou na vlastním vlákně a z vlastního odvozeného seedu (seed + (m - 1) · 2^32); tabulka, chyby a graf pak ukazují průměr jejich předpovědí a graf kolem Y out pás jejich rozptylu (nejmenší až největší předpověď členů). Uložit zapíše každou síť do NAZEV-m.ini a rejstřík do NAZEV.ini, Načíst rejstříku načte celý soubor. Auto učení opakuje běhy celého souboru; Auto save a trpělivost stojí (průměr není jedna síť, kterou by šlo uložit nebo vrátit). vyp. (1): jedna síť</source>
+        <translation>How many networks of the same shape and settings one “Train” trains side by side, each on a thread of its own and from a seed derived for it (seed + (m - 1) · 2^32); the table, the errors and the chart then show the mean of their predictions, and the chart a band of their spread around Y out (the members&apos; least to largest prediction). Save writes each network to NAME-m.ini and an index to NAME.ini; loading the index loads the whole ensemble. Auto learning repeats runs of the whole ensemble; Auto save and patience rest (the mean is no single network to save or to go back to). off (1): a single network</translation>
+    </message>
+    <message>
+        <source>%1: sd %2, nejmenší %3, největší %4</source>
+        <translation>%1: sd %2, least %3, largest %4</translation>
+    </message>
+    <message>
+        <source>Chyby jsou chybami průměru %1 sítí; rozptyl vlastních chyb Y out členů:</source>
+        <translation>The errors are those of the mean of %1 networks; the spread of the members&apos; own Y out errors:</translation>
+    </message>
+    <message>
+        <source>celá tabulka</source>
+        <translation>whole table</translation>
+    </message>
+    <message>
+        <source>učená</source>
+        <translation>learned</translation>
+    </message>
+    <message>
+        <source>neučená</source>
+        <translation>unseen</translation>
     </message>
 </context>
 <context>
@@ -1458,6 +1497,10 @@
     <message>
         <source>Tvar &apos;%1&apos; nedává žádnou vrstvu: síť nemá žádné neurony.</source>
         <translation>The shape &apos;%1&apos; gives no layer: the network has no neurons.</translation>
+    </message>
+    <message>
+        <source>Síť %1 v souboru &apos;%2&apos; nemá tvar prvního člena souboru sítí (%3).</source>
+        <translation>The network %1 in the file &apos;%2&apos; does not have the shape of the ensemble&apos;s first member (%3).</translation>
     </message>
 </context>
 <context>
