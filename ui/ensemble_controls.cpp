@@ -57,7 +57,9 @@ QList<QWidget*> EnsembleControls::Widgets() const {
 }
 
 void EnsembleControls::AddTo(SettingsPanel& panel) {
-    panel.AddTraining(caption, box);
+    // Below the forecast, whose numbers the ensemble's mean gives: a column of its own would
+    // widen the window past a 1024-pixel screen.
+    panel.AddSelection(caption, box);
 }
 
 void EnsembleControls::Changed(int members) {

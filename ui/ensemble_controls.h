@@ -28,7 +28,7 @@ public:
 
     // The caption and the box, in their order.
     QList<QWidget*> Widgets() const;
-    // Puts the box with its caption into the settings' training group.
+    // Puts the box with its caption into the settings panel.
     void AddTo(SettingsPanel& panel);
     QSpinBox* Box() const { return box; }
     // The box shows the workbench's count (a load of an ensemble sets it), greyed while a run

@@ -415,8 +415,8 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {
         "EditNet",     "ButtonBuild", "BitBtnSave",     "BitBtnLoad",   "CheckBoxStart",
         "EditFce",     "EditOd",      "EditDo",         "EditPo",       "ButtonSoubor",
         "ComboNormalise", "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
-        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinEnsemble",
-        "SpinPatience", "SpinValidation", "ComboSelectBy", "SpinForecast", "ComboAutoSaveBy", "EditNet"};
+        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinPatience",
+        "SpinValidation", "ComboSelectBy", "SpinForecast", "SpinEnsemble", "ComboAutoSaveBy", "EditNet"};
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};
     while (visited.size() < expected.size()) {
         QWidget* focused = QApplication::focusWidget();
