@@ -88,6 +88,22 @@ void ChartArea::SelectTab(int index) {
     if (index >= 0 && index < tabs->count()) tabs->setCurrentIndex(index);
 }
 
+QString ChartArea::ShownView() const {
+    const int index = CurrentTab();
+    return index >= 0 && index < static_cast<int>(views.size())
+               ? views[static_cast<size_t>(index)]->objectName()
+               : QString();
+}
+
+bool ChartArea::ShowView(const QString& name) {
+    for (size_t i = 0; i < views.size(); ++i)
+        if (!name.isEmpty() && views[i]->objectName() == name) {
+            SelectTab(static_cast<int>(i));
+            return true;
+        }
+    return false;
+}
+
 void ChartArea::Place(int top, int width, int height) {
     for (QWidget* view : views) view->setGeometry(0, top, width, height);
     // Centred just above the chart, between the two error labels.

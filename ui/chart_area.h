@@ -59,6 +59,11 @@ public:
     int CurrentTab() const;
     void SelectTab(int index);
 
+    // The object name of the view whose tab is shown ("Chart", "LearningChart", ...), and
+    // the tab of the view so named shown; false, nothing changed, when no view has that name.
+    QString ShownView() const;
+    bool ShowView(const QString& name);
+
 signals:
     // Another view is shown (by its tab, a key or the menu).
     void TabShown(int index);

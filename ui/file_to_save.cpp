@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "ui/window_settings.h"
+
 QString AskFileToSave(QWidget* parent, const char* dialogName, const QString& title,
                       const QList<SaveFileType>& types) {
     QFileDialog dialog(parent != nullptr ? parent->window() : nullptr, title);
@@ -16,8 +18,12 @@ QString AskFileToSave(QWidget* parent, const char* dialogName, const QString& ti
     QStringList filters;
     for (const SaveFileType& type : types) filters.append(type.filter);
     dialog.setNameFilters(filters);
+    const QString name = QLatin1String(dialogName);
+    const QString lastFolder = WindowSettings::Shared().LastFolder(name);
+    if (!lastFolder.isEmpty()) dialog.setDirectory(lastFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     QString path = dialog.selectedFiles().front();
+    WindowSettings::Shared().SetLastFolder(name, QFileInfo(path).absolutePath());
     if (QFileInfo(path).suffix().isEmpty())
         for (const SaveFileType& type : types)
             if (type.filter == dialog.selectedNameFilter() && !type.suffix.isEmpty())

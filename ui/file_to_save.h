@@ -15,8 +15,9 @@ struct SaveFileType {
 };
 
 // Asks for the file to save into, in a dialog named `dialogName` (its object name, also what
-// remembers the dialog's last folder) titled `title`; the first type is chosen at first. A
-// name typed without a suffix gets the chosen type's. Empty when the user cancelled.
+// remembers the dialog's last folder, WindowSettings) titled `title`; the first type is
+// chosen at first. A name typed without a suffix gets the chosen type's. Empty when the user
+// cancelled.
 QString AskFileToSave(QWidget* parent, const char* dialogName, const QString& title,
                       const QList<SaveFileType>& types);
 

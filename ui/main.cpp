@@ -1,9 +1,11 @@
 // zarnlab: the workbench in its window.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -11,6 +13,7 @@
 #include "ui/language.h"
 #include "ui/qt_controls.h"
 #include "ui/quit_signals.h"
+#include "ui/window_settings.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -52,32 +55,84 @@ void ShowFatal(const std::string& text) {
     box.exec();
 }
 
-} // namespace
+const char* const Usage = "Usage: zarnlab [Qt option]... [--reset-settings] [FILE]\n";
 
-// The program's own arguments, after Qt has taken its options: at most one FILE. A usage error
-// is reported on standard error with status 2, as command-line programs do.
-bool ReadArguments(QString& file) {
+// What `zarnlab --help` prints: the program's own arguments (the manual page says the same).
+const char* const Help =
+    "Watch a small neural network learn to follow a function.\n"
+    "\n"
+    "  FILE              a network file to load once the window has started (any other\n"
+    "                    file is read as data)\n"
+    "  --reset-settings  forget what the window remembers (the dialogs' folders, the\n"
+    "                    recent files, the window's place and size, the chart tab), then\n"
+    "                    start\n"
+    "  -h, --help        print this help and exit\n"
+    "\n"
+    "Qt's own options work too, for example -platform offscreen or -style NAME.\n"
+    "The settings are kept in $XDG_CONFIG_HOME/ZarnLab/zarnlab.conf (~/.config when\n"
+    "XDG_CONFIG_HOME is unset). The start-up network, function and range are always the\n"
+    "same; they are not remembered.\n";
+
+// "--help" or "-h" anywhere among the arguments: asked before Qt starts, so that the help
+// needs no display.
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    return false;
+}
+
+struct Arguments {
+    QString file;
+    bool resetSettings = false;
+};
+
+// The program's own arguments, after Qt has taken its options: --reset-settings and at most
+// one FILE. A usage error is reported on standard error with status 2, as command-line
+// programs do.
+bool ReadArguments(Arguments& read) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--reset-settings")) {
+            read.resetSettings = true;
+            continue;
+        }
         const bool option = argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-");
-        if (option || !file.isEmpty()) {
-            std::fprintf(stderr, "zarnlab: %s '%s'\nUsage: zarnlab [Qt option]... [FILE]\n",
+        if (option || !read.file.isEmpty()) {
+            std::fprintf(stderr, "zarnlab: %s '%s'\n%s",
                          option ? "unknown option" : "more than one file:",
-                         argument.toLocal8Bit().constData());
+                         argument.toLocal8Bit().constData(), Usage);
             return false;
         }
-        file = argument;
+        read.file = argument;
     }
     return true;
 }
 
+// --reset-settings: what the window remembered goes before it starts; a file that cannot be
+// removed is said on standard error, and the window starts all the same.
+void ResetSettings() {
+    QString error;
+    if (!WindowSettings::Shared().Forget(&error))
+        std::fprintf(stderr, "zarnlab: cannot remove %s: %s\n",
+                     QFile::encodeName(WindowSettings::FilePath()).constData(),
+                     error.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Outlives the window: the network and the program's folder are destroyed after it.
     ProgramState state;
+    if (AsksForHelp(argc, argv)) {
+        std::printf("%s%s", Usage, Help);
+        return 0;
+    }
     ZarnApplication application(argc, argv);
-    QString file;
-    if (!ReadArguments(file)) return 2;
+    Arguments arguments;
+    if (!ReadArguments(arguments)) return 2;
+    const QString& file = arguments.file;
+    if (arguments.resetSettings) ResetSettings();
     QApplication::setApplicationName(QStringLiteral("ZarnLab"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZarnLab"));
     // Czech, the captions' own language, unless the system speaks English; without the
@@ -88,7 +143,8 @@ int main(int argc, char** argv) {
         BaseWindow window(state);
         const QuitOnSignals quit([&window] { window.CloseWhenIdle(); });
         window.Create();
-        window.ShowCentred();
+        // Where it was when it last closed; a first start centres it.
+        ShowWindowAsLastClosed(window);
         // A file from the command line (a desktop entry's %f) once the window is up.
         if (!file.isEmpty())
             QTimer::singleShot(0, &window, [&window, file] { window.OpenFile(file); });

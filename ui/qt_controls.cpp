@@ -16,6 +16,7 @@
 #include "text/cp1250.h"
 #include "chart/workbench_chart.h"
 #include "ui/message_text.h"
+#include "ui/window_settings.h"
 
 QString ToQt(std::string_view cp1250) {
     const std::string utf8 = Cp1250ToUtf8(cp1250);
@@ -159,6 +160,7 @@ bool QtFileDialog::Execute() {
         const QFileInfo file(QString::fromStdString(*answer));
         answer.reset();
         fileName = file.absoluteFilePath().toStdString();
+        ++confirmations;
         return true;
     }
     QFileDialog dialog(parent);
@@ -175,13 +177,20 @@ bool QtFileDialog::Execute() {
     if (!filters.isEmpty()) dialog.selectNameFilter(filters.front());
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                      [&dialog] { WidenEveryFilePattern(dialog); });
-    if (!initialDir.empty()) dialog.setDirectory(QString::fromStdString(initialDir));
+    const QString name = QLatin1String(objectName);
+    const QString lastFolder = WindowSettings::Shared().LastFolder(name);
+    if (!lastFolder.isEmpty())
+        dialog.setDirectory(lastFolder);
+    else if (!initialDir.empty())
+        dialog.setDirectory(QString::fromStdString(initialDir));
     if (!fileName.empty()) dialog.selectFile(QString::fromStdString(fileName));
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.front().isEmpty()) return false;
     const QFileInfo file(chosen.front());
     fileName = file.absoluteFilePath().toStdString();
+    ++confirmations;
+    WindowSettings::Shared().SetLastFolder(name, file.absolutePath());
     return true;
 }
 

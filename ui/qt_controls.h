@@ -112,7 +112,8 @@ private:
 QStringList QtNameFilters(std::string_view cp1250Filter);
 
 // A modal file dialog, created for each Execute. A confirmed file becomes FileName, as an
-// absolute path.
+// absolute path. The dialog opens in the folder where it last confirmed a file, in this
+// session or an earlier one (WindowSettings, by its object name), else in the initial folder.
 class QtFileDialog : public FileDialogControl {
 public:
     QtFileDialog(QWidget* parent, const char* objectName, QFileDialog::AcceptMode mode,
@@ -124,6 +125,9 @@ public:
     // The next Execute shows nothing and confirms `path` (a file-system path) as if the user
     // had chosen it, the current folder included: a file dropped onto the window.
     void AnswerNext(const std::string& path) { answer = path; }
+    // How many Executes have confirmed a file so far: a command's caller tells by it whether
+    // the command's dialog gave it a file.
+    int Confirmations() const { return confirmations; }
 
 private:
     QWidget* parent;
@@ -133,6 +137,7 @@ private:
     std::string fileName;
     std::string initialDir;
     std::optional<std::string> answer;
+    int confirmations = 0;
 };
 
 class QtChartSeries : public ChartSeriesControl {

@@ -52,6 +52,15 @@ QString DraggedFile(const QMimeData* data) {
     return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
 }
 
+// A file that cannot be opened, said in a warning box over the window.
+void ShowRefusal(QWidget* window, const QString& text) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("ZarnLab"), QString(), QMessageBox::Ok,
+                    window);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.exec();
+}
+
 } // namespace
 
 WindowWiring::WindowWiring(QWidget* window, const WindowWidgets& w, WindowForm& form,
@@ -165,12 +174,38 @@ void WindowWiring::ShowHelp() {
 // ---- files and the title
 
 bool WindowWiring::RunButtonCommand(QPushButton* button, void (TFormBase::*command)(Sender)) {
+    // The file commands, by the dialog that gives each its file.
+    const QtFileDialog* dialog = nullptr;
+    RecentFileKind kind = RecentFileKind::Network;
+    if (command == &TFormBase::BitBtnLoadClick) dialog = &form.openDialog;
+    if (command == &TFormBase::BitBtnSaveClick) dialog = &form.saveDialog;
+    if (command == &TFormBase::ButtonSouborClick) {
+        dialog = &form.openDialogData;
+        kind = RecentFileKind::Data;
+    }
+    const int confirmed = dialog != nullptr ? dialog->Confirmations() : 0;
     const bool done = Run([&] { (workbench.*command)(button); });
     const std::string& networkFile = workbench.State().networkFile;
     if (!networkFile.empty())
         window->setWindowTitle(
             WindowTitle(QFileInfo(QString::fromStdString(networkFile)).fileName()));
+    if (done && dialog != nullptr && dialog->Confirmations() != confirmed)
+        RememberRecentFile(kind, *dialog);
     return done;
+}
+
+void WindowWiring::RememberRecentFile(RecentFileKind kind, const QtFileDialog& dialog) {
+    const ProgramState& state = workbench.State();
+    if (kind == RecentFileKind::Network) {
+        // The file loaded or saved, with the suffix that the save gave it.
+        WindowSettings::Shared().AddRecentFile(QString::fromStdString(state.networkFile), kind);
+        return;
+    }
+    // A data file from which no row was read (one that could not be opened or was refused
+    // whole) is no file to go back to: the user has just been told why.
+    const DataTable& table = workbench.StringGridData();
+    if (table.Cell(table.ColumnIndex(DataTable::TitleX), table.FixedRows()).empty()) return;
+    WindowSettings::Shared().AddRecentFile(QString::fromStdString(dialog.FileName()), kind);
 }
 
 QString WindowTitle(const QString& networkFile) {
@@ -183,17 +218,22 @@ bool WindowWiring::DropFile(const QString& path) {
     const QFileInfo file(path);
     if (!file.isFile() || !training.MayBegin()) return false;
     const std::string name = file.absoluteFilePath().toStdString();
-    // The same commands as the buttons, with the dropped file as the dialog's answer: the
-    // workbench's folder moves to the file's folder, where the function box's "file=" name
-    // is then found.
-    if (DroppedFileCommandOf(name) == DroppedFileCommand::LoadNetwork) {
+    Open(name, DroppedFileCommandOf(name) == DroppedFileCommand::LoadNetwork
+                   ? RecentFileKind::Network
+                   : RecentFileKind::Data);
+    return true;
+}
+
+void WindowWiring::Open(const std::string& name, RecentFileKind kind) {
+    // The same commands as the buttons, with the file as the dialog's answer: the workbench's
+    // folder moves to the file's folder, where the function box's "file=" name is then found.
+    if (kind == RecentFileKind::Network) {
         form.openDialog.AnswerNext(name);
         RunButtonCommand(w.bitBtnLoad, &TFormBase::BitBtnLoadClick);
     } else {
         form.openDialogData.AnswerNext(name);
         RunButtonCommand(w.buttonSoubor, &TFormBase::ButtonSouborClick);
     }
-    return true;
 }
 
 void WindowWiring::OpenFile(const QString& path) {
@@ -201,11 +241,20 @@ void WindowWiring::OpenFile(const QString& path) {
         DropFile(path);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("ZarnLab"), QString(), QMessageBox::Ok,
-                    window);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(tr("Soubor '%1' nelze otevřít: takový soubor není.").arg(path));
-    box.exec();
+    ShowRefusal(window, tr("Soubor '%1' nelze otevřít: takový soubor není.").arg(path));
+}
+
+void WindowWiring::OpenRecentFile(const RecentFile& file) {
+    const QFileInfo info(file.path);
+    if (!info.isFile()) {
+        WindowSettings::Shared().RemoveRecentFile(file.path);
+        ShowRefusal(window, tr("Soubor '%1' nelze otevřít: takový soubor už není. Ze seznamu "
+                               "posledních souborů byl vyřazen.")
+                                .arg(file.path));
+        return;
+    }
+    if (!training.MayBegin()) return;
+    Open(info.absoluteFilePath().toStdString(), file.kind);
 }
 
 bool WindowWiring::DragEnter(QEvent* event) {

@@ -9,12 +9,14 @@
 #include <QObject>
 #include <QString>
 
+#include "ui/window_settings.h"
 #include "workbench/command_gate.h"
 #include "workbench/form/form.h"
 
 class ChartArea;
 class HelpWindow;
 class QPushButton;
+class QtFileDialog;
 class QWidget;
 class TFormBase;
 class TrainingController;
@@ -47,6 +49,12 @@ public:
     // is (a network file loaded, any other read as data); one that does not exist is refused
     // in a message box.
     void OpenFile(const QString& path);
+    // One of the recent files (WindowSettings::RecentFiles) opened as what it was opened as
+    // before: a network loaded as the load button loads it, a data file read as "Načíst data
+    // ze souboru..." reads it. One that no longer exists is said so in a message box and
+    // goes from the list. Every file that the load, save and data buttons, a drop or the
+    // command line open or save goes to the top of the list.
+    void OpenRecentFile(const RecentFile& file);
 
 protected:
     // Drags and drops onto the window, and the keys typed into the four boxes.
@@ -58,8 +66,12 @@ private:
     // the window goes on. False when it was refused or an error escaped.
     bool Run(const std::function<void()>& command,
              CommandGate::Needs needs = CommandGate::Needs::Network);
-    // Runs a button's command; the title then names the network file last loaded or saved.
+    // Runs a button's command; the title then names the network file last loaded or saved,
+    // and a file that a file command opened or saved goes into the recent files.
     bool RunButtonCommand(QPushButton* button, void (TFormBase::*command)(Sender));
+    // The file `name` opened by the load button's command (Network) or the data button's.
+    void Open(const std::string& name, RecentFileKind kind);
+    void RememberRecentFile(RecentFileKind kind, const QtFileDialog& dialog);
     // What dropping a file does: a network file (".ini") is loaded as the load button loads
     // it, any other file is read as data as "Načíst data ze souboru..." reads it. False,
     // doing nothing, when the path names no file or a command may not begin.

@@ -112,6 +112,17 @@ inline Outcome RunCli(const std::vector<std::string>& args, const fs::path& cwd,
     return o;
 }
 
+// The signals that `pid` catches (its handlers are installed), from /proc: a program is up
+// to a given point of its start once it handles what it installs there.
+inline bool Catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
 public:

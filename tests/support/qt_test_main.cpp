@@ -3,6 +3,10 @@
 // offscreen screen is a desktop's (1920 by 1080 at 96 dots per inch) rather than the plugin's
 // 800 by 800, so that the window starts at its design size as on a desktop; the tests of
 // smaller screens fit the window onto them themselves.
+//
+// Every test has a configuration folder of its own, empty at its start ($XDG_CONFIG_HOME,
+// inherited by the programs it starts): what the window remembers never comes from the user's
+// own settings, never goes there, and never passes from one test to the next.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +14,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +32,19 @@ std::string OffscreenConfig() {
     return path;
 }
 
+class FreshConfigFolders : public testing::EmptyTestEventListener {
+public:
+    explicit FreshConfigFolders(const QString& root) : root(root.toStdString()) {}
+    void OnTestStart(const testing::TestInfo&) override {
+        const std::string folder = root + "/" + std::to_string(++tests);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+
+private:
+    std::string root;
+    int tests = 0;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +53,11 @@ int main(int argc, char** argv) {
         config = OffscreenConfig();
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     }
+    const QTemporaryDir configFolders;
+    if (!configFolders.isValid()) return 1;
+    setenv("XDG_CONFIG_HOME", (configFolders.path() + QStringLiteral("/0")).toLocal8Bit().constData(), 1);
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshConfigFolders(configFolders.path()));
     int status = 0;
     {
         QApplication application(argc, argv);

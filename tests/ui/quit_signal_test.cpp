@@ -17,16 +17,6 @@ namespace {
 
 using namespace zarn_test;
 
-// The signals that `pid` catches (its handlers are installed), from /proc.
-bool Catches(pid_t pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("SigCgt:", 0) == 0)
-            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    return false;
-}
-
 TEST(QuitSignal, TermAndIntCloseTheWindowAsItsCloseButtonDoes) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);

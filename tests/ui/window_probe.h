@@ -50,6 +50,8 @@ public:
 
     // The chart menu's "Y out (1 krok)" without opening the menu (for timing it).
     void ShowOneStep(bool shown) { window.wiring->ShowOneStep(shown); }
+    // One of the recent files opened, as the File menu opens it.
+    void OpenRecentFile(const RecentFile& file) { window.wiring->OpenRecentFile(file); }
 
 private:
     BaseWindow& window;

@@ -1532,5 +1532,9 @@
         <source>Soubor &apos;%1&apos; nelze otevřít: takový soubor není.</source>
         <translation>The file &apos;%1&apos; cannot be opened: there is no such file.</translation>
     </message>
+    <message>
+        <source>Soubor &apos;%1&apos; nelze otevřít: takový soubor už není. Ze seznamu posledních souborů byl vyřazen.</source>
+        <translation>The file &apos;%1&apos; cannot be opened: it no longer exists. It has been removed from the recent files.</translation>
+    </message>
 </context>
 </TS>
