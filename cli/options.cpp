@@ -377,6 +377,9 @@ constexpr const char* SweepPart = R"(Sweep options (FILE holds the same options,
 and lines that begin with "#" are skipped; an option on the command line replaces the
 file's values of that option):
   --net SHAPES      shapes separated by ",": 4-7-1,8-16-1
+  --learning-rate LIST, --momentum LIST, --weight-decay LIST
+                    decimal numbers with a point and ranges separated by ",":
+                    0.05..0.2:0.05 is 0.05, 0.1, 0.15, 0.2 (a range needs its step)
   --percent LIST, --cycles LIST, --runs LIST, --validation LIST, --forecast LIST,
   --ensemble LIST, --seed LIST
                     whole numbers and ranges separated by ",": 40..80:10 is 40, 50, ...,

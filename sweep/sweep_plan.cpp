@@ -4,15 +4,18 @@
 #include <charconv>
 
 #include "text/sha256.h"
+#include "text/text.h"
+#include "workbench/training/training_settings.h"
 
 namespace {
 
-enum class Kind { Flag, Shapes, Whole, Single };
+enum class Kind { Flag, Shapes, Whole, Single, Decimal };
 
 struct OptionRule {
     const char* name;
     Kind kind;
-    uint64_t max = 0; // for Kind::Whole
+    uint64_t max = 0;                                        // for Kind::Whole
+    TrainingSetting setting = TrainingSetting::LearningRate; // for Kind::Decimal
 };
 
 // The canonical order of a run's arguments.
@@ -27,6 +30,9 @@ const OptionRule Rules[] = {
     // One value each; a sweep over several gives the option once per value.
     {"--normalise-on", Kind::Single},
     {"--normalise-range", Kind::Single},
+    {"--learning-rate", Kind::Decimal, 0, TrainingSetting::LearningRate},
+    {"--momentum", Kind::Decimal, 0, TrainingSetting::Momentum},
+    {"--weight-decay", Kind::Decimal, 0, TrainingSetting::WeightDecay},
     {"--percent", Kind::Whole, 100},
     {"--cycles", Kind::Whole, 2147483647},
     {"--runs", Kind::Whole, 2147483647},
@@ -85,6 +91,73 @@ void AddRange(const OptionRule& rule, const std::string& item, SweepAxis& axis) 
     if ((last - first) / step >= SweepPlan::MaxRuns)
         throw SweepPlanError(std::string(rule.name) + ": the range '" + item + "' is too long");
     axis.AddNumbers(first, step, (last - first) / step + 1, item);
+}
+
+// The most values a range of decimal numbers gives; each is a text of its own.
+constexpr uint64_t MaxDecimalRange = 100000;
+
+// A setting's value as the run's argument: its shortest exact text, so that 0.10 and 0.1 are
+// one value; refused outside the setting's range.
+std::string DecimalValue(const OptionRule& rule, const std::string& text, const std::string& item) {
+    double value = 0;
+    if (text.find(',') != std::string::npos || !ReadSetting(rule.setting, text, value))
+        throw SweepPlanError(std::string(rule.name) + " needs finite decimal numbers " +
+                             SettingRangeText(rule.setting) +
+                             " (a point, not a comma) or ranges FIRST..LAST:STEP, not '" + item + "'");
+    return SettingText(value);
+}
+
+// A plain decimal of a range ("0.05", "2"): its digits as a whole number of units of
+// 10^-scale, for a scale at least its own count of decimals. False for anything else.
+bool ScaledDecimal(const std::string& text, int scale, uint64_t& units) {
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || int(fraction.size()) > scale ||
+        (whole + fraction).find_first_not_of("0123456789") != std::string::npos ||
+        whole.size() + size_t(scale) > 18)
+        return false;
+    const std::string digits = whole + fraction + std::string(size_t(scale) - fraction.size(), '0');
+    units = digits.empty() ? 0 : std::stoull(digits);
+    return true;
+}
+
+int Decimals(const std::string& text) {
+    const size_t point = text.find('.');
+    return point == std::string::npos ? 0 : int(text.size() - point - 1);
+}
+
+// "0.1", "0.05..0.2:0.05" (0.05, 0.1, 0.15, 0.2: counted in whole units of the finest
+// decimal, so that no value drifts as repeated additions of 0.05 would).
+void AddDecimals(const OptionRule& rule, const std::string& item, SweepAxis& axis) {
+    const size_t dots = item.find("..");
+    if (dots == std::string::npos) {
+        axis.AddText(DecimalValue(rule, item, item));
+        return;
+    }
+    const size_t colon = item.find(':', dots);
+    const std::string first = item.substr(0, dots);
+    const std::string last =
+        item.substr(dots + 2, colon == std::string::npos ? std::string::npos : colon - dots - 2);
+    const std::string step = colon == std::string::npos ? "" : item.substr(colon + 1);
+    const int scale = std::max({Decimals(first), Decimals(last), Decimals(step)});
+    uint64_t a = 0, b = 0, s = 0;
+    if (step.empty() || !ScaledDecimal(first, scale, a) || !ScaledDecimal(last, scale, b) ||
+        !ScaledDecimal(step, scale, s))
+        throw SweepPlanError(std::string(rule.name) + ": the range '" + item +
+                             "' needs FIRST..LAST:STEP, three decimal numbers with a point, no "
+                             "sign and no exponent");
+    if (s == 0 || b < a)
+        throw SweepPlanError(std::string(rule.name) + ": the range '" + item +
+                             "' needs FIRST <= LAST and a STEP above 0");
+    if ((b - a) / s >= MaxDecimalRange)
+        throw SweepPlanError(std::string(rule.name) + ": the range '" + item + "' is too long");
+    for (uint64_t units = a; units <= b; units += s) {
+        std::string digits = std::to_string(units);
+        if (digits.size() <= size_t(scale)) digits.insert(0, size_t(scale) + 1 - digits.size(), '0');
+        if (scale > 0) digits.insert(digits.size() - size_t(scale), ".");
+        axis.AddText(DecimalValue(rule, digits, item));
+    }
 }
 
 using Wide = unsigned __int128;
@@ -218,6 +291,9 @@ void SweepPlan::Add(const std::string& option, const std::string& value) {
         break;
     case Kind::Whole:
         for (const std::string& item : Split(value, ',')) AddRange(*rule, item, axis);
+        break;
+    case Kind::Decimal:
+        for (const std::string& item : Split(value, ',')) AddDecimals(*rule, item, axis);
         break;
     }
 }

@@ -7,6 +7,10 @@
 //   --percent, --cycles, --runs, --seed
 //                 whole numbers and ranges separated by ",": 40..80:10 (40, 50, ..., 80),
 //                 1..20 (step 1), 5,7,9
+//   --learning-rate, --momentum, --weight-decay
+//                 decimal numbers (with a point: "," separates them) and ranges separated by
+//                 ",": 0.05..0.2:0.05 (0.05, 0.1, 0.15, 0.2, counted exactly), 0.1,0.3; each
+//                 run gets the value's shortest exact text, within the setting's range
 //   --function, --from, --to, --step, --load
 //                 one value per occurrence (a function may hold commas, a range box reads a
 //                 decimal comma); repeat the option for more

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sweep/results_file.h"
+#include "engine/network.h"
 #include "text/text.h"
 
 using nlohmann::json;
@@ -73,6 +74,13 @@ std::vector<SweepGroup> SweepReport::Groups() const {
             seed = s->get<uint64_t>();
         config.erase("seed");
         config.erase("member_seeds"); // an ensemble's, drawn from its seed
+        // A record states a training setting only when it is not the default: the same
+        // configuration either way, labelled by its value.
+        const TrainingSettings defaults;
+        for (const auto& [name, value] : {std::pair{"learning_rate", defaults.learningRate},
+                                          std::pair{"momentum", defaults.momentum},
+                                          std::pair{"weight_decay", defaults.weightDecay}})
+            if (!config.contains(name)) config[name] = value;
         const std::string key = config.dump();
         auto [it, fresh] = byConfig.try_emplace(key);
         if (fresh) {

@@ -350,6 +350,8 @@ bool ReadWholeDecimal(std::string_view text, double& value) {
 }
 
 std::string ShortestNumber(double v) {
-    char text[32];
+    char text[400];
+    const auto plain = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+    if (plain.ec == std::errc() && plain.ptr - text <= 20) return std::string(text, plain.ptr);
     return std::string(text, size_t(std::to_chars(text, text + sizeof text, v).ptr - text));
 }

@@ -64,8 +64,9 @@ double ReadBackNumber(double v);
 // nothing else (no blanks, no "inf" or "nan", no hexadecimal); `value` then holds it.
 bool ReadWholeDecimal(std::string_view text, double& value);
 
-// The shortest decimal text that reads back as the same double ("0.1", "1e-05"): for
-// settings a file keeps exactly.
+// The shortest decimal text that reads back as the same double, without an exponent while
+// that takes at most 20 characters ("0.1", "0.0001", "1e-30"): for settings a file keeps
+// exactly.
 std::string ShortestNumber(double v);
 
 // True when the text's leading number stands for a value that is not finite: the whole word

@@ -359,6 +359,45 @@ TEST_F(SweepTest, ReportRanksTheConfigurationsOfTheRecords) {
               std::string::npos) << bogus.err;
 }
 
+// A sweep over the training settings: every value reaches its run (each record the run with
+// the same options alone), and the report groups and labels the configurations by them.
+TEST_F(SweepTest, TrainingSettingsSweepAndReportByThem) {
+    const Outcome sweep = Run({"sweep", "--cycles", "10", "--seed", "1..2", "--learning-rate",
+                               "0.1,0.2..0.3:0.1", "--weight-decay", "0,0.001", "--out",
+                               "s.jsonl", "--jobs", "2"});
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    const auto records = Records(ReadAll(dir / "s.jsonl"));
+    ASSERT_EQ(records.size(), 12u);
+    std::set<std::pair<double, double>> seen;
+    for (const auto& [id, record] : records) {
+        const json& c = record["config"];
+        const double rate = c.value("learning_rate", 0.1), decay = c.value("weight_decay", 0.0);
+        seen.insert({rate, decay});
+        // The run alone, with its options as the sweep wrote them.
+        std::vector<std::string> alone = {"--cycles", "10", "--seed",
+                                          std::to_string(c["seed"].get<uint64_t>()), "--json"};
+        if (c.contains("learning_rate"))
+            alone.insert(alone.end(), {"--learning-rate", c["learning_rate"].dump()});
+        if (c.contains("weight_decay"))
+            alone.insert(alone.end(), {"--weight-decay", c["weight_decay"].dump()});
+        const Outcome o = Run(alone);
+        json single = json::parse(o.out.substr(o.out.rfind("\n{") + 1));
+        for (const char* key : {"id", "wall_seconds", "cpu_seconds"}) single.erase(key);
+        json swept = record;
+        swept.erase("id");
+        EXPECT_EQ(single, swept) << id;
+    }
+    EXPECT_EQ(seen, (std::set<std::pair<double, double>>{
+                        {0.1, 0}, {0.1, 0.001}, {0.2, 0}, {0.2, 0.001}, {0.3, 0}, {0.3, 0.001}}));
+    const Outcome report = Run({"report", "s.jsonl"});
+    ASSERT_EQ(report.status, 0) << report.err;
+    const auto lines = Lines(report.out);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_NE(lines[0].find("learning_rate"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("weight_decay"), std::string::npos) << lines[0];
+    EXPECT_NE(report.out.find(" 0.001 "), std::string::npos) << report.out;
+}
+
 // Results and sweep files that are not plain files: devices that never end, pipes, FIFOs,
 // folders. Nothing but a regular file is read; a device or a pipe as --out is written only.
 TEST_F(SweepTest, NoTargetHangsOrFloodsTheSweepOrTheReport) {

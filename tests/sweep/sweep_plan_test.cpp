@@ -38,6 +38,15 @@ TEST(SweepPlan, ListsAndRangesExpandInTheOrderGiven) {
         {"--seed", "3,1..4,2,01", {"3", "1", "2", "4"}},
         {"--seed", "1..6:2,2..4,6..7", {"1", "3", "5", "2", "4", "6", "7"}},
         {"--net", "4-7-1,2-3-1,4-7-1", {"4-7-1", "2-3-1"}},
+        // Decimal settings: each value's shortest exact text; a range counted in whole units
+        // of its finest decimal, so that no value drifts (0.15, not 0.15000000000000002).
+        {"--learning-rate", "0.05..0.2:0.05", {"0.05", "0.1", "0.15", "0.2"}},
+        {"--learning-rate", "0.1,0.10,.1,1e-1,0.3", {"0.1", "0.3"}},
+        {"--learning-rate", "0.25..1:0.25,2", {"0.25", "0.5", "0.75", "1", "2"}},
+        {"--momentum", "0..0.9:0.3", {"0", "0.3", "0.6", "0.9"}},
+        {"--momentum", "0.5", {"0.5"}},
+        {"--weight-decay", "0,1e-4,0.0001..0.0003:0.0001", {"0", "0.0001", "0.0002", "0.0003"}},
+        {"--weight-decay", "0.001..0.0015:0.001", {"0.001"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.value);
@@ -63,6 +72,18 @@ TEST(SweepPlan, BadValuesAndOptionsAreRefusedWithTheReason) {
         {"--net", "4-7-1,", "empty shape"},
         {"--save", "x.ini", "does not take '--save'"},
         {"--table", "-", "does not take"},
+        {"--learning-rate", "0", "above 0"},
+        {"--learning-rate", "0,1", "above 0 (a point, not a comma)"},
+        {"--learning-rate", "abc", "not 'abc'"},
+        {"--learning-rate", "0.1..0.5", "needs FIRST..LAST:STEP"},
+        {"--learning-rate", "0.5..0.1:0.1", "FIRST <= LAST"},
+        {"--learning-rate", "0.1..0.5:0", "STEP above 0"},
+        {"--learning-rate", "0..0.5:0.1", "above 0"},
+        {"--learning-rate", "1e-3..1:1e-3", "no exponent"},
+        {"--learning-rate", "0.000001..1:0.000001", "too long"},
+        {"--momentum", "0.5..1:0.25", "from 0 to below 1 (a point, not a comma) or ranges FIRST..LAST:STEP, not '0.5..1:0.25'"},
+        {"--momentum", "-0.1..0.5:0.1", "no sign"},
+        {"--weight-decay", "-1", "0 or above"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.option) + " " + c.value);
