@@ -26,7 +26,9 @@
 #include "ui/main_menu.h"
 #include "ui/settings_panel.h"
 #include "ui/network_view.h"
+#include "ui/recent_files_menu.h"
 #include "ui/screen_reader_names.h"
+#include "ui/window_settings.h"
 #include "ui/window_wiring.h"
 #include "text/cp1250.h"
 #include "text/file_write.h"
@@ -98,8 +100,8 @@ MainMenu* BaseWindow::MakeMenu() {
     c.loadNetwork = w.bitBtnLoad;
     c.saveNetwork = w.bitBtnSave;
     c.openData = w.buttonSoubor;
-    c.openRecent = [this](const QString& path) { wiring->OpenFile(path); };
-    c.clearRecent = [] {};
+    c.openRecent = [this](const QString& path) { wiring->OpenRecentFile(path); };
+    c.clearRecent = [] { WindowSettings::Shared().ClearRecentFiles(); };
     const auto viewGate = [this](const std::function<void()>& command) {
         return [this, command] { training->Run(command, CommandGate::Needs::Nothing); };
     };
@@ -109,7 +111,7 @@ MainMenu* BaseWindow::MakeMenu() {
     c.exportPredictions = [this] { wiring->SavePredictions(); };
     c.exportHorizon = viewGate([this] { chartArea->Horizon().SaveCsvAs(); });
     c.exportNetworkPicture = [this] { wiring->SaveNetworkImage(); };
-    c.forgetSettings = [] {};
+    c.forgetSettings = [this] { wiring->ForgetSettings(); };
     c.quit = [this] { close(); };
     c.showTab = [this](int tab) { chartArea->SelectTab(tab); };
     c.showOneStep = [this](bool shown) { wiring->ShowOneStep(shown); };
@@ -118,6 +120,7 @@ MainMenu* BaseWindow::MakeMenu() {
     c.showAbout = viewGate([this] { ShowAbout(); });
     auto* made = new MainMenu(this, chartArea->TabCaptions(), std::move(c));
     connect(chartArea, &ChartArea::TabShown, made, &MainMenu::ShowTabChecked);
+    FollowRecentFiles(*made);
     return made;
 }
 

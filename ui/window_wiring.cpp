@@ -1,5 +1,6 @@
 #include "ui/window_wiring.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCheckBox>
@@ -255,6 +256,28 @@ void WindowWiring::OpenRecentFile(const RecentFile& file) {
     }
     if (!training.MayBegin()) return;
     Open(info.absoluteFilePath().toStdString(), file.kind);
+}
+
+void WindowWiring::OpenRecentFile(const QString& path) {
+    const QList<RecentFile> files = WindowSettings::Shared().RecentFiles();
+    const auto listed = std::find_if(files.begin(), files.end(),
+                                     [&](const RecentFile& file) { return file.path == path; });
+    if (listed != files.end()) {
+        OpenRecentFile(*listed);
+        return;
+    }
+    const bool network =
+        DroppedFileCommandOf(path.toStdString()) == DroppedFileCommand::LoadNetwork;
+    OpenRecentFile({path, network ? RecentFileKind::Network : RecentFileKind::Data});
+}
+
+void WindowWiring::ForgetSettings() {
+    Run([this] {
+        QString error;
+        if (!WindowSettings::Shared().Forget(&error))
+            ShowRefusal(window, tr("Nastavení nelze zapomenout: soubor '%1' nelze odstranit: %2")
+                                    .arg(WindowSettings::FilePath(), error));
+    }, CommandGate::Needs::Nothing);
 }
 
 bool WindowWiring::DragEnter(QEvent* event) {

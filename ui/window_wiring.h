@@ -55,6 +55,12 @@ public:
     // goes from the list. Every file that the load, save and data buttons, a drop or the
     // command line open or save goes to the top of the list.
     void OpenRecentFile(const RecentFile& file);
+    // The recent file `path`, as what the list says it was opened as (a file the list no
+    // longer has: as a dropped file would be).
+    void OpenRecentFile(const QString& path);
+    // "Zapomenout nastavení": everything the window remembers is forgotten
+    // (WindowSettings::Forget); a settings file that cannot be removed is said in a box.
+    void ForgetSettings();
 
 protected:
     // Drags and drops onto the window, and the keys typed into the four boxes.

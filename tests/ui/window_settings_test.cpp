@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -338,6 +339,51 @@ TEST_F(RememberingTest, FilesOpenedAndSavedGoFirstAndOneThatIsGoneIsSaidAndDropp
     expected = {{net, RecentFileKind::Network}};
     EXPECT_EQ(Recent(), expected);
     EXPECT_EQ(Text("EditFce"), QLatin1String(FormStart.function));
+}
+
+// The File menu's recent files follow the list, leave out a file that is gone when they
+// open, open an entry as what it was, and "Vymazat seznam" and "Zapomenout nastavení" empty it.
+TEST_F(RememberingTest, TheFileMenuShowsTheRecentFilesAndForgetsThem) {
+    QTemporaryDir files;
+    Start();
+    const auto entries = [this] {
+        QStringList paths;
+        for (const QAction* action : Find<QMenu>("MenuRecent")->actions())
+            if (!action->data().toString().isEmpty()) paths << action->data().toString();
+        return paths;
+    };
+    const auto opened = [this] { QMetaObject::invokeMethod(Find<QMenu>("MenuRecent"), "aboutToShow"); };
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_FALSE(Find<QMenu>("MenuRecent")->isEnabled());
+
+    ChooseThrough("BitBtnSave", files.filePath(QStringLiteral("net")));
+    const QString net = files.filePath(QStringLiteral("net.ini"));
+    const QString table = files.filePath(QStringLiteral("series.txt"));
+    WriteBytes(table, Series());
+    ChooseThrough("ButtonSoubor", table);
+    EXPECT_EQ(entries(), (QStringList{table, net}));
+    EXPECT_TRUE(Find<QMenu>("MenuRecent")->isEnabled());
+
+    // The next session's menu has them, and its first entry reads the data file.
+    Start();
+    EXPECT_EQ(entries(), (QStringList{table, net}));
+    Find<QLineEdit>("EditFce")->setText(QStringLiteral("y=x"));
+    Find<QMenu>("MenuRecent")->actions().front()->trigger();
+    EXPECT_EQ(Text("EditFce"), QStringLiteral("file=series.txt"));
+
+    ASSERT_TRUE(QFile::remove(table));
+    opened();
+    EXPECT_EQ(entries(), (QStringList{net}));
+
+    Find<QAction>("ActionClearRecent")->trigger();
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_TRUE(Recent().isEmpty());
+
+    Settings().AddRecentFile(net, RecentFileKind::Network);
+    EXPECT_EQ(entries(), (QStringList{net}));
+    Find<QAction>("ActionForgetSettings")->trigger();
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_FALSE(QFile::exists(WindowSettings::FilePath()));
 }
 
 // ---- settings files that are not ours, and forgetting

@@ -1536,5 +1536,9 @@
         <source>Soubor &apos;%1&apos; nelze otevřít: takový soubor už není. Ze seznamu posledních souborů byl vyřazen.</source>
         <translation>The file &apos;%1&apos; cannot be opened: it no longer exists. It has been removed from the recent files.</translation>
     </message>
+    <message>
+        <source>Nastavení nelze zapomenout: soubor &apos;%1&apos; nelze odstranit: %2</source>
+        <translation>The settings cannot be forgotten: the file &apos;%1&apos; cannot be removed: %2</translation>
+    </message>
 </context>
 </TS>
