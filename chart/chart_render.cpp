@@ -85,10 +85,23 @@ bool RenderChart(const ChartSeriesSet& series, const std::string& path,
 
 bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
                  const std::string& path, std::string& error, int width, int height) {
+    return RenderChart(series, titles, ChartFigure{}, path, error, width, height);
+}
+
+bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
+                 const ChartFigure& figure, const std::string& path, std::string& error,
+                 int width, int height) {
     if (!EnsureChartApplication(error)) return false;
     ImageSize(width, height);
     WorkbenchChart chart;
     chart.SetAxisTitles(titles);
+    if (figure.textPixels > 0) chart.SetTextPixels(figure.textPixels);
+    chart.SetOneStepShown(!series[SeriesOneStep].empty());
+    if (figure.shadeParts) {
+        chart.SetLearnMark(figure.learnedEndX);
+        chart.SetValidationMark(figure.validationEndX);
+        chart.SetPartsShaded(true);
+    }
     QChartView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.setChart(chart.Chart());

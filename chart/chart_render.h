@@ -1,6 +1,7 @@
 #pragma once
 // The workbench's chart drawn without a window, for front ends that have none. Plain C++: no
 // Qt type appears here, although Qt does the drawing underneath.
+#include <limits>
 #include <string>
 
 #include "chart/window_size.h"
@@ -8,7 +9,7 @@
 #include "workbench/picture/network_picture.h"
 
 // Draws the series by index (workbench/form/chart_series.h, each in ascending order of x; those on
-// demand stay hidden) with their Czech titles as the window's chart does, width x height pixels,
+// demand are drawn when they have points) with their Czech titles as the window's chart does, width x height pixels,
 // into the file `path` (a file-system path): SVG when the name ends in ".svg" (any letter case),
 // PNG otherwise. Starts an offscreen Qt application when the process has none. Returns false when
 // the file cannot be written, with the reason for the user in `error` (Windows-1250); a failed save
@@ -19,6 +20,20 @@ bool RenderChart(const ChartSeriesSet& series, const std::string& path,
 bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
                  const std::string& path, std::string& error, int width = ChartImageWidth,
                  int height = ChartImageHeight);
+
+// What a figure for a report adds to the chart: the parts of the table shaded, with the marks
+// where the learned and the validation parts end (NaN: no such part), the one-step series
+// (drawn whenever it has points), and its texts' size. The default adds nothing: the chart as
+// the window shows it at start.
+struct ChartFigure {
+    bool shadeParts = false;
+    double learnedEndX = std::numeric_limits<double>::quiet_NaN();
+    double validationEndX = std::numeric_limits<double>::quiet_NaN();
+    int textPixels = 0; // 0: the window's
+};
+bool RenderChart(const ChartSeriesSet& series, const ChartAxisTitles& titles,
+                 const ChartFigure& figure, const std::string& path, std::string& error,
+                 int width = ChartImageWidth, int height = ChartImageHeight);
 
 // Draws the network's picture (chart/network_picture_view.h) the same way, into `path`.
 bool RenderNetworkPicture(const NetworkPicture& picture, const std::string& path,

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -39,6 +41,17 @@ namespace {
 
 const QColor learnMarkColour(64, 64, 64);
 
+// The parts' bands: light enough that every line keeps its contrast over them.
+const QColor partBandColours[WorkbenchChart::BandCount] = {
+    QColor(238, 238, 238), QColor(255, 240, 214), QColor(226, 238, 255)};
+const char* const partBandTitles[WorkbenchChart::BandCount] = {
+    QT_TRANSLATE_NOOP("Chart", "učená část"), QT_TRANSLATE_NOOP("Chart", "validační část"),
+    QT_TRANSLATE_NOOP("Chart", "testovací část")};
+// Above the plot's background, below its grid (Qt Charts draws the grid at 2, the lines above).
+constexpr qreal partBandZ = 0.5;
+// The bands' titles above the lines, which would cross them.
+constexpr qreal partBandTitleZ = 10;
+
 const QColor rightGridColour(255, 128, 128);
 
 // The ensemble's band: "Y out"'s blue, translucent, so that the lines show through it.
@@ -47,12 +60,12 @@ const QColor bandEdgeColour(0, 128, 255, 120);
 
 // Arial 8 points (11 pixels at 96 dots per inch), or the closest sans serif installed; in
 // pixels, so that the chart looks the same on a screen and in an image file.
-QFont ChartFont(bool bold) {
+QFont ChartFont(bool bold, int pixels = 0) {
     QFont font;
     font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
+    font.setPixelSize(pixels > 0 ? pixels : 11);
     font.setBold(bold);
     return font;
 }
@@ -71,7 +84,8 @@ QValueAxis* NewAxis(const char* title) {
 } // namespace
 
 WorkbenchChart::WorkbenchChart()
-    : chart_(new QChart), learnMark_(std::numeric_limits<double>::quiet_NaN()) {
+    : chart_(new QChart), learnMark_(std::numeric_limits<double>::quiet_NaN()),
+      validationMark_(std::numeric_limits<double>::quiet_NaN()) {
     StyleChart(chart_);
 
     axisX_ = NewAxis(AxisTitleX);
@@ -110,7 +124,31 @@ WorkbenchChart::WorkbenchChart()
     learnLine_->attachAxis(axisX_);
     learnLine_->attachAxis(axisLeft_);
     for (QLegendMarker* marker : chart_->legend()->markers(learnLine_)) marker->setVisible(false);
+    validationLine_ = new QLineSeries;
+    validationLine_->setPen(learnLine_->pen());
+    chart_->addSeries(validationLine_);
+    validationLine_->attachAxis(axisX_);
+    validationLine_->attachAxis(axisLeft_);
+    validationLine_->setVisible(false); // until there is a validation part
+    for (QLegendMarker* marker : chart_->legend()->markers(validationLine_))
+        marker->setVisible(false);
+    for (int b = 0; b < BandCount; ++b) {
+        auto* band = new QGraphicsRectItem(chart_);
+        band->setPen(Qt::NoPen);
+        band->setBrush(partBandColours[b]);
+        band->setZValue(partBandZ);
+        band->setVisible(false);
+        bands_[b] = band;
+        auto* title = new QGraphicsSimpleTextItem(ChartTitle(partBandTitles[b]), chart_);
+        title->setFont(ChartFont(false));
+        title->setBrush(QColor(90, 90, 90));
+        title->setZValue(partBandTitleZ);
+        title->setVisible(false);
+        bandTitles_[b] = title;
+    }
     QObject::connect(axisLeft_, &QValueAxis::rangeChanged, &fitContext_, [this] { PlaceLearnMark(); });
+    QObject::connect(axisX_, &QValueAxis::rangeChanged, &fitContext_, [this] { PlaceBands(); });
+    QObject::connect(chart_, &QChart::plotAreaChanged, &fitContext_, [this] { PlaceBands(); });
 
     // The ensemble's band, after the lines so that its legend entry comes last; hidden, and out
     // of the legend, until an ensemble gives it points.
@@ -370,11 +408,76 @@ void WorkbenchChart::SetLearnMark(double x) {
     PlaceLearnMark();
 }
 
+void WorkbenchChart::SetValidationMark(double x) {
+    validationMark_ = std::isfinite(x) ? x : std::numeric_limits<double>::quiet_NaN();
+    PlaceLearnMark();
+}
+
 void WorkbenchChart::PlaceLearnMark() {
-    QList<QPointF> line;
-    if (std::isfinite(learnMark_))
-        line = {QPointF(learnMark_, axisLeft_->min()), QPointF(learnMark_, axisLeft_->max())};
-    if (learnLine_->points() != line) learnLine_->replace(line);
+    for (const auto& [series, x] : {std::pair{learnLine_, learnMark_},
+                                    std::pair{validationLine_, validationMark_}}) {
+        QList<QPointF> line;
+        if (std::isfinite(x)) line = {QPointF(x, axisLeft_->min()), QPointF(x, axisLeft_->max())};
+        if (series->points() != line) series->replace(line);
+    }
+    // Hidden without a validation part, so that a chart without one is drawn as it was before
+    // the mark existed (an image file byte for byte).
+    // Showing a series shows its legend entry too: the mark has none.
+    if (validationLine_->isVisible() != std::isfinite(validationMark_)) {
+        validationLine_->setVisible(std::isfinite(validationMark_));
+        for (QLegendMarker* marker : chart_->legend()->markers(validationLine_))
+            marker->setVisible(false);
+    }
+    PlaceBands();
+}
+
+void WorkbenchChart::SetPartsShaded(bool shaded) {
+    partsShaded_ = shaded;
+    PlaceBands();
+}
+
+void WorkbenchChart::PlaceBands() {
+    // The rows' x range: the points of Y, learned and not.
+    double first = std::numeric_limits<double>::infinity(), last = -first;
+    for (int i : {SeriesLearned, SeriesUnlearned}) {
+        if (extents_[i].empty) continue;
+        first = std::min(first, extents_[i].minX);
+        last = std::max(last, extents_[i].maxX);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const bool learned = std::isfinite(learnMark_), validation = std::isfinite(validationMark_);
+    const double starts[BandCount] = {learned ? first : nan, learned ? learnMark_ : first,
+                                      validation ? validationMark_ : learned ? learnMark_ : first};
+    const double ends[BandCount] = {learned ? learnMark_ : nan, validation ? validationMark_ : nan,
+                                    last};
+    const QRectF plot = chart_->plotArea();
+    for (int b = 0; b < BandCount; ++b) {
+        // On screen, within the plot: a zoomed view shows the part of a band that it shows.
+        double lo = nan, hi = nan;
+        if (partsShaded_ && first <= last && ends[b] > starts[b] && plot.width() > 0) {
+            lo = std::max(chart_->mapToPosition(QPointF(starts[b], 0), learnLine_).x(), plot.left());
+            hi = std::min(chart_->mapToPosition(QPointF(ends[b], 0), learnLine_).x(), plot.right());
+        }
+        const bool shown = hi > lo;
+        bands_[b]->setVisible(shown);
+        bandTitles_[b]->setVisible(shown);
+        if (!shown) continue;
+        bands_[b]->setRect(QRectF(lo, plot.top(), hi - lo, plot.height()));
+        // The title at the band's top left, while the band is wide enough to hold it.
+        const QRectF title = bandTitles_[b]->boundingRect();
+        bandTitles_[b]->setPos(lo + 3, plot.top() + 1);
+        bandTitles_[b]->setVisible(title.width() + 6 <= hi - lo);
+    }
+}
+
+void WorkbenchChart::SetTextPixels(int pixels) {
+    for (QAbstractAxis* axis : chart_->axes()) {
+        axis->setTitleFont(ChartFont(true, pixels));
+        axis->setLabelsFont(ChartFont(false, pixels));
+    }
+    chart_->legend()->setFont(ChartFont(false, pixels));
+    for (QGraphicsSimpleTextItem* title : bandTitles_) title->setFont(ChartFont(false, pixels));
+    PlaceBands();
 }
 
 void WorkbenchChart::ShowView(double lo, double hi) {
@@ -522,8 +625,8 @@ QString ChartTitle(const char* czech) {
     return QCoreApplication::translate("Chart", czech);
 }
 
-QFont ChartTextFont(bool bold) {
-    return ChartFont(bold);
+QFont ChartTextFont(bool bold, int pixels) {
+    return ChartFont(bold, pixels);
 }
 
 void StyleChart(QChart* chart) {

@@ -2,8 +2,9 @@
 // The workbench's chart, built with Qt Charts: the line series of ChartSeriesList
 // (workbench/form/chart_series.h) with their titles in the interface's language and their looks (the
 // evaluation feeds "Y učená", "Y neučená", "Y out" on the left axis and "Chyba" on the right one;
-// "Y out (1 krok)", on demand, is hidden until switched on), their axes and legend, and the dashed
-// mark where the learned rows end. The window shows it and lets the user question it (the values
+// "Y out (1 krok)", on demand, is hidden until switched on), their axes and legend, the dashed
+// marks where the learned rows and the validation rows end, and, on demand, the parts of the
+// table shaded as light bands behind the lines (the figure of a forecasting report). The window shows it and lets the user question it (the values
 // near an x, a zoomed and panned x axis, series hidden from the legend); the command line renders
 // the same chart into an image file.
 #include <array>
@@ -17,6 +18,8 @@
 
 class QAreaSeries;
 class QChart;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QValueAxis;
 class QWidget;
@@ -62,6 +65,26 @@ public:
     void SetLearnMark(double x);
     double LearnMark() const { return learnMark_; }
     QLineSeries* LearnMarkLine() const { return learnLine_; }
+    // The same mark where the validation rows end, in the same look; NaN (no validation part)
+    // takes it away.
+    void SetValidationMark(double x);
+    double ValidationMark() const { return validationMark_; }
+    QLineSeries* ValidationMarkLine() const { return validationLine_; }
+
+    // The parts of the table as light bands behind the lines, each named at its top: the
+    // learned rows (from the first row to the learned mark), the validation rows (to the
+    // validation mark) and the test rows (to the last row); the forecast past the last row
+    // stays unshaded. Off by default. A band of a part the table lacks is hidden.
+    enum Band { BandLearned, BandValidation, BandTest };
+    static constexpr int BandCount = 3;
+    void SetPartsShaded(bool shaded);
+    bool PartsShaded() const { return partsShaded_; }
+    QGraphicsRectItem* PartBand(int band) const { return bands_.at(band); }
+    QGraphicsSimpleTextItem* PartBandTitle(int band) const { return bandTitles_.at(band); }
+
+    // The texts of the axes, the legend and the bands in `pixels` high letters (the window's:
+    // ChartTextFont), for a picture printed larger or smaller.
+    void SetTextPixels(int pixels);
 
     // An ensemble's spread: a shaded band from each x's least to its largest member prediction
     // around "Y out", with its legend entry, drawn under the lines and inside the left axis'
@@ -99,6 +122,7 @@ private:
     void Redraw(int index);
     void ShowView(double lo, double hi);
     void PlaceLearnMark();
+    void PlaceBands();
     bool Visible(int index) const;
 
     QChart* chart_;
@@ -115,6 +139,11 @@ private:
     std::vector<ChartBandPoint> band_;
     QAreaSeries* bandArea_ = nullptr;
     Extent bandExtent_;
+    QLineSeries* validationLine_;
+    double validationMark_;
+    bool partsShaded_ = false;
+    std::array<QGraphicsRectItem*, BandCount> bands_{};
+    std::array<QGraphicsSimpleTextItem*, BandCount> bandTitles_{};
     bool zoomed_ = false;
     double viewLo_ = 0, viewHi_ = 1; // the x range shown while zoomed
     double fullLo_ = 0, fullHi_ = 1; // the whole x range of the data
@@ -132,8 +161,9 @@ bool SaveWidgetImage(QWidget* view, const QString& path, QString& error);
 
 class QFont;
 // The charts' font (Arial 8 points in pixels, or the closest sans serif installed), bold for
-// axis titles: the learning curve looks like the workbench's chart.
-QFont ChartTextFont(bool bold);
+// axis titles: the learning curve looks like the workbench's chart. `pixels` above 0 sets
+// another height of its letters.
+QFont ChartTextFont(bool bold, int pixels = 0);
 
 class QAbstractAxis;
 class QChart;

@@ -28,6 +28,7 @@ constexpr const char* HelperFromBinDir = ZARN_CHART_HELPER_FROM_BINDIR;
 constexpr uint32_t RequestMark = 0x5A434831; // "ZCH1": the helper of this same build reads it
 
 static_assert(std::is_trivially_copyable_v<ChartPoint>, "points go over as they lie in memory");
+static_assert(std::is_trivially_copyable_v<ChartFigure>, "so does the figure's look");
 
 // ---- the request's bytes, in this machine's own layout: both sides are one build
 
@@ -86,6 +87,9 @@ std::string RequestBytes(const ChartRequest& r) {
             PutArray(out, points);
         PutText(out, r.axisTitles.x);
         PutText(out, r.axisTitles.y);
+        Put(out, r.figure);
+        Put(out, int32_t(r.width));
+        Put(out, int32_t(r.height));
     } else if (r.kind == ChartRequest::Kind::Network) {
         PutText(out, r.network.shape);
         PutArray(out, r.network.sizes);
@@ -210,7 +214,12 @@ bool ReadChartRequest(int fd, ChartRequest& request) {
     if (request.kind == ChartRequest::Kind::Workbench) {
         for (auto& points : request.series)
             if (!r.GetArray(points)) return false;
-        return r.GetText(request.axisTitles.x) && r.GetText(request.axisTitles.y) && r.AtEnd();
+        int32_t width = 0, height = 0;
+        const bool read = r.GetText(request.axisTitles.x) && r.GetText(request.axisTitles.y) &&
+                          r.Get(request.figure) && r.Get(width) && r.Get(height) && r.AtEnd();
+        request.width = width;
+        request.height = height;
+        return read;
     }
     if (request.kind == ChartRequest::Kind::Network)
         return r.GetText(request.network.shape) && r.GetArray(request.network.sizes) &&

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/chart_render.h"
 #include "chart/sweep_chart.h"
 #include "workbench/files/network_snapshot.h"
 #include "workbench/form/chart_series.h"
@@ -22,6 +23,8 @@ struct ChartRequest {
     std::string path;                      // the picture's file, as the user gave it
     ChartSeriesSet series;                 // Workbench: every series by index
     ChartAxisTitles axisTitles;            // Workbench: a data file header's titles
+    ChartFigure figure;                    // Workbench: the parts, marks and text size
+    int width = 0, height = 0;             // Workbench: pixels (0: the window's size)
     std::vector<SweepChartColumn> columns; // Sweep: the report's columns
     std::string errorTitle;                // Sweep: the vertical axis' title
     NetworkSnapshot network;               // Network: the network to draw

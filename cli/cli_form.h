@@ -26,6 +26,9 @@ public:
     void ShowError(const Message& message) override;
     // A message box or an error report was shown.
     bool MessageShown() const { return shown; }
+    // Whether every evaluation also computes the chart's one-step series (--chart-one-step).
+    void ShowOneStepSeries(bool on) { oneStep = on; }
+    bool OneStepShown() const override { return oneStep; }
 
 private:
     void Write(const std::string& text);
@@ -33,4 +36,5 @@ private:
     bool progressOn = false;
     ProgressLine line;
     bool shown = false;
+    bool oneStep = false;
 };

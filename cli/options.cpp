@@ -147,6 +147,26 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
          }},
         {"--table", output(o.table)},
         {"--chart", output(o.chart)},
+        {"--chart-parts", flag(o.chartParts)},
+        {"--chart-one-step", flag(o.chartOneStep)},
+        {"--chart-size",
+         [&](const std::string& v) {
+             const size_t x = v.find('x');
+             if (x == std::string::npos) throw BadValue("needs WIDTHxHEIGHT in pixels, not '" + v + "'");
+             try {
+                 o.chartWidth = WholeInt(v.substr(0, x), 20000);
+                 o.chartHeight = WholeInt(v.substr(x + 1), 20000);
+             } catch (const std::exception&) {
+                 throw BadValue("needs WIDTHxHEIGHT in pixels (each 100 to 20000), not '" + v + "'");
+             }
+             if (o.chartWidth < 100 || o.chartHeight < 100)
+                 throw BadValue("needs WIDTHxHEIGHT in pixels (each 100 to 20000), not '" + v + "'");
+         }},
+        {"--chart-text",
+         [&](const std::string& v) {
+             o.chartTextPixels = WholeInt(v, 200);
+             if (o.chartTextPixels < 4) throw BadValue("needs 4 to 200 pixels, not '" + v + "'");
+         }},
         {"--network-picture", output(o.networkPicture)},
         {"--history", output(o.history)},
         {"--horizon", output(o.horizon)},
@@ -180,6 +200,10 @@ WorkbenchOptions ParseWorkbenchOptions(const std::vector<std::string>& args,
         {"--run-id", [&](const std::string& v) { o.runId = v; }},
     };
     o.request = ReadArguments(args, syntax);
+    if (o.request == CliRequest::Run && !o.chart &&
+        (o.chartParts || o.chartOneStep || o.chartWidth != 0 || o.chartTextPixels != 0))
+        throw UsageError("--chart-parts, --chart-one-step, --chart-size and --chart-text need "
+                         "--chart, the picture they shape");
     if (o.request == CliRequest::Run && o.horizonSteps != 0 && !o.horizon)
         throw UsageError("--horizon-steps needs --horizon, the file its steps are written to");
     return o;
@@ -307,6 +331,14 @@ Workbench options (relative file names are taken from the folder zarnlab-cli sta
   --save FILE       save the network file; its extension becomes .ini ("-" is refused)
   --table FILE      write the data table as tab-separated text
   --chart FILE      draw the chart as a PNG picture, or SVG for a name ending in .svg
+  --chart-parts     the chart shades the learned, validation and test parts as light
+                    bands and marks where the learned and the validation parts end
+  --chart-one-step  the chart draws the one-step predictions too, as the window's series
+                    Y out (1 krok) (with --forecast N the chart draws the forecast past
+                    the last row in any case)
+  --chart-size WxH  the chart's size in pixels (default 719x380, the window's)
+  --chart-text PX   the height of the chart's letters in pixels (default 11, the window's);
+                    e.g. --chart-size 1600x800 --chart-text 20 for a printed figure
   --network-picture FILE
                     draw the network as a picture (PNG, or SVG for a name ending in
                     .svg): weights as lines, blue positive and red negative, width and

@@ -42,6 +42,11 @@ struct WorkbenchOptions {
     // Absolute file-system paths; the files written (table, chart, network picture, history,
     // horizon) may be StandardStream.
     std::optional<std::string> load, save, table, chart, networkPicture, history, horizon;
+    // What --chart draws besides today's series: --chart-parts (the parts shaded, their ends
+    // marked), --chart-one-step (the one-step predictions), --chart-size WxH (pixels; 0: the
+    // window's), --chart-text PX (the letters' height; 0: the window's).
+    bool chartParts = false, chartOneStep = false;
+    int chartWidth = 0, chartHeight = 0, chartTextPixels = 0;
     int horizonSteps = 0;          // 0: the default (the unseen part's length, at most 100)
     HorizonPart horizonPart = HorizonPart::Unseen; // --horizon-part
     // --validation V: the share of the unseen rows that validates; unset: none (and no

@@ -98,6 +98,7 @@ public:
 
     int Run() {
         form.ShowProgress(o.progress);
+        form.ShowOneStepSeries(o.chartOneStep);
         const bool ensemble = o.ensemble.value_or(1) > 1 || (o.load && ReadEnsembleIndex(*o.load));
         (ensemble ? Ensemble() : Begin() && Save()) && Table() && Chart() && NetworkPicture() &&
             History() && Horizon() && Predictions();
@@ -195,7 +196,7 @@ private:
         member.save = member.table = member.chart = member.networkPicture = member.history =
             member.horizon = std::nullopt;
         member.ensemble = std::nullopt;
-        member.progress = member.json = false;
+        member.progress = member.json = member.chartOneStep = false;
         return member;
     }
 
@@ -343,6 +344,12 @@ private:
         request.path = OutputFile(*o.chart);
         for (int s = 0; s < ChartSeriesCount; ++s) request.series[s] = form.series[s].points;
         request.axisTitles = form.axisTitles;
+        request.figure.shadeParts = o.chartParts;
+        request.figure.learnedEndX = form.learnMark;
+        request.figure.validationEndX = form.validationMark;
+        request.figure.textPixels = o.chartTextPixels;
+        request.width = o.chartWidth;
+        request.height = o.chartHeight;
         std::string error;
         if (DrawChart(request, error)) return true;
         form.Report(error);

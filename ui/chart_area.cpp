@@ -134,6 +134,11 @@ void ChartArea::ShowMenu(const QPoint& at) {
     oneStep->setChecked(chart.OneStepShown());
     // The series runs the network, which a training run owns until it ends.
     oneStep->setEnabled(!commands.trainingOn());
+    QAction* parts = menu.addAction(QCoreApplication::translate("BaseWindow", "Vystínovat části"));
+    parts->setCheckable(true);
+    parts->setChecked(chart.PartsShaded());
+    parts->setToolTip(QCoreApplication::translate(
+        "BaseWindow", "Učená, validační a testovací část jako světlé pruhy za čarami"));
     menu.addSeparator();
     // The last evaluation's predictions, which it keeps: no network is read.
     const QAction* predictions = menu.addAction(
@@ -146,5 +151,9 @@ void ChartArea::ShowMenu(const QPoint& at) {
     if (chosen == predictions) commands.savePredictions();
     if (chosen == whole) commands.viewGate([this] { chart.ResetView(); });
     if (chosen == oneStep) commands.showOneStep(oneStep->isChecked());
+    if (chosen == parts) {
+        const bool shaded = parts->isChecked();
+        commands.viewGate([this, shaded] { chart.SetPartsShaded(shaded); });
+    }
     if (chosen == help) commands.showHelp();
 }

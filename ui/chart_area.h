@@ -1,7 +1,7 @@
 #pragma once
 // The chart's place at the bottom of the window: the workbench's chart, the learning curve,
 // the tabs above them that show one view at a time, the chart's menu (its image, the whole X
-// range, the one-step-ahead series, help).
+// range, the one-step-ahead series, the parts shaded, help).
 //
 // A new tab: make its view in the constructor and add it with AddTab (caption, hint); the tab
 // bar, the keys Ctrl+PgDown/PgUp and the placing follow by themselves.

@@ -23,6 +23,7 @@ public:
     void SetSpreadBand(std::vector<ChartBandPoint> band) override {
         chart.SetSpreadBand(std::move(band));
     }
+    void SetValidationMark(double x) override { chart.SetValidationMark(x); }
     void SetAxisTitles(const ChartAxisTitles& titles) override { chart.SetAxisTitles(titles); }
     void MessageBox(const std::string& text) override;
     void ShowException(const std::string& text) override;

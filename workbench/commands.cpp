@@ -358,7 +358,7 @@ bool TFormBase::Evaluate() {
     if (forecastSteps > 0 || forecastDrawn)
         form.Series(SeriesForecast).SetPoints(ForecastPoints(state.predictions.forecast));
     forecastDrawn = forecastSteps > 0;
-    form.SetLearnMark(result.learnedEndX);
+    ShowPartMarks(result.learnedEndX);
     ShowOneStep();
     EvaluateEnsembleNow(errors);
     return saved;
@@ -369,6 +369,16 @@ void TFormBase::ForgetEvaluation() {
     ShowErrors();
     for (const ChartSeriesInfo& series : ChartSeriesList) form.Series(series.index).SetPoints({});
     form.SetLearnMark(std::numeric_limits<double>::quiet_NaN());
+    form.SetValidationMark(std::numeric_limits<double>::quiet_NaN());
+}
+
+void TFormBase::ShowPartMarks(double learnedEndX) {
+    form.SetLearnMark(learnedEndX);
+    // The validation part's last row, from the predictions of the same evaluation.
+    const RowPredictions& p = state.predictions;
+    const int64_t last = p.parts.lastValidation;
+    const bool has = p.parts.ValidationRows() > 0 && last >= 1 && last < int64_t(p.x.size());
+    form.SetValidationMark(has ? p.x[size_t(last)] : std::numeric_limits<double>::quiet_NaN());
 }
 
 double TFormBase::ForecastXStep() const {

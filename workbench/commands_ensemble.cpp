@@ -28,7 +28,7 @@ EnsembleEvaluation TFormBase::EvaluateEnsembleOf(const std::vector<EnsembleMembe
     ShowErrors();
     for (const ChartSeriesInfo& series : ChartSeriesList)
         form.Series(series.index).SetPoints(std::move(result.mean.series[series.index]));
-    form.SetLearnMark(result.mean.learnedEndX);
+    ShowPartMarks(result.mean.learnedEndX);
     return result;
 }
 

@@ -309,6 +309,9 @@ private:
     void ShowTrainingCount(bool known, double count);
     void ShowErrors();
     void ShowOneStep();
+    // The chart's marks where the learned part (at `learnedEndX`) and the validation part of
+    // the last evaluation end.
+    void ShowPartMarks(double learnedEndX);
     // ButtonVypocetClick's work; gives whether it saved automatically.
     bool Evaluate();
     // After a failed fill: no errors, empty series and no learned mark, as the table is.

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     bool drawn = false;
     switch (request.kind) {
     case ChartRequest::Kind::Workbench:
-        drawn = RenderChart(request.series, request.axisTitles, request.path, error);
+        drawn = RenderChart(request.series, request.axisTitles, request.figure, request.path, error,
+                            request.width, request.height);
         break;
     case ChartRequest::Kind::Sweep:
         drawn = RenderSweepChart(request.columns, request.errorTitle, request.path, error);

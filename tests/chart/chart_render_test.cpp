@@ -5,12 +5,18 @@
 #include <sstream>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -172,6 +178,91 @@ TEST(RenderChart, TheAxesTakeTheTitlesOfADataFilesHeader) {
     EXPECT_NE(text.str().find(">year<"), std::string::npos);
     EXPECT_NE(text.str().find(">value<"), std::string::npos);
     EXPECT_EQ(text.str().find(">Y a Y out<"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The figure of a forecasting report: the parts as bands side by side behind the lines, from
+// the first row to the last (the forecast past it unshaded), the marks where the learned and
+// the validation part end; without a validation part neither its band nor its mark.
+TEST(WorkbenchChart, ShadesThePartsAndMarksWhereTheyEnd) {
+    WorkbenchChart chart;
+    QChartView view;
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.setChart(chart.Chart());
+    view.resize(800, 400);
+    ChartSeriesSet series = SineSeries();
+    for (int i = 0; i < 4; ++i) chart.SetPoints(i, series[i]);
+    chart.SetPoints(SeriesForecast, {{12.7, 0.1}, {12.8, 0.2}, {15, 0.3}});
+    chart.SetLearnMark(6.3);
+    chart.SetValidationMark(9.0);
+    chart.SetPartsShaded(true);
+    view.show();
+    QCoreApplication::sendPostedEvents();
+    chart.FitAxes();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chart.ValidationMarkLine()->count(), 2);
+    for (QLineSeries* mark : {chart.LearnMarkLine(), chart.ValidationMarkLine()})
+        for (QLegendMarker* marker : chart.Chart()->legend()->markers(mark))
+            EXPECT_FALSE(marker->isVisible()); // a mark has no legend entry
+    EXPECT_EQ(chart.ValidationMarkLine()->at(0).x(), 9.0);
+    EXPECT_EQ(chart.ValidationMarkLine()->pen(), chart.LearnMarkLine()->pen());
+    auto at = [&](double x) {
+        return chart.Chart()->mapToPosition(QPointF(x, 0), chart.LearnMarkLine()).x();
+    };
+    const QRectF plot = chart.Chart()->plotArea();
+    const double edges[] = {at(0), at(6.3), at(9.0), at(12.6)};
+    for (int b = 0; b < WorkbenchChart::BandCount; ++b) {
+        SCOPED_TRACE(b);
+        const QGraphicsRectItem* band = chart.PartBand(b);
+        ASSERT_TRUE(band->isVisible());
+        EXPECT_NEAR(band->rect().left(), edges[b], 0.01);
+        EXPECT_NEAR(band->rect().right(), edges[b + 1], 0.01);
+        EXPECT_EQ(band->rect().top(), plot.top());
+        EXPECT_EQ(band->rect().bottom(), plot.bottom());
+        EXPECT_TRUE(chart.PartBandTitle(b)->isVisible());
+    }
+    EXPECT_LT(edges[3] + 10, at(15)); // the forecast reaches past the last band
+
+    chart.SetValidationMark(std::nan(""));
+    EXPECT_EQ(chart.ValidationMarkLine()->count(), 0);
+    EXPECT_FALSE(chart.PartBand(WorkbenchChart::BandValidation)->isVisible());
+    EXPECT_NEAR(chart.PartBand(WorkbenchChart::BandTest)->rect().left(), edges[1], 0.01);
+    chart.SetPartsShaded(false);
+    for (int b = 0; b < WorkbenchChart::BandCount; ++b) {
+        EXPECT_FALSE(chart.PartBand(b)->isVisible());
+        EXPECT_FALSE(chart.PartBandTitle(b)->isVisible());
+    }
+}
+
+// Rendered: the bands' colours and the one-step line only where the figure asks for them; the
+// texts at the height asked for.
+TEST(RenderChart, DrawsTheFiguresBandsAndOneStepSeriesOnlyWhenAsked) {
+    QTemporaryDir dir;
+    ChartSeriesSet series = SineSeries();
+    std::string error;
+    const std::string plain = dir.filePath(QStringLiteral("plain.png")).toStdString();
+    ASSERT_TRUE(RenderChart(series, ChartAxisTitles{}, plain, error)) << error;
+    for (int i = 0; i < 127; ++i) series[SeriesOneStep].push_back({i * 0.1, 0.5 * std::sin(i * 0.1)});
+    ChartFigure figure;
+    figure.shadeParts = true;
+    figure.learnedEndX = 6.3;
+    figure.validationEndX = 9.0;
+    figure.textPixels = 18;
+    const std::string shaded = dir.filePath(QStringLiteral("shaded.png")).toStdString();
+    ASSERT_TRUE(RenderChart(series, ChartAxisTitles{}, figure, shaded, error, 900, 450)) << error;
+    const QImage before(QString::fromStdString(plain)), after(QString::fromStdString(shaded));
+    EXPECT_EQ(after.size(), QSize(900, 450));
+    const QColor learned(238, 238, 238), validation(255, 240, 214), test(226, 238, 255),
+        oneStep(160, 0, 200);
+    for (const QColor& colour : {learned, validation, test, oneStep}) {
+        SCOPED_TRACE(colour.name().toStdString());
+        // A few pixels of a pale colour may come from the lines' anti-aliasing.
+        EXPECT_LT(PixelsOf(before, colour), 100);
+        EXPECT_GE(PixelsOf(after, colour), 1000);
+    }
 }
 
 } // namespace

@@ -407,6 +407,58 @@ TEST_F(CliTest, ChartIsDrawnOrRefusedByTheBuild) {
 #endif
 }
 
+#ifdef ZARN_HAVE_CHART
+// A report's figure: the parts shaded, the one-step predictions and the forecast past the end,
+// at the size asked for, in PNG and SVG; the options without --chart are a usage error.
+TEST_F(CliTest, ChartDrawsAReportsFigureAtTheSizeAskedFor) {
+    const std::vector<std::string> figure = {"--cycles", "20", "--seed", "1", "--validation",
+                                             "40", "--forecast", "10", "--chart-parts",
+                                             "--chart-one-step", "--chart-size", "1000x500",
+                                             "--chart-text", "16"};
+    auto with = [&](const char* file) {
+        std::vector<std::string> args = figure;
+        args.insert(args.end(), {"--chart", file});
+        return args;
+    };
+    const Result png = Run(with("figure.png"));
+    ASSERT_EQ(png.status, 0) << png.err;
+    const std::string bytes = ReadAll((dir / "figure.png").string());
+    ASSERT_GE(bytes.size(), 24u);
+    auto big = [&](size_t at) {
+        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    EXPECT_EQ(big(16), 1000u); // the header's width and height
+    EXPECT_EQ(big(20), 500u);
+    const Result svg = Run(with("figure.svg"));
+    ASSERT_EQ(svg.status, 0) << svg.err;
+    const std::string text = ReadAll((dir / "figure.svg").string());
+    EXPECT_NE(text.find("viewBox=\"0 0 1000 500\""), std::string::npos);
+    for (const char* title : {"Y out (1 krok)", "Předpověď", "učená část", "validační část",
+                              "testovací část"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+    // Without a validation part there is no validation band.
+    std::vector<std::string> args = with("two.svg");
+    args.erase(args.begin() + 4, args.begin() + 6);
+    ASSERT_EQ(Run(args).status, 0);
+    const std::string two = ReadAll((dir / "two.svg").string());
+    EXPECT_NE(two.find("testovací část"), std::string::npos);
+    EXPECT_EQ(two.find("validační část"), std::string::npos);
+    // Today's chart: none of it.
+    ASSERT_EQ(Run({"--cycles", "20", "--validation", "40", "--chart", "plain.svg"}).status, 0);
+    const std::string plain = ReadAll((dir / "plain.svg").string());
+    EXPECT_EQ(plain.find("učená část"), std::string::npos);
+    EXPECT_EQ(plain.find("Y out (1 krok)"), std::string::npos);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--chart-parts"}, {"--chart", "a.png", "--chart-size", "50x50"},
+          {"--chart", "a.png", "--chart-size", "800"}, {"--chart", "a.png", "--chart-text", "0"}}) {
+        const Result r = Run(bad);
+        EXPECT_EQ(r.status, 2) << bad.back() << r.err;
+    }
+}
+#endif
+
 // The network's picture goes through the same helper: the legend names the weights' colours,
 // and a large network says how many of its weights it shows. A file that cannot be written is
 // a message and status 1 after the summary.

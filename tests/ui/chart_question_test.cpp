@@ -18,6 +18,7 @@
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <QGraphicsRectItem>
 #include <gtest/gtest.h>
 
 #include "chart/workbench_chart_view.h"
@@ -231,6 +232,20 @@ TEST_F(ChartQuestionTest, TheOneStepSeriesIsTheNetworkOnTheTrueRowsBefore) {
     EXPECT_FALSE(Chart().OneStepShown());
     EXPECT_FALSE(Chart().Series(SeriesOneStep)->isVisible());
     EXPECT_TRUE(Chart().Points(SeriesOneStep).empty());
+}
+
+// The chart's menu shades the parts and takes the shading away again.
+TEST_F(ChartQuestionTest, TheMenuShadesTheParts) {
+    EXPECT_FALSE(Chart().PartsShaded());
+    ChooseFromMenu(4);
+    ASSERT_TRUE(Chart().PartsShaded());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Chart().PartBand(WorkbenchChart::BandLearned)->isVisible());
+    EXPECT_TRUE(Chart().PartBand(WorkbenchChart::BandTest)->isVisible());
+    EXPECT_FALSE(Chart().PartBand(WorkbenchChart::BandValidation)->isVisible()); // none
+    ChooseFromMenu(4);
+    EXPECT_FALSE(Chart().PartsShaded());
+    EXPECT_FALSE(Chart().PartBand(WorkbenchChart::BandLearned)->isVisible());
 }
 
 // Zoomed in, a long line is drawn point for point where it is shown.

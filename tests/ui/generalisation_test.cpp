@@ -22,6 +22,7 @@
 #include <QtCharts/QScatterSeries>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <tuple>
 
 #include "chart/learning_chart.h"
@@ -207,6 +208,29 @@ TEST_F(GeneralisationWindowTest, TheHorizonsComputationCanBeCancelledAndItsBoxCo
     EXPECT_LE(view.StepsBox()->geometry().right(), view.width());
 }
 
+// The chart marks where the validation part ends as it marks the learned part's end, only
+// while there is a validation part.
+TEST_F(GeneralisationWindowTest, TheChartMarksTheValidationPartsEnd) {
+    Train("20");
+    WorkbenchChart& chart = Find<WorkbenchChartView>("Chart")->Builder();
+    EXPECT_TRUE(std::isnan(chart.ValidationMark()));
+    EXPECT_EQ(chart.ValidationMarkLine()->count(), 0);
+    const double learnedEnd = chart.LearnMark();
+    ASSERT_TRUE(std::isfinite(learnedEnd));
+    Probe().Workbench().SetValidationPercent(50);
+    Click("ButtonVypocet");
+    const TableParts& parts = state.predictions.parts;
+    ASSERT_EQ(parts.ValidationRows(), 32); // half of 64 unseen rows
+    EXPECT_EQ(chart.ValidationMark(), state.predictions.x[size_t(parts.lastValidation)]);
+    EXPECT_EQ(chart.ValidationMarkLine()->count(), 2);
+    EXPECT_EQ(chart.LearnMark(), learnedEnd);
+    EXPECT_GT(chart.ValidationMark(), learnedEnd);
+    Probe().Workbench().SetValidationPercent(0);
+    Click("ButtonVypocet");
+    EXPECT_TRUE(std::isnan(chart.ValidationMark()));
+    EXPECT_EQ(chart.ValidationMarkLine()->count(), 0);
+}
+
 // Beside the network's curve, the baselines' over the same starts, and under the chart the
 // last evaluation's errors by part, in the window's numbers: nothing covers the plot.
 TEST_F(GeneralisationWindowTest, HorizonTabShowsTheBaselinesCurvesAndTheErrorsByPart) {
@@ -351,7 +375,7 @@ TEST_F(GeneralisationWindowTest, TheForecastIsItsOwnSeriesAndThePredictionsSaveF
     QTimer::singleShot(50, [] {
         QWidget* menu = QApplication::activePopupWidget();
         ASSERT_NE(menu, nullptr);
-        for (int i = 0; i < 4; ++i) QTest::keyClick(menu, Qt::Key_Down);
+        for (int i = 0; i < 5; ++i) QTest::keyClick(menu, Qt::Key_Down);
         QTest::keyClick(menu, Qt::Key_Return);
     });
     emit Find<QChartView>("Chart")->customContextMenuRequested(QPoint(100, 100));

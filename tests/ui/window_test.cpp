@@ -787,13 +787,15 @@ TEST_F(WindowTest, TheChartHasItsSeriesInOrderOnTheirAxes) {
         {"Předpověď", QColor(255, 140, 0), 3, builder.AxisLeft()},
     };
     // Every series of the list (the one-step-ahead series hidden until asked for, the
-    // forecast while there is none), then the learn mark and an ensemble's band, hidden
-    // without one.
+    // forecast while there is none), then the learn mark, the validation mark and an ensemble's
+    // band, the last two hidden without a validation part or an ensemble.
     ASSERT_EQ(std::size(looks), size_t(ChartSeriesCount));
-    ASSERT_EQ(chart->series().size(), 8);
+    ASSERT_EQ(chart->series().size(), 9);
     EXPECT_EQ(chart->series()[6], builder.LearnMarkLine());
-    EXPECT_EQ(chart->series()[7], static_cast<QAbstractSeries*>(builder.SpreadBandArea()));
+    EXPECT_EQ(chart->series()[7], builder.ValidationMarkLine());
     EXPECT_FALSE(chart->series()[7]->isVisible());
+    EXPECT_EQ(chart->series()[8], static_cast<QAbstractSeries*>(builder.SpreadBandArea()));
+    EXPECT_FALSE(chart->series()[8]->isVisible());
     EXPECT_FALSE(chart->series()[4]->isVisible());
     EXPECT_FALSE(chart->series()[5]->isVisible());
     for (int i = 0; i < 6; ++i) {

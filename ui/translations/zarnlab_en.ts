@@ -379,6 +379,14 @@
         <source>&amp;Vymazat seznam</source>
         <translation>&amp;Clear the list</translation>
     </message>
+    <message>
+        <source>Vystínovat části</source>
+        <translation>Shade the parts</translation>
+    </message>
+    <message>
+        <source>Učená, validační a testovací část jako světlé pruhy za čarami</source>
+        <translation>The learned, validation and test parts as light bands behind the lines</translation>
+    </message>
 </context>
 <context>
     <name>Chart</name>
@@ -525,6 +533,18 @@
     <message>
         <source>Rozptyl souboru (min až max)</source>
         <translation>Ensemble spread (min to max)</translation>
+    </message>
+    <message>
+        <source>učená část</source>
+        <translation>learned part</translation>
+    </message>
+    <message>
+        <source>validační část</source>
+        <translation>validation part</translation>
+    </message>
+    <message>
+        <source>testovací část</source>
+        <translation>test part</translation>
     </message>
 </context>
 <context>

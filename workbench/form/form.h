@@ -131,6 +131,9 @@ public:
     // An ensemble's spread around "Y out" (ascending x; empty: none, a single network). A form
     // without a chart ignores it.
     virtual void SetSpreadBand(std::vector<ChartBandPoint> band) { (void)band; }
+    // Where the validation part ends: its last row's x, NaN without a validation part. A form
+    // without a chart ignores it.
+    virtual void SetValidationMark(double x) { (void)x; }
 
     // The modal message box: empty title, one OK button; returns when it is closed.
     virtual void MessageBox(const std::string& text) = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,6 +96,8 @@ public:
 
     ChartSeriesControl& Series(int index) override { return series.at(index); }
     void SetAxisTitles(const ChartAxisTitles& titles) override { axisTitles = titles; }
+    void SetLearnMark(double x) override { learnMark = x; }
+    void SetValidationMark(double x) override { validationMark = x; }
 
     // Appends to `messages`, then calls onMessage when set.
     void MessageBox(const std::string& text) override;
@@ -121,6 +124,10 @@ public:
     std::array<HeadlessSeries, ChartSeriesCount> series;
     // The chart's axis titles as the last fill gave them.
     ChartAxisTitles axisTitles;
+    // Where the learned and the validation parts end, as the last evaluation marked them (NaN:
+    // no such part).
+    double learnMark = std::numeric_limits<double>::quiet_NaN();
+    double validationMark = std::numeric_limits<double>::quiet_NaN();
 
     std::vector<std::string> messages;   // MessageBox texts, Windows-1250
     std::vector<std::string> exceptions; // ShowException texts, Windows-1250
