@@ -270,7 +270,11 @@ QString HelpWindow::Html() {
                   tr("Ctrl+1 až Ctrl+4: Graf, Průběh učení, Chyba podle horizontu, Síť."),
                   tr("Nabídka Soubor nabízí i nedávné soubory, export grafu, tabulky (TSV), "
                      "průběhu učení, předpovědí, chyby podle horizontu a obrázku sítě; "
-                     "během učení je šedé, co by sáhlo na síť nebo tabulku.")},
+                     "během učení je šedé, co by sáhlo na síť nebo tabulku."),
+                  tr("Okno si mezi spuštěními pamatuje složku každého dialogu, nedávné soubory, "
+                     "svou velikost a polohu a zobrazenou záložku (v ~/.config/ZarnLab/zarnlab.conf); "
+                     "tvar, funkce, rozsah, cykly a posuvník jsou při startu vždy výchozí. "
+                     "Soubor > Zapomenout nastavení nebo zarnlab --reset-settings je zapomene.")},
                  false);
 
     html += QLatin1String("</body></html>");

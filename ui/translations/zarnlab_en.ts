@@ -1217,6 +1217,10 @@
         <source>Nabídka Soubor nabízí i nedávné soubory, export grafu, tabulky (TSV), průběhu učení, předpovědí, chyby podle horizontu a obrázku sítě; během učení je šedé, co by sáhlo na síť nebo tabulku.</source>
         <translation>The File menu also offers the recent files and exports of the chart, the table (TSV), the learning history, the predictions, the error by horizon and the network picture; during training whatever would touch the network or the table is greyed out.</translation>
     </message>
+    <message>
+        <source>Okno si mezi spuštěními pamatuje složku každého dialogu, nedávné soubory, svou velikost a polohu a zobrazenou záložku (v ~/.config/ZarnLab/zarnlab.conf); tvar, funkce, rozsah, cykly a posuvník jsou při startu vždy výchozí. Soubor &gt; Zapomenout nastavení nebo zarnlab --reset-settings je zapomene.</source>
+        <translation>Between sessions the window remembers each dialog&apos;s folder, the recent files, its size and place and the tab shown (in ~/.config/ZarnLab/zarnlab.conf); the shape, function, range, cycles and slider always start at their defaults. File &gt; Forget settings or zarnlab --reset-settings forgets them.</translation>
+    </message>
 </context>
 <context>
     <name>HorizonView</name>
