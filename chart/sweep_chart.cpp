@@ -20,7 +20,6 @@ namespace {
 // The runs in the chart's blue of "Y out", the means in the red of "Chyba".
 const QColor RunColour(0, 128, 255);
 const QColor MeanColour(255, 0, 0);
-constexpr size_t MaxLabelledColumns = 40;
 
 QString Utf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -63,11 +62,17 @@ bool RenderSweepChart(const std::vector<SweepChartColumn>& columns, const std::s
     auto* axisX = new QCategoryAxis;
     StyleChartAxis(axisX, ChartTitle(QT_TRANSLATE_NOOP("Chart", "Konfigurace")));
     axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (size_t i = 0; i < columns.size(); ++i)
-        // Many columns are told apart by their rank alone; the report's table names them.
-        axisX->append(Utf8(std::to_string(i + 1) +
-                           (columns.size() <= MaxLabelledColumns ? ": " + columns[i].label : "")),
-                      double(i + 1));
+    // Each column by its configuration's options (the report's table gives the ranks). Labels
+    // must differ for the axis to keep them all: equal ones (none, in a report's groups) get
+    // their place after them.
+    QStringList labels;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        QString label = Utf8(columns[i].label);
+        if (label.isEmpty() || labels.contains(label))
+            label += QStringLiteral(" (%1)").arg(i + 1);
+        labels.append(label);
+        axisX->append(label, double(i + 1));
+    }
     axisX->setRange(0.5, double(columns.size()) + 0.5);
     axisX->setLabelsAngle(columns.size() > 4 ? -60 : 0);
     auto* axisY = new QValueAxis;
@@ -84,7 +89,8 @@ bool RenderSweepChart(const std::vector<SweepChartColumn>& columns, const std::s
     QChartView view;
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.setChart(chart);
-    view.resize(std::clamp(60 * int(columns.size()) + 120, 640, 4000), 480);
+    // Wide enough that every column's label stands clear of its neighbours'.
+    view.resize(std::clamp(60 * int(columns.size()) + 120, 640, 12000), 480);
     view.show();
     QCoreApplication::sendPostedEvents();
     QString reason;

@@ -452,7 +452,8 @@ constexpr const char* ReportPart = R"(Report options (RESULTS: files of JSON lin
                     one_step, closed_loop, persistence or ar, a PART validation, test,
                     unseen or learned and a KIND mae, rmse or nmse
   --chart FILE      also draw every run's error by configuration, as PNG, or SVG for a
-                    name ending in .svg
+                    name ending in .svg; each configuration is labelled by the options
+                    that vary between them ("4-7-1 percent 60")
 A configuration is every option but the seed. Its line gives the runs, the mean, the
 standard deviation and the best error with its seed; failed runs are counted apart, stopped
 runs left out, and a run recorded twice counts once: a record that is not stopped wins over a

@@ -163,10 +163,7 @@ bool DrawReportChart(const std::vector<SweepGroup>& groups, [[maybe_unused]] con
     for (const SweepGroup& group : groups) {
         if (group.points.empty()) continue;
         SweepChartColumn column;
-        for (const std::string& key : keys) {
-            if (!column.label.empty()) column.label += ' ';
-            column.label += ConfigText(group.config.value(key, nlohmann::json()));
-        }
+        column.label = ConfigLabel(group.config, keys);
         for (const SweepPoint& p : group.points) column.errors.push_back(p.error);
         column.mean = group.mean;
         columns.push_back(std::move(column));

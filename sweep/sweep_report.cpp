@@ -146,6 +146,17 @@ std::string ConfigText(const json& value) {
     return value.dump();
 }
 
+std::string ConfigLabel(const json& config, const std::vector<std::string>& keys) {
+    std::string label;
+    for (const std::string& key : keys) {
+        if (!label.empty()) label += ' ';
+        // A shape ("4-7-1") and a function ("y=sin(x)") say what they are; a number does not.
+        if (key != "net" && key != "function") label += key + ' ';
+        label += ConfigText(config.value(key, json()));
+    }
+    return label;
+}
+
 bool SweepReport::AnyRecordHas(const std::string& key) const {
     for (const nlohmann::json& record : records) {
         const auto results = record.find("results");

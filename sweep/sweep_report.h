@@ -54,3 +54,8 @@ private:
 
 // A configuration value as the report's table shows it.
 std::string ConfigText(const nlohmann::json& value);
+
+// A configuration's label in the report's chart: the values of `keys` (VaryingKeys) in their
+// order, each but the network's shape and the function after its key ("4-7-1 cycles 300
+// percent 60"), so that a column tells its configuration without the table.
+std::string ConfigLabel(const nlohmann::json& config, const std::vector<std::string>& keys);

@@ -336,6 +336,7 @@ TEST_F(SweepTest, ReportRanksTheConfigurationsOfTheRecords) {
     EXPECT_EQ(lines[0].substr(0, 30), "rank  net    percent  runs  fa");
     // Ranked by the mean: each line's mean is at least the one before it.
     double previous = 0;
+    std::vector<std::string> labels;
     for (size_t i = 1; i < lines.size(); ++i) {
         std::istringstream row(lines[i]);
         std::string rank, net, percent, runs, failed;
@@ -345,11 +346,18 @@ TEST_F(SweepTest, ReportRanksTheConfigurationsOfTheRecords) {
         EXPECT_EQ(runs, "3");
         EXPECT_GE(mean, previous);
         previous = mean;
+        labels.push_back(net + " percent " + percent);
     }
 #ifdef ZARN_HAVE_CHART
+    // The chart names each configuration by the options that vary, not by its rank.
     const Outcome chart = Run({"report", "r.jsonl", "--chart", "r.svg"});
     EXPECT_EQ(chart.status, 0) << chart.err;
-    EXPECT_NE(ReadAll(dir / "r.svg").find("<svg"), std::string::npos);
+    const std::string svg = ReadAll(dir / "r.svg");
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    for (const std::string& label : labels) EXPECT_NE(svg.find(">" + label + "<"), std::string::npos) << label;
+    EXPECT_EQ(svg.find(">1: "), std::string::npos);
+#else
+    (void)labels;
 #endif
     // A key that is no error is a usage error that names the keys.
     const Outcome bogus = Run({"report", "--error", "nothing", "r.jsonl"});

@@ -151,6 +151,23 @@ TEST(SweepReport, VaryingKeysTellTheGroupsApart) {
     EXPECT_EQ(SweepReport::VaryingKeys(report.Groups()), std::vector<std::string>{"percent"});
 }
 
+// A chart's label: the shape and the function as they are, every other option after its key.
+TEST(SweepReport, ConfigLabelsNameTheOptionsThatVary) {
+    const json config = {{"net", "4-7-1"}, {"function", "y=sin(x)"}, {"percent", 60},
+                         {"cycles", "300"}, {"learning_rate", 0.25}, {"load", nullptr}};
+    const struct {
+        std::vector<std::string> keys;
+        const char* label;
+    } cases[] = {
+        {{"net"}, "4-7-1"},
+        {{"net", "cycles"}, "4-7-1 cycles 300"},
+        {{"percent", "net"}, "percent 60 4-7-1"},
+        {{"function", "learning_rate", "load"}, "y=sin(x) learning_rate 0.25 load -"},
+        {{"ensemble"}, "ensemble -"}, // a key this configuration lacks
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConfigLabel(config, c.keys), c.label);
+}
+
 TEST(SweepReport, ConfigTextsAreReadable) {
     EXPECT_EQ(ConfigText(json("4-7-1")), "4-7-1");
     EXPECT_EQ(ConfigText(json("")), "\"\"");
