@@ -198,6 +198,16 @@ TEST_F(RememberingTest, ThePlaceSizeAndChartTabComeBackButNeverTheFormsValues) {
     EXPECT_EQ(Text("EditNet"), QLatin1String(FormStart.shape));
     EXPECT_EQ(Text("EditFce"), QLatin1String(FormStart.function));
     EXPECT_EQ(Text("EditPocet"), QLatin1String(FormStart.cycles));
+
+    // Maximised it comes back maximised, and its place before that with it.
+    window->showMaximized();
+    ASSERT_TRUE(WaitUntil([&] { return window->isMaximized(); }));
+    Start();
+    EXPECT_TRUE(window->isMaximized());
+    window->showNormal();
+    EXPECT_TRUE(WaitUntil([&] { return window->geometry() == closedAt; }))
+        << window->geometry().x() << "," << window->geometry().y() << " "
+        << window->geometry().width() << "x" << window->geometry().height();
 }
 
 // A first start, nothing remembered, shows the start-up values at the place and size of the
