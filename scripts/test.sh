@@ -37,7 +37,7 @@ echo "== ThreadSanitizer build and tests of the threaded code"
 tsan_suites='BackgroundRunner|SnapshotHandOver|TrainingWorker|TrainingJob|LearningHistory|ProgressLine'
 # The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
 tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs|Ensemble'
-tsan_window_suites='TrainingTest|CommandGateTest|NormalisationChoiceTest|NetworkViewTest|MainMenuTest|EnsembleWindowTest'
+tsan_window_suites='TrainingTest|CommandGateTest|NormalisationChoiceTest|NetworkViewTest|MainMenuTest|EnsembleWindowTest|TrainingSettingsWindowTest'
 tsan_window_tests='GeneralisationWindowTest\.Horizon'
 tsan_started=$SECONDS
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null

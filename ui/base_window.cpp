@@ -25,6 +25,7 @@
 #include "ui/learning_curve_view.h"
 #include "ui/main_menu.h"
 #include "ui/settings_panel.h"
+#include "ui/training_settings_controls.h"
 #include "ui/network_view.h"
 #include "ui/recent_files_menu.h"
 #include "ui/screen_reader_names.h"
@@ -53,6 +54,8 @@ BaseWindow::BaseWindow(ProgramState& state, QWidget* parent)
     chartArea = new ChartArea(chart, *workbench, state.history, client, ChartCommands());
     generalisation = new GeneralisationControls(client, *workbench, w.labelCelkem);
     panel = new SettingsPanel(client);
+    trainingSettings = new TrainingSettingsControls(client, *workbench);
+    trainingSettings->AddTo(*panel);
     generalisation->AddTo(*panel);
     ensemble = new EnsembleControls(
         client, *workbench,
@@ -85,7 +88,7 @@ void BaseWindow::SetTabOrder() {
         w.checkBoxSaveErr};
     // After the form's controls, the settings beside them and the automatic save's choice.
     QList<QWidget*> walk(std::begin(order), std::end(order));
-    walk << panel->Boxes() << generalisation->AutoSaveBy();
+    walk << trainingSettings->Boxes() << panel->Boxes() << generalisation->AutoSaveBy();
     // Qt links only controls that take focus; the progress bar and the chart are passed over.
     QWidget* previous = nullptr;
     for (QWidget* widget : walk) {
@@ -236,7 +239,10 @@ TrainingController::View BaseWindow::TrainingView() {
             generalisation->Place(w.label8, width());
         }
         if (ensemble != nullptr) ensemble->Refresh(training != nullptr && training->Running());
+        if (trainingSettings != nullptr)
+            trainingSettings->Refresh(training != nullptr && training->Running());
     };
+    view.readSettings = [this] { return trainingSettings == nullptr || trainingSettings->Apply(); };
     view.pictureShown = [this] { return chartArea != nullptr && chartArea->Network().isVisible(); };
     view.showRunSnapshot = [this](const NetworkSnapshot& snapshot) {
         if (chartArea != nullptr) chartArea->Network().ShowRunSnapshot(snapshot);
@@ -252,6 +258,7 @@ void BaseWindow::SetTrainingControls(bool on) {
     for (QWidget* input : inputs) input->setEnabled(!on);
     menu->SetRunning(on);
     if (ensemble != nullptr) ensemble->Refresh(on);
+    if (trainingSettings != nullptr) trainingSettings->Refresh(on);
     setAcceptDrops(!on);
 }
 

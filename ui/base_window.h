@@ -21,6 +21,7 @@ class EnsembleControls;
 class GeneralisationControls;
 class MainMenu;
 class SettingsPanel;
+class TrainingSettingsControls;
 class WindowWiring;
 
 // Training runs on a worker thread that owns the network for the run (TrainingController):
@@ -89,6 +90,7 @@ private:
     // The split errors, patience and "Auto save" by, beside the table's title.
     GeneralisationControls* generalisation = nullptr;
     EnsembleControls* ensemble = nullptr;
+    TrainingSettingsControls* trainingSettings = nullptr;
     // After everything that a run reaches: its run is stopped and joined before that goes.
     std::unique_ptr<TrainingController> training;
     // Last: no event reaches the commands once the rooms above begin to go.

@@ -65,7 +65,13 @@ void TrainingController::ButtonClick(Sender sender) {
         Stop();
         return;
     }
-    Run([&] { workbench.ButtonNaucitClick(sender); });
+    Run([&] {
+        if (SettingsRead()) workbench.ButtonNaucitClick(sender);
+    });
+}
+
+bool TrainingController::SettingsRead() {
+    return !view.readSettings || view.readSettings();
 }
 
 void TrainingController::Stop() {
@@ -76,7 +82,16 @@ void TrainingController::Stop() {
 }
 
 void TrainingController::Tick(Sender sender) {
-    Run([&] { workbench.TimerTimer(sender); });
+    Run([&] {
+        // Read only by a tick that would start a run: a refusal unticks the box, so that it
+        // is said once.
+        if (form.CheckBoxAuto().Checked() && !SettingsRead()) {
+            form.CheckBoxAuto().SetChecked(false);
+            view.showButton(workbench.StopOffered());
+            return;
+        }
+        workbench.TimerTimer(sender);
+    });
 }
 
 void TrainingController::AutoChanged() {

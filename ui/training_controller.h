@@ -54,6 +54,9 @@ public:
         // it (at most ten a second, taken by the worker between two steps).
         std::function<bool()> pictureShown;
         std::function<void(const NetworkSnapshot&)> showRunSnapshot;
+        // Before a run starts, inside its command: the window's settings read into the
+        // workbench; false refuses the run (the window has said why).
+        std::function<bool()> readSettings;
     };
 
     TrainingController(TFormBase& workbench, ZarnForm& form, ProgramState& state, View view,
@@ -73,11 +76,13 @@ public:
     bool InCommand() const { return gate.InCommand(); }
 
     // The training button: "Zastavit" (a run on, "Auto učení" ticked, or the end of a run being
-    // shown) stops; "Naučit" runs ButtonNaucitClick through the gate.
+    // shown) stops; "Naučit" runs ButtonNaucitClick through the gate, once the window's
+    // settings have been read (View::readSettings).
     void ButtonClick(Sender sender);
     // "Zastavit" and Esc: automatic training ends and the run on, if any, is asked to stop.
     void Stop();
-    // The window's timer: TimerTimer through the gate.
+    // The window's timer: TimerTimer through the gate; a tick that would start a run reads the
+    // window's settings first, and settings that refuse it untick "Auto učení".
     void Tick(Sender sender);
     // "Auto učení" was ticked or unticked.
     void AutoChanged();
@@ -102,6 +107,8 @@ private:
     void SetPace(TrainingPace newPace);
 
     void StartTraining(Sender sender, TrainingStart start) override;
+    // The window's settings read before a run (true when it has nothing to read).
+    bool SettingsRead();
     // The worker's notices become queued calls of the slots (the window's thread).
     void Connect(TrainingWorker& trainer);
     // An ensemble's run: the first member on `worker` (its cycle errors are the learning

@@ -369,11 +369,14 @@ TEST_F(WindowTest, OnlyTheControlsWithAHintShowOne) {
         QStringLiteral("ButtonCancelHorizon"), QStringLiteral("CheckBoxAuto"), QStringLiteral("CheckBoxSaveErr"),
         QStringLiteral("CheckBoxStart"), QStringLiteral("ComboAutoSaveBy"),
         QStringLiteral("ComboNormalise"), QStringLiteral("ComboSelectBy"),
+        QStringLiteral("EditLearningRate"), QStringLiteral("EditMomentum"),
         QStringLiteral("EditPocet"),
-        QStringLiteral("EditProcent"),  QStringLiteral("HorizonErrorTable"),
+        QStringLiteral("EditProcent"),  QStringLiteral("EditWeightDecay"),
+        QStringLiteral("HorizonErrorTable"),
         QStringLiteral("ImageIkona"),
-        QStringLiteral("LabelEnsemble"), QStringLiteral("LabelForecast"), QStringLiteral("LabelPatience"),
-        QStringLiteral("LabelSplit"), QStringLiteral("LabelValidation"),
+        QStringLiteral("LabelEnsemble"), QStringLiteral("LabelForecast"),
+        QStringLiteral("LabelLearningRate"), QStringLiteral("LabelMomentum"), QStringLiteral("LabelPatience"),
+        QStringLiteral("LabelSplit"), QStringLiteral("LabelValidation"), QStringLiteral("LabelWeightDecay"),
         QStringLiteral("NetworkPattern"), QStringLiteral("SpinEnsemble"), QStringLiteral("SpinForecast"),
         QStringLiteral("SpinHorizon"),
         QStringLiteral("SpinPatience"), QStringLiteral("SpinValidation"),
@@ -415,7 +418,8 @@ TEST_F(WindowTest, TabVisitsTheControlsInTheLayoutOrder) {
         "EditNet",     "ButtonBuild", "BitBtnSave",     "BitBtnLoad",   "CheckBoxStart",
         "EditFce",     "EditOd",      "EditDo",         "EditPo",       "ButtonSoubor",
         "ComboNormalise", "EditProcent", "ButtonData",  "StringGridData", "ButtonNaucit", "EditPocet",
-        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr", "SpinPatience",
+        "ButtonVypocet", "CheckBoxAuto", "TrackBarProc", "CheckBoxSaveErr",
+        "EditLearningRate", "EditMomentum", "EditWeightDecay", "SpinPatience",
         "SpinValidation", "ComboSelectBy", "SpinForecast", "SpinEnsemble", "ComboAutoSaveBy", "EditNet"};
     std::vector<std::string> visited{QApplication::focusWidget()->objectName().toStdString()};
     while (visited.size() < expected.size()) {

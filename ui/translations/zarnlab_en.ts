@@ -1551,6 +1551,49 @@
     </message>
 </context>
 <context>
+    <name>TrainingSettingsControls</name>
+    <message>
+        <source>Rychlost učení</source>
+        <translation>Learning rate</translation>
+    </message>
+    <message>
+        <source>Moment</source>
+        <translation>Momentum</translation>
+    </message>
+    <message>
+        <source>Útlum vah</source>
+        <translation>Weight decay</translation>
+    </message>
+    <message>
+        <source>Rychlost učení R: o kolik každý krok posune váhy proti chybě (změna je R · delta · vstup). Větší učí rychleji, ale může kmitat. Číslo větší než 0, výchozí 0.1</source>
+        <translation>Learning rate R: how far each step moves the weights against the error (the change is R · delta · input). Larger learns faster but may oscillate. A number above 0, default 0.1</translation>
+    </message>
+    <message>
+        <source>Moment M: jaký díl minulé změny váhy přidá každý krok k nové, takže učení jde plynuleji. Číslo od 0 do méně než 1, výchozí 0.5</source>
+        <translation>Momentum M: the share of a weight's last change that each step adds to the new one, so that learning runs more smoothly. A number from 0 to below 1, default 0.5</translation>
+    </message>
+    <message>
+        <source>Útlum vah D: každý krok ubere z každé váhy w ještě R · D · w (prahy ne), takže váhy zůstávají malé a síť se méně přeučuje. Číslo 0 nebo větší, výchozí 0 (bez útlumu)</source>
+        <translation>Weight decay D: each step also takes R · D · w from every weight w (not from the biases), so that the weights stay small and the network overfits less. A number 0 or above, default 0 (no decay)</translation>
+    </message>
+    <message>
+        <source>číslo větší než 0</source>
+        <translation>a number above 0</translation>
+    </message>
+    <message>
+        <source>číslo od 0 do méně než 1</source>
+        <translation>a number from 0 to below 1</translation>
+    </message>
+    <message>
+        <source>číslo 0 nebo větší</source>
+        <translation>a number 0 or above</translation>
+    </message>
+    <message>
+        <source>Pole „%1“ potřebuje %2 (s desetinnou tečkou nebo čárkou), ne „%3“. Učení nezačalo.</source>
+        <translation>The box “%1” needs %2 (with a decimal point or comma), not “%3”. Training did not start.</translation>
+    </message>
+</context>
+<context>
     <name>WindowWiring</name>
     <message>
         <source>Soubor &apos;%1&apos; nelze otevřít: takový soubor není.</source>
