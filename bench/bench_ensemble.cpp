@@ -5,7 +5,8 @@
 //   ratio ensemble-jobs2-vs-jobs1 wall time of 2 members on 1 thread over that on 2 (4-7-1; at
 //                                 least 1.8 on 2 idle cores)
 // and the peak resident memory of a run of one member and of 8, with what each further member
-// adds (its network, its own session's table and patterns, and its thread's stack).
+// adds (its network, its predictions of each row while the mean is taken, and its thread's
+// stack; the table and its patterns are the first member's, shared).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -120,7 +120,7 @@ public:
     }
 
     // The steps up to the training's end, on the calling thread, whose generator the seed
-    // seeds: an ensemble's member runs them alone.
+    // seeds.
     bool Begin() {
         if (o.seed) SetRandomSeed(*o.seed);
         state.seed = o.seed; // the network file's record keeps it
@@ -128,25 +128,10 @@ public:
     }
 
 private:
-    // An ensemble's member: a session of its own, silent, with its seed (and its network file
-    // to load), that writes nothing.
-    struct Member {
-        WorkbenchOptions options;
-        RunCapture capture{false, ""};
-        std::unique_ptr<Session> session;
-        bool ready = false;
-        EnsembleMember result; // its outputs and errors, taken on its own thread
-        // Evaluates the member again for the mean, after its save: the evaluation's passes
-        // leave the neurons' outputs, which its network file keeps, as they were.
-        void Take() {
-            ready = ready && session->Command([&] { result = session->workbench.EnsembleMemberNow(); });
-        }
-    };
-
-    // The ensemble: this session is member 1, the others are sessions of their own; all begin
-    // side by side (member 1 on this thread), each exactly the single run with its seed. Then
-    // the members' networks are saved, and this session's table, errors and chart become the
-    // mean prediction's.
+    // The ensemble: the workbench's own (TFormBase's ensemble, as the window's), its members
+    // beside this session's network, trained side by side on --jobs threads and sharing the
+    // one table and its patterns; each member is the single run with its seed, and the
+    // session's table, errors and chart are the mean prediction's.
     bool Ensemble() {
         std::vector<std::string> files;
         if (o.load) files = ReadEnsembleIndex(*o.load).value_or(std::vector<std::string>{*o.load});
@@ -162,58 +147,15 @@ private:
                                      : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
         memberSeeds.clear();
         for (int m = 1; m <= count; ++m) memberSeeds.push_back(MemberSeed(seed, m));
-        members.clear();
-        for (int m = 2; m <= count; ++m) {
-            auto member = std::make_unique<Member>();
-            member->options = MemberOptions(memberSeeds[size_t(m - 1)],
-                                            o.load ? std::optional(files[size_t(m - 1)]) : std::nullopt);
-            member->session = std::make_unique<Session>(member->options, &member->capture);
-            members.push_back(std::move(member));
-        }
         ensembleLoad = o.load;
         o.seed = memberSeeds[0];
-        if (o.load) o.load = files[0];
-        bool ready = false;
-        RunSideBySide(count, o.jobs, [&](int m) {
-            if (m == 0) ready = Begin();
-            else members[size_t(m - 1)]->ready = members[size_t(m - 1)]->session->Begin();
-        });
-        for (const auto& member : members) ready = ready && member->ready;
-        if (!ready || !SaveEnsemble()) return false;
-        RunSideBySide(count - 1, o.jobs, [&](int m) { members[size_t(m)]->Take(); });
-        for (const auto& member : members) ready = ready && member->ready;
-        if (!ready) return false;
-        std::vector<EnsembleMember> others;
-        for (auto& member : members) others.push_back(std::move(member->result));
-        return Command([&] { spread = workbench.EvaluateEnsembleOf(others).closedLoopSpread; });
-    }
-
-    // The options of member 2 onwards: this run's training, none of its outputs.
-    WorkbenchOptions MemberOptions(uint64_t seed, std::optional<std::string> load) const {
-        WorkbenchOptions member = o;
-        member.seed = seed;
-        member.load = std::move(load);
-        member.save = member.table = member.chart = member.networkPicture = member.history =
-            member.horizon = std::nullopt;
-        member.ensemble = std::nullopt;
-        member.progress = member.json = member.chartOneStep = false;
-        return member;
-    }
-
-    // --save of an ensemble: each member's network as NAME-M.ini, as its own run would save
-    // it, then the index NAME.ini naming them.
-    bool SaveEnsemble() {
-        if (!o.save) return true;
-        const std::string index = ChangeFileExt(*o.save, ".ini");
-        std::vector<std::string> files;
-        for (size_t m = 0; m <= members.size(); ++m) {
-            files.push_back(MemberFileName(index, int(m + 1)));
-            Session& member = m == 0 ? *this : *members[m - 1]->session;
-            member.form.saveDialog.answers.push_back(files.back());
-            if (!Command([&] { member.workbench.BitBtnSaveClick(&member.form.saveDialog); }))
-                return false;
-        }
-        return Write(index, [&](const std::string& path) { return WriteEnsembleIndex(path, files); });
+        host.sideBySide = [this](int members, const std::function<void(int)>& work) {
+            RunSideBySide(members, o.jobs, work);
+        };
+        workbench.EnsembleSizeChange(nullptr, count);
+        const bool done = Begin() && Save();
+        spread = state.results.ensembleSpread;
+        return done;
     }
 
     bool Standalone() const { return !capture || capture->Standalone(); }
@@ -379,11 +321,10 @@ private:
         return false;
     }
 
-    WorkbenchOptions o; // an ensemble's member 1 takes its own seed and file to load
+    WorkbenchOptions o; // an ensemble's seed becomes its member 1's
     RunCapture* capture;
-    // An ensemble's: the other members, every member's seed, the spread of the members' own
-    // errors, and the index --load named.
-    std::vector<std::unique_ptr<Member>> members;
+    // An ensemble's: every member's seed, the spread of the members' own errors, and the index
+    // --load named.
     std::vector<uint64_t> memberSeeds;
     PredictionErrorsSpread spread;
     std::optional<std::string> ensembleLoad;

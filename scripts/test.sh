@@ -36,7 +36,7 @@ echo "== ThreadSanitizer build and tests of the threaded code"
 # inside Qt itself that are suppressed, each with its reason.
 tsan_suites='BackgroundRunner|SnapshotHandOver|TrainingWorker|TrainingJob|LearningHistory|ProgressLine'
 # The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
-tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs|Ensemble'
+tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs|Ensemble|CliEnsemble'
 tsan_window_suites='TrainingTest|CommandGateTest|NormalisationChoiceTest|NetworkViewTest|MainMenuTest|EnsembleWindowTest|TrainingSettingsWindowTest'
 tsan_window_tests='GeneralisationWindowTest\.Horizon'
 tsan_started=$SECONDS

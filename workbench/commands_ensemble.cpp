@@ -75,6 +75,11 @@ EnsembleMember TFormBase::EnsembleMemberOf(ZARN_NETWORK& network) {
         member.errors.autoregression = member.predictions.autoregressionErrors;
         if (selectBy != SelectBy::Horizon) member.errors.selection = SelectionError(member.errors, selectBy);
     }
+    // The mean takes a member's one-step, closed-loop and forecast predictions; the table's
+    // X and Y and the baselines are the first member's: a member keeps no copy of them.
+    for (std::vector<double>* kept : {&member.predictions.x, &member.predictions.y,
+                                      &member.predictions.persistence, &member.predictions.autoregression})
+        std::vector<double>().swap(*kept);
     return member;
 }
 

@@ -1,5 +1,7 @@
 #include "workbench/training_host.h"
 
+#include <vector>
+
 #include "workbench/workbench.h"
 #include "workbench/ensemble/member_run.h"
 
@@ -22,20 +24,20 @@ void SynchronousTrainingHost::CycleError(double error) {
 }
 
 TrainingResult SynchronousTrainingHost::TrainMembers(const TrainingStart& start) {
-    // One member after another on this thread: the first reports its cycles' errors (the
-    // learning history's), the bar covers them all.
-    MembersProgress progress(*this, int(start.members.size()));
-    TrainingResult first;
-    for (size_t m = 0; m < start.members.size(); ++m) {
-        progress.Begin(int(m));
-        RunObserver* observer = &progress;
-        FirstMemberErrors errors(progress, *this);
-        if (m == 0) observer = &errors;
-        const TrainingResult result =
-            RunMember(start.members[m], start.shape, start.patterns, start.request, observer, stop);
-        if (m == 0) first = result;
-        first.stopped = first.stopped || result.stopped;
-    }
+    // Member 1 reports as a single run does (the learning history's cycle errors, the
+    // progress); the others train silently, each into its own result.
+    const size_t count = start.members.size();
+    std::vector<TrainingResult> results(count);
+    const std::function<void(int)> work = [&](int m) {
+        results[size_t(m)] = RunMember(start.members[size_t(m)], start.shape, start.patterns,
+                                       start.request, m == 0 ? this : nullptr, stop);
+    };
+    if (sideBySide)
+        sideBySide(int(count), work);
+    else
+        for (size_t m = 0; m < count; ++m) work(int(m));
+    TrainingResult first = results.front();
+    for (const TrainingResult& result : results) first.stopped = first.stopped || result.stopped;
     if (onRunEnd) onRunEnd();
     return first;
 }

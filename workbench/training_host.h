@@ -29,26 +29,17 @@ public:
     std::function<void()> onRunEnd;
     // Once set (from a signal handler, say), the run stops after its current step.
     const StopFlag* stop = nullptr;
+    // How an ensemble's members train: `work(m)` for every member m = 0 .. count - 1, all
+    // returned when it returns, member 0 on the calling thread (zarnlab-cli gives them threads,
+    // RunSideBySide); unset, one after another here.
+    std::function<void(int count, const std::function<void(int member)>& work)> sideBySide;
 
     void StartTraining(Sender sender, TrainingStart start) override;
 
 private:
-    // An ensemble's run: its members one after another; the result is the first member's,
-    // stopped when any was.
+    // An ensemble's run: its members through `sideBySide` (one after another without it); the
+    // result is the first member's, stopped when any was.
     TrainingResult TrainMembers(const TrainingStart& start);
-    // The first member's observer: its progress among all members', its cycle errors as a
-    // single run's.
-    class FirstMemberErrors : public RunObserver {
-    public:
-        FirstMemberErrors(RunObserver& progress, RunObserver& errors)
-            : progress(progress), errors(errors) {}
-        void Progress(const RunProgress& p) override { progress.Progress(p); }
-        void CycleError(double error) override { errors.CycleError(error); }
-
-    private:
-        RunObserver& progress;
-        RunObserver& errors;
-    };
     void Progress(const RunProgress& progress) override;
     void CycleError(double error) override;
 
