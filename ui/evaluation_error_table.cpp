@@ -70,6 +70,8 @@ EvaluationErrorTable::EvaluationErrorTable(QWidget* parent) : QWidget(parent) {
         auto* title = new QLabel(predictions[p], this);
         title->setFont(bold);
         title->setAlignment(Qt::AlignCenter);
+        // A group's title is wider than its numbers: a margin keeps two titles apart.
+        title->setContentsMargins(8, 0, 8, 0);
         grid->addWidget(title, 0, 1 + p * Measures, 1, Measures);
         for (int m = 0; m < Measures; ++m) {
             auto* measure = new QLabel(measures[m], this);
