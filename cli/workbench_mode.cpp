@@ -199,18 +199,20 @@ private:
         workbench.SetTrainingSettings(settings);
     }
 
-    // The file's training settings, validation share and selection error come with it; the
-    // options given win over them. A share the file gives counts as given (the summary's
-    // validation lines, the record's forecasting keys).
+    // The file's training settings come with it (the load sets them), and so do the
+    // validation share and the selection error its record names; the options given win over
+    // them. A share the file gives counts as given (the summary's validation lines, the
+    // record's forecasting keys).
     bool Load() {
         if (!o.load) return true;
         form.openDialog.answers.push_back(*o.load);
         const bool loaded = Command([&] { workbench.BitBtnLoadClick(&form.openDialog); });
         SetGivenTrainingSettings();
-        if (o.validation) workbench.SetValidationPercent(*o.validation);
-        else if (state.loadedRecord.ValidationPercent()) o.validation = workbench.ValidationPercent();
-        if (o.selectByGiven) workbench.SetSelectBy(o.selectBy);
-        else o.selectBy = workbench.SelectsBy();
+        const TrainingRecord& record = state.loadedRecord;
+        if (!o.validation && record.ValidationPercent()) o.validation = record.ValidationPercent();
+        if (!o.selectByGiven && record.SelectsBy()) o.selectBy = *record.SelectsBy();
+        workbench.SetValidationPercent(o.validation.value_or(0));
+        workbench.SetSelectBy(o.selectBy);
         return loaded;
     }
 

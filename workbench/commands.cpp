@@ -438,11 +438,9 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     state.networkFile = fileName;
     state.history.Clear();
     state.loadedRecord = loaded.record;
-    // The network trains on as it was trained; the choices that selected it come back when
-    // the file names them (a file without them leaves the current ones).
+    // The network trains on as it was trained. (The choices that selected it stay the front
+    // end's: the record tells them, zarnlab-cli takes them up.)
     trainingSettings = RecordedSettings(loaded.record);
-    if (const auto percent = loaded.record.ValidationPercent()) SetValidationPercent(*percent);
-    if (const auto by = loaded.record.SelectsBy()) selectBy = *by;
     const NetworkParameters& p = loaded.parameters;
     form.EditFce().SetText(p.function);
     form.EditOd().SetText(p.from);

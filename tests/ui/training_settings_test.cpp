@@ -149,11 +149,22 @@ TEST_F(TrainingSettingsWindowTest, TheBoxesAreGreyedDuringARun) {
 // A load shows the file's values (a file without them: the defaults), and the next run trains
 // with them; a text typed and not yet used stays through other commands.
 TEST_F(TrainingSettingsWindowTest, ALoadShowsTheFilesValues) {
-    Cli({QStringLiteral("--seed"), QString::number(Seed), QStringLiteral("--cycles"),
-         QStringLiteral("5"), QStringLiteral("--learning-rate"), QStringLiteral("0.25"),
-         QStringLiteral("--weight-decay"), QStringLiteral("0.0001")},
-        "with.ini");
-    Cli({QStringLiteral("--cycles"), QStringLiteral("5")}, "without.ini");
+    // Two files saved by the window: one trained with settings of its own, one with the
+    // defaults.
+    auto trainAndSave = [&](const char* rate, const char* decay, const char* name) {
+        Set("EditLearningRate", rate);
+        Set("EditWeightDecay", decay);
+        Set("EditPocet", "5");
+        Click("ButtonNaucit");
+        ASSERT_TRUE(Probe().WaitForRunEnd(60000));
+        const QString path = dir.filePath(QLatin1String(name));
+        SaveNetworkAs(path);
+        ASSERT_TRUE(WaitUntil([&] { return !ReadAll(path).empty(); }));
+    };
+    trainAndSave("0.25", "0.0001", "with.ini");
+    trainAndSave("0.1", "0", "without.ini");
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("without.ini"))).find("LearningRate"),
+              std::string::npos);
     Set("EditMomentum", "0.9"); // typed, never used
     Click("ButtonVypocet");
     HandlePendingEvents();

@@ -307,3 +307,55 @@ TEST_F(WorkbenchTest, ATickWhileTheLoadDialogIsOpenStartsNoRun) {
 }
 
 } // namespace
+
+namespace {
+
+// The training settings through the file: a table of texts as a record keeps them, each
+// written only when not the default and read back to the same double; an older file (no keys,
+// or keys that hold no usable number) loads the defaults, and a save over a file with the keys
+// removes those that fell back to their defaults.
+TEST_F(WorkbenchTest, TheRecordKeepsTheTrainingSettingsWhenNotTheDefaults) {
+    const struct {
+        TrainingSettings settings;
+        const char* keys; // the record's lines of them, in order
+    } cases[] = {
+        {{}, ""},
+        {{0.3, 0.5, 0}, "LearningRate=0.3\r\n"},
+        {{0.1, 0, 0.0001}, "Momentum=0\r\nWeightDecay=0.0001\r\n"},
+        {{0.1 + 0.2, 0.999, 1e-30}, "LearningRate=0.30000000000000004\r\nMomentum=0.999\r\nWeightDecay=1e-30\r\n"},
+    };
+    Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        wb.SetTrainingSettings(c.settings);
+        fs::remove(dir / "net.ini"); // a save over keeps the keys it finds in their places
+        form.saveDialog.answers.push_back((dir / "net.ini").string());
+        ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnSaveClick(&form.saveDialog); }));
+        const std::string file = ReadFile(dir / "net.ini");
+        const std::string record = file.substr(file.find("ErrorUnseenNorm="));
+        EXPECT_EQ(record.substr(record.find("\r\n") + 2), c.keys);
+        wb.SetTrainingSettings({0.7, 0.7, 0.7});
+        form.openDialog.answers.push_back((dir / "net.ini").string());
+        ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+        EXPECT_EQ(wb.Training(), c.settings);
+    }
+    // Keys that hold no number of their range read as the defaults, each on its own.
+    std::string older = ReadFile(dir / "net.ini");
+    older = older.substr(0, older.find("LearningRate=")) +
+            "LearningRate=-1\r\nMomentum=0,25\r\nWeightDecay=lots\r\n";
+    WriteFile("older.ini", older);
+    form.openDialog.answers.push_back((dir / "older.ini").string());
+    ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+    EXPECT_EQ(wb.Training(), (TrainingSettings{0.1, 0.25, 0}));
+    for (const char* text : {"ErrorUnseenNorm=0\r\n", ""}) {
+        WriteFile("old.ini", NetworkFile("ZarnKit - test environment;y=sin(x);0;12.6;0.1;50",
+                                         "4-7-1") +
+                                 "[TRAINING RECORD]\r\n" + text);
+        wb.SetTrainingSettings({0.7, 0.7, 0.7});
+        form.openDialog.answers.push_back((dir / "old.ini").string());
+        ASSERT_TRUE(RunCommand(form, [&] { wb.BitBtnLoadClick(&form.openDialog); }));
+        EXPECT_EQ(wb.Training(), TrainingSettings{});
+    }
+}
+
+} // namespace
