@@ -456,7 +456,15 @@ void TFormBase::BitBtnLoadClick(Sender sender) {
     ShowTrainingCount(false, 0);
     form.CheckBoxStart().SetChecked(false);
     form.CheckBoxAuto().SetChecked(false);
-    if (members) LoadEnsembleMembers(*members);
+    if (members) {
+        try {
+            LoadEnsembleMembers(*members);
+        } catch (...) {
+            // The first member is in, alone: the table follows it before the error is shown.
+            ButtonDataClick(sender);
+            throw;
+        }
+    }
     ButtonDataClick(sender);
 }
 

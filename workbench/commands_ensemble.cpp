@@ -171,8 +171,6 @@ void TFormBase::SaveEnsemble(const std::string& index) {
 }
 
 void TFormBase::LoadEnsembleMembers(const std::vector<std::string>& files) {
-    ensembleNetworks.clear();
-    memberSeeds.assign(1, std::nullopt);
     auto seedOf = [](const TrainingRecord& record) -> std::optional<uint64_t> {
         uint64_t seed = 0;
         const char* end = record.seed.data() + record.seed.size();
@@ -180,7 +178,9 @@ void TFormBase::LoadEnsembleMembers(const std::vector<std::string>& files) {
         if (record.seed.empty() || error != std::errc() || at != end) return std::nullopt;
         return seed;
     };
-    memberSeeds[0] = seedOf(state.loadedRecord);
+    // All members or none: a member that fails leaves the first one alone, a single network.
+    std::vector<std::unique_ptr<ZARN_NETWORK>> networks;
+    std::vector<std::optional<uint64_t>> seeds{seedOf(state.loadedRecord)};
     for (size_t m = 1; m < files.size(); ++m) {
         auto network = std::make_unique<ZARN_NETWORK>();
         const LoadedNetwork loaded = LoadNetwork(*network, files[m]);
@@ -188,9 +188,11 @@ void TFormBase::LoadEnsembleMembers(const std::vector<std::string>& files) {
         if (network->shape != state.network.shape)
             throw ZarnError(Message{QT_TRANSLATE_NOOP("Messages", "Síť %1 v souboru '%2' nemá tvar prvního člena souboru sítí (%3)."),
                                     {network->shape, Win1250(files[m]), state.network.shape}});
-        ensembleNetworks.push_back(std::move(network));
-        memberSeeds.push_back(seedOf(loaded.record));
+        networks.push_back(std::move(network));
+        seeds.push_back(seedOf(loaded.record));
     }
+    ensembleNetworks = std::move(networks);
+    memberSeeds = std::move(seeds);
     ensembleSize = int(files.size());
     ensembleSeeded = false;
 }

@@ -4,6 +4,7 @@
 // the whole run, the save and load of the members with their index, and a box left at 1 that
 // changes nothing.
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSpinBox>
 #include <QtCharts/QAreaSeries>
@@ -134,6 +135,36 @@ TEST_F(EnsembleWindowTest, SaveWritesTheMembersAndTheirIndexWhichLoadsTheEnsembl
     ASSERT_TRUE(WaitUntil([&] { return Probe().Workbench().EnsembleMembersNow() == 3; }));
     EXPECT_EQ(Find<QSpinBox>("SpinEnsemble")->value(), 3);
     EXPECT_EQ(WindowPredictions(), Cli({QStringLiteral("--load"), index, QStringLiteral("--runs"), QStringLiteral("0")}, "loaded.csv"));
+}
+
+// An index whose member has another shape loads its first member alone, and says why.
+TEST_F(EnsembleWindowTest, AnIndexOfMembersOfTwoShapesLoadsTheFirstAlone) {
+    SetMembers(2);
+    Train("5");
+    SaveNetworkAs(dir.filePath(QStringLiteral("two.ini")));
+    Set("EditNet", "4-3-1");
+    Click("ButtonBuild");
+    SaveNetworkAs(dir.filePath(QStringLiteral("other.ini")));
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("two-2.ini"))));
+    ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("other.ini")), dir.filePath(QStringLiteral("two-2.ini"))));
+    QString shown;
+    const QString index = dir.filePath(QStringLiteral("two.ini"));
+    OnNextModal([&](QWidget* dialog) {
+        // After the file's choice, the message of the member that cannot join.
+        OnNextModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            box->accept();
+        });
+        ChooseInDialog(dialog, index);
+    });
+    Click("BitBtnLoad");
+    ASSERT_TRUE(WaitUntil([&] { return !shown.isEmpty(); }));
+    EXPECT_TRUE(shown.contains(QStringLiteral("4-3-1"))) << shown.toStdString();
+    EXPECT_EQ(Probe().Workbench().EnsembleMembersNow(), 1);
+    EXPECT_EQ(state.network.shape, "4-7-1");
+    EXPECT_TRUE(Probe().Chart().SpreadBand().empty());
 }
 
 // Left at 1 the box changes nothing: no band, one network; back at 1 after an ensemble, the
