@@ -3,6 +3,7 @@
 // as zarnlab-cli's ensemble of the same settings), one Stop for all of them, a gate closed for
 // the whole run, the save and load of the members with their index, and a box left at 1 that
 // changes nothing.
+#include <QCheckBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -135,6 +136,32 @@ TEST_F(EnsembleWindowTest, SaveWritesTheMembersAndTheirIndexWhichLoadsTheEnsembl
     ASSERT_TRUE(WaitUntil([&] { return Probe().Workbench().EnsembleMembersNow() == 3; }));
     EXPECT_EQ(Find<QSpinBox>("SpinEnsemble")->value(), 3);
     EXPECT_EQ(WindowPredictions(), Cli({QStringLiteral("--load"), index, QStringLiteral("--runs"), QStringLiteral("0")}, "loaded.csv"));
+}
+
+// Automatic training runs the whole ensemble at every run, and saves nothing by itself: "Auto
+// save" rests, greyed, while the box is above 1, ticked or not.
+TEST_F(EnsembleWindowTest, AutomaticTrainingRunsTheWholeEnsembleAndSavesNothing) {
+    Find<QCheckBox>("CheckBoxSaveErr")->setChecked(true);
+    SetMembers(2);
+    EXPECT_FALSE(Find<QWidget>("CheckBoxSaveErr")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("SpinPatience")->isEnabled());
+    Set("EditPocet", "30");
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(true);
+    pacer.Hold();
+    Tick(); // automatic training's first run
+    ASSERT_TRUE(Probe().Running());
+    ASSERT_TRUE(pacer.WaitForHandOver());
+    pacer.Free();
+    // The window's timer goes on starting runs; two ended runs are enough.
+    ASSERT_TRUE(WaitUntil([&] { return state.history.Runs().size() >= 2; }, 60000));
+    // Unticked, the run on ends whole and none follows.
+    Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
+    EXPECT_EQ(Probe().Workbench().EnsembleMembersNow(), 2);
+    EXPECT_EQ(state.results.ensembleMembers, 2);
+    EXPECT_EQ(Probe().Workbench().EnsembleNetwork(1).trainingSteps,
+              state.network.trainingSteps) << "both members trained every run";
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Autosave.ini"))));
 }
 
 // An index whose member has another shape loads its first member alone, and says why.
