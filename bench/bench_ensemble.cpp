@@ -79,6 +79,19 @@ int main() {
     const long eightKb = PeakChildKb();
     std::printf("peak memory 32-128-128-1: one member %ld KB, 8 members %ld KB, %.0f KB a further "
                 "member\n", oneKb, eightKb, double(eightKb - oneKb) / 7);
+    // A long table, which the members share: a further member adds its network and, while the
+    // mean is taken, its own predictions of each row, not a copy of the table.
+    const std::vector<std::string> longTable = {"--from", "0", "--to", "100", "--step", "0.0002"};
+    std::vector<std::string> longOne = Task("4-7-1", "1", 1, 1), longEight = Task("4-7-1", "1", 8, 8);
+    longOne.insert(longOne.end(), longTable.begin(), longTable.end());
+    longEight.insert(longEight.end(), longTable.begin(), longTable.end());
+    Run(longOne);
+    const long longOneKb = PeakChildKb();
+    Run(longEight);
+    const long longEightKb = PeakChildKb();
+    std::printf("peak memory 4-7-1 on 500001 rows: one member %ld KB, 8 members %ld KB, %.0f KB a "
+                "further member (%.1f bytes a row)\n", longOneKb, longEightKb,
+                double(longEightKb - longOneKb) / 7, double(longEightKb - longOneKb) * 1024 / 7 / 500001);
     struct Shape {
         const char *net, *cycles;
     };
