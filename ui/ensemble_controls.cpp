@@ -10,7 +10,7 @@
 EnsembleControls::EnsembleControls(QWidget* parent, TFormBase& workbench, RunCommand run,
                                    QList<QWidget*> resting)
     : QObject(parent), workbench(workbench), run(std::move(run)), resting(std::move(resting)) {
-    caption = new QLabel(tr("Soubor sítí"), parent);
+    caption = new QLabel(tr("Ensemble"), parent);
     caption->setObjectName(QStringLiteral("LabelEnsemble"));
     box = new QSpinBox(parent);
     box->setObjectName(QStringLiteral("SpinEnsemble"));
@@ -20,7 +20,7 @@ EnsembleControls::EnsembleControls(QWidget* parent, TFormBase& workbench, RunCom
     box->setToolTip(Hint());
     caption->setToolTip(Hint());
     caption->setBuddy(box);
-    box->setAccessibleName(tr("Soubor sítí"));
+    box->setAccessibleName(tr("Ensemble"));
     box->setAccessibleDescription(Hint());
     connect(box, &QSpinBox::valueChanged, this, [this](int members) { Changed(members); });
 }

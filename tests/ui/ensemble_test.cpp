@@ -1,4 +1,4 @@
-// The window's seed ensembles as a user meets them: the box "Soubor sítí", a run of all the
+// The window's seed ensembles as a user meets them: the box "Ensemble", a run of all the
 // members side by side whose mean and spread the table and the chart show (the same numbers
 // as zarnlab-cli's ensemble of the same settings), one Stop for all of them, a gate closed for
 // the whole run, the save and load of the members with their index, and a box left at 1 that

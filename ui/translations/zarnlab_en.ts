@@ -557,10 +557,6 @@
 <context>
     <name>EnsembleControls</name>
     <message>
-        <source>Soubor sítí</source>
-        <translation>Ensemble</translation>
-    </message>
-    <message>
         <source>vyp.</source>
         <translation>off</translation>
     </message>
@@ -587,6 +583,10 @@
     <message>
         <source>neučená</source>
         <translation>unseen</translation>
+    </message>
+    <message>
+        <source>Ensemble</source>
+        <translation>Ensemble</translation>
     </message>
 </context>
 <context>
@@ -1570,7 +1570,7 @@
     </message>
     <message>
         <source>Moment M: jaký díl minulé změny váhy přidá každý krok k nové, takže učení jde plynuleji. Číslo od 0 do méně než 1, výchozí 0.5</source>
-        <translation>Momentum M: the share of a weight's last change that each step adds to the new one, so that learning runs more smoothly. A number from 0 to below 1, default 0.5</translation>
+        <translation>Momentum M: the share of a weight&apos;s last change that each step adds to the new one, so that learning runs more smoothly. A number from 0 to below 1, default 0.5</translation>
     </message>
     <message>
         <source>Útlum vah D: každý krok ubere z každé váhy w ještě R · D · w (prahy ne), takže váhy zůstávají malé a síť se méně přeučuje. Číslo 0 nebo větší, výchozí 0 (bez útlumu)</source>
