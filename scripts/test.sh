@@ -38,7 +38,7 @@ tsan_suites='BackgroundRunner|SnapshotHandOver|TrainingWorker|TrainingJob|Learni
 # The sweep's suites run an instrumented zarnlab-cli, whose runs share one process.
 tsan_suites+='|RandomThreads|ResultsFile|SweepTest|HorizonJobs|Ensemble|CliEnsemble'
 tsan_window_suites='TrainingTest|CommandGateTest|NormalisationChoiceTest|NetworkViewTest|MainMenuTest|EnsembleWindowTest|TrainingSettingsWindowTest'
-tsan_window_tests='GeneralisationWindowTest\.Horizon'
+tsan_window_tests='GeneralisationWindowTest\.(Horizon|TheSelectionBoxes)'
 tsan_started=$SECONDS
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DZARN_TSAN=ON >/dev/null
 cmake --build build-tsan -j"$jobs" --target workbench_tests text_tests sweep_tests zarnlab-cli \

@@ -257,6 +257,7 @@ void BaseWindow::SetTrainingControls(bool on) {
                                w.editPocet,     w.checkBoxStart, w.comboNormalise};
     for (QWidget* input : inputs) input->setEnabled(!on);
     menu->SetRunning(on);
+    if (generalisation != nullptr) generalisation->SetRunning(on);
     if (ensemble != nullptr) ensemble->Refresh(on);
     if (trainingSettings != nullptr) trainingSettings->Refresh(on);
     setAcceptDrops(!on);

@@ -213,6 +213,12 @@ void GeneralisationControls::Place(const QWidget* tableLabel, int width) {
     split->move(tableLabel->x() + tableLabel->width() + 3 * Gap, tableLabel->y());
 }
 
+void GeneralisationControls::SetRunning(bool on) {
+    for (QWidget* box : {static_cast<QWidget*>(validation), static_cast<QWidget*>(selectBy),
+                         static_cast<QWidget*>(forecast)})
+        box->setEnabled(!on);
+}
+
 void GeneralisationControls::AddTo(SettingsPanel& panel) {
     panel.AddSelection(patienceCaption, patience);
     panel.AddSelection(validationCaption, validation);

@@ -37,6 +37,10 @@ public:
     // Patience, the validation part, the selection error and the forecast, side by side in
     // the settings panel's group of what picks and forecasts a network.
     void AddTo(SettingsPanel& panel);
+    // During a run the validation part, the selection error and the forecast are greyed out:
+    // the run's end and automatic training's next runs choose by what the run began with.
+    // Patience stays, to end automatic training sooner or later.
+    void SetRunning(bool on);
     // What the split line means, its tooltip's first line.
     static QString SplitHint();
     // The text of the split line for given results (also for tests): "učená … / neučená …",

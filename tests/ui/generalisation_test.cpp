@@ -389,3 +389,55 @@ TEST_F(GeneralisationWindowTest, TheForecastIsItsOwnSeriesAndThePredictionsSaveF
 }
 
 } // namespace
+
+namespace {
+
+// The settings panel's selection boxes as a user sets them: each reaches the workbench, the
+// next evaluation follows them (three parts on the split line, the forecast drawn, the
+// selection error the chosen prediction's), and a run greys them out until it ends.
+TEST_F(GeneralisationWindowTest, TheSelectionBoxesSteerTheNextEvaluationAndWaitOutARun) {
+    auto* validation = Find<QSpinBox>("SpinValidation");
+    auto* forecast = Find<QSpinBox>("SpinForecast");
+    auto* selectBy = Find<QComboBox>("ComboSelectBy");
+    EXPECT_EQ(validation->specialValueText(), U("vyp."));
+    validation->setValue(50);
+    forecast->setValue(20);
+    EXPECT_EQ(Probe().Workbench().ValidationPercent(), 50);
+    EXPECT_EQ(Probe().Workbench().ForecastSteps(), 20);
+    const struct {
+        int index;
+        SelectBy by;
+    } choices[] = {{2, SelectBy::ClosedLoop}, {1, SelectBy::Horizon}, {0, SelectBy::OneStep}};
+    for (const auto& c : choices) {
+        selectBy->setCurrentIndex(c.index);
+        EXPECT_EQ(Probe().Workbench().SelectsBy(), c.by) << c.index;
+    }
+
+    Train("30");
+    const EvaluationErrors& errors = state.results.errors;
+    ASSERT_TRUE(errors.closedLoop.validation.has && errors.closedLoop.test.has);
+    EXPECT_TRUE(Label("LabelSplit").contains(U("validační"))) << Label("LabelSplit").toStdString();
+    EXPECT_TRUE(Label("LabelSplit").contains(U("testovací")));
+    EXPECT_EQ(errors.selection, errors.oneStep.validation.error);
+    WorkbenchChart& chart = Find<WorkbenchChartView>("Chart")->Builder();
+    EXPECT_EQ(chart.Series(SeriesForecast)->count(), 20);
+    selectBy->setCurrentIndex(2);
+    Click("ButtonVypocet");
+    EXPECT_EQ(state.results.errors.selection, state.results.errors.closedLoop.validation.error);
+
+    // A long run: until its end reaches the window (which this test's thread lets happen only
+    // when it waits below) the boxes are greyed; patience stays, to end automatic training.
+    Set("EditPocet", "100000000");
+    Click("ButtonNaucit");
+    ASSERT_TRUE(Probe().Running());
+    for (QWidget* box : {static_cast<QWidget*>(validation), static_cast<QWidget*>(forecast),
+                         static_cast<QWidget*>(selectBy)})
+        EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    EXPECT_TRUE(Find<QSpinBox>("SpinPatience")->isEnabled());
+    Stop();
+    ASSERT_TRUE(Probe().WaitForRunEnd(60000));
+    EXPECT_TRUE(validation->isEnabled() && forecast->isEnabled() && selectBy->isEnabled());
+    EXPECT_EQ(Probe().Workbench().ValidationPercent(), 50);
+}
+
+} // namespace
