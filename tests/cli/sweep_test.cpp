@@ -691,10 +691,11 @@ TEST_F(SweepTest, TheParallelRecipeResumesAfterAnInterruption) {
     // The report on what is there says what it left out. (A run that parallel's second SIGTERM,
     // 200 ms after the first, ends before it has written its record leaves none.)
     const Outcome partial = Run({"report", "results.jsonl"});
-    if (stopped > 0)
+    if (stopped > 0) {
         EXPECT_NE(partial.err.find("left out " + std::to_string(stopped) +
                                    (stopped == 1 ? " stopped run " : " stopped runs ")),
                   std::string::npos) << partial.err;
+    }
 
     // The same command again: the stopped runs and the ones not started run now.
     const Outcome resumed = Shell(recipe + " && " + gather);

@@ -83,7 +83,7 @@ TEST_F(EnsembleWindowTest, ARunOfThreeShowsTheCommandLinesEnsembleMeanAndItsBand
     ASSERT_TRUE(chart.SpreadBandArea()->isVisible());
     const QList<QLegendMarker*> markers = chart.Chart()->legend()->markers(chart.SpreadBandArea());
     ASSERT_EQ(markers.size(), 1);
-    EXPECT_EQ(markers[0]->label(), U("Rozptyl souboru (min až max)"));
+    EXPECT_EQ(markers[0]->label(), U("Rozptyl ensemblu (min až max)"));
     // The split line's tooltip gives the members' spread beside the mean's errors.
     EXPECT_TRUE(Find<QLabel>("LabelSplit")->toolTip().contains(U("3 sítí")));
 }

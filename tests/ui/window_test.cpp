@@ -399,8 +399,9 @@ TEST_F(WindowTest, EveryControlHasANameForScreenReaders) {
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(reader, nullptr) << widget->objectName().toStdString();
         EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
-        if (!widget->toolTip().isEmpty())
+        if (!widget->toolTip().isEmpty()) {
             EXPECT_FALSE(widget->accessibleDescription().isEmpty()) << widget->objectName().toStdString();
+        }
     }
     EXPECT_EQ(Edit("EditNet")->accessibleName(), U("Tvar neuronové sítě"));
     EXPECT_TRUE(Edit("EditNet")->accessibleDescription().startsWith(U("Tvar neuronové sítě (např.")));

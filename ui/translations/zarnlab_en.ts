@@ -531,7 +531,7 @@
         <translation>Persistence</translation>
     </message>
     <message>
-        <source>Rozptyl souboru (min až max)</source>
+        <source>Rozptyl ensemblu (min až max)</source>
         <translation>Ensemble spread (min to max)</translation>
     </message>
     <message>

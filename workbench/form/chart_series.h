@@ -70,7 +70,7 @@ struct ChartBandPoint {
     double upper;
 };
 // The band's legend entry (UTF-8 Czech; the window shows its translation).
-inline constexpr const char* SpreadBandTitle = QT_TRANSLATE_NOOP("Chart", "Rozptyl souboru (min až max)");
+inline constexpr const char* SpreadBandTitle = QT_TRANSLATE_NOOP("Chart", "Rozptyl ensemblu (min až max)");
 
 // Puts the points in ascending order of x; points with equal x keep the order in which they
 // came. Every series reaches the chart in this order.
