@@ -104,10 +104,10 @@ MainMenu* BaseWindow::MakeMenu() {
     c.saveNetwork = w.bitBtnSave;
     c.openData = w.buttonSoubor;
     c.openRecent = [this](const QString& path) { wiring->OpenRecentFile(path); };
-    c.clearRecent = [] { WindowSettings::Shared().ClearRecentFiles(); };
     const auto viewGate = [this](const std::function<void()>& command) {
         return [this, command] { training->Run(command, CommandGate::Needs::Nothing); };
     };
+    c.clearRecent = viewGate([] { WindowSettings::Shared().ClearRecentFiles(); });
     c.exportChart = [this] { wiring->SaveChartImage(); };
     c.exportTable = [this] { SaveTable(); };
     c.exportHistory = viewGate([this] { chartArea->LearningCurve().SaveCsvAs(); });
@@ -116,7 +116,7 @@ MainMenu* BaseWindow::MakeMenu() {
     c.exportNetworkPicture = [this] { wiring->SaveNetworkImage(); };
     c.forgetSettings = [this] { wiring->ForgetSettings(); };
     c.quit = [this] { close(); };
-    c.showTab = [this](int tab) { chartArea->SelectTab(tab); };
+    c.showTab = [this, viewGate](int tab) { viewGate([this, tab] { chartArea->SelectTab(tab); })(); };
     c.showOneStep = [this](bool shown) { wiring->ShowOneStep(shown); };
     c.oneStepShown = [this] { return chart.OneStepShown(); };
     c.showHelp = [this] { wiring->ShowHelp(); };
