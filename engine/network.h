@@ -134,7 +134,10 @@ struct ZARN_FILE_SECTION {
     std::vector<std::string> absentKeys;
 };
 
-class ZARN_NETWORK {
+// On cache lines of its own: a training step writes `trainingSteps` and `busy`, and networks
+// that train side by side on threads of their own (an ensemble's members, made one after
+// another) must not share a line, or every step of one waits for the others'.
+class alignas(64) ZARN_NETWORK {
 public:
     int32_t layerCount;   // 0 for an empty network
     ZARN_LAYER* layers;   // layer 0 is the input layer, the last the output layer
