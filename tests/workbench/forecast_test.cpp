@@ -321,6 +321,14 @@ TEST(PredictionsCsv, ShortestTextsEmptyWhereNoneAndForecastRows) {
               "3,0.30000000000000004,-3,validation,-2,inf,2.5,\n"
               "4,0.4,1e-300,test,0,0.125,-3,0.3333333333333333\n"
               "5,0.5,,forecast,,0.75,1e-300,\n");
+    // Persistence is the row before's Y; a value that is not that row's Y bit for bit gets its
+    // own text (here -0 after a Y of +0).
+    RowPredictions signedZero = p;
+    signedZero.y[1] = 0.0;
+    signedZero.persistence[2] = -0.0;
+    EXPECT_NE(PredictionsCsv(signedZero).find("\n1,0.1,0,learned,,,,\n2,0.2,2.5,learned,2.25,2.25,-0,2\n"),
+              std::string::npos)
+        << PredictionsCsv(signedZero);
     // A data file's header names the X and Y columns, in UTF-8, quoted where CSV needs it.
     const struct {
         const char* titleX;

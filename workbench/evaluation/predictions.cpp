@@ -1,6 +1,8 @@
 #include "workbench/evaluation/predictions.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -179,20 +181,37 @@ std::string PredictionsCsv(const RowPredictions& p) {
     const int64_t rows = static_cast<int64_t>(p.y.size());
     const ForecastSteps& f = p.forecast;
     out.reserve(static_cast<size_t>(rows + int64_t(f.x.size())) * 96);
+    // Persistence predicts each row by the one before it: its text is that row's Y text,
+    // written once and kept (the same double, bit for bit, gives the same shortest text).
+    char lastY[32];
+    size_t lastYLength = 0;
+    double lastYValue = None;
     for (int64_t row = 1; row < rows; ++row) {
         const size_t r = static_cast<size_t>(row);
         AppendInteger(out, row);
         out += ',';
         AppendShortest(out, p.x[r]);
         out += ',';
+        const size_t yBegin = out.size();
         AppendShortest(out, p.y[r]);
+        const size_t yLength = out.size() - yBegin;
         out += ',';
         out += TablePartName(p.parts.Of(row));
-        for (const std::vector<double>* column :
-             {&p.oneStep, &p.closedLoop, &p.persistence, &p.autoregression}) {
+        for (const std::vector<double>* column : {&p.oneStep, &p.closedLoop}) {
             out += ',';
             AppendShortest(out, (*column)[r]);
         }
+        out += ',';
+        const double persistence = p.persistence[r];
+        if (lastYLength > 0 && std::bit_cast<uint64_t>(persistence) == std::bit_cast<uint64_t>(lastYValue))
+            out.append(lastY, lastYLength);
+        else
+            AppendShortest(out, persistence);
+        out += ',';
+        AppendShortest(out, p.autoregression[r]);
+        lastYLength = std::min(yLength, sizeof lastY);
+        out.copy(lastY, lastYLength, yBegin);
+        lastYValue = p.y[r];
         if (spread) {
             appendSpread(p.oneStepSpread, r, !std::isnan(p.oneStep[r]));
             appendSpread(p.closedLoopSpread, r, !std::isnan(p.closedLoop[r]));
