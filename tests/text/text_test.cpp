@@ -240,4 +240,27 @@ TEST(IsNonFiniteNumber, TheWordsOfFormatNumberAndNumbersBeyondTheRange) {
         EXPECT_TRUE(IsNonFiniteNumber(FormatNumber(v)));
 }
 
+TEST(ReadWholeDecimal, TheWholeTextOneFiniteNumberOrNothing) {
+    const struct {
+        const char* text;
+        bool read;
+        double value;
+    } cases[] = {
+        {"0.1", true, 0.1},     {"0,5", true, 0.5},    {"-2", true, -2},     {"+3.", true, 3},
+        {".25", true, 0.25},    {"1e-3", true, 1e-3},  {"2E+2", true, 200},  {"-0", true, -0.0},
+        {"", false, 0},         {"+", false, 0},       {".", false, 0},      {"-.e5", false, 0},
+        {" 1", false, 0},       {"1 ", false, 0},      {"1e", false, 0},     {"1e+", false, 0},
+        {"1e5x", false, 0},     {"1.2.3", false, 0},   {"0x10", false, 0},   {"inf", false, 0},
+        {"nan", false, 0},      {"1e400", false, 0},   {"1,5,0", false, 0},  {"	2", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = 42;
+        EXPECT_EQ(ReadWholeDecimal(c.text, value), c.read) << c.text;
+        if (c.read) {
+            EXPECT_EQ(value, c.value) << c.text;
+            EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+        }
+    }
+}
+
 } // namespace
