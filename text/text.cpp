@@ -325,26 +325,10 @@ int32_t LeadingInt(std::string_view text) {
 }
 
 bool ReadWholeDecimal(std::string_view text, double& value) {
+    // ParseNumber's grammar over the whole text, with neither blanks before it nor a rest.
     const std::string number = ReplaceAll(text, ",", ".");
-    size_t i = 0, digits = 0;
-    auto skipDigits = [&] {
-        const size_t start = i;
-        while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++i;
-        return i - start;
-    };
-    if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-    digits += skipDigits();
-    if (i < number.size() && number[i] == '.') {
-        ++i;
-        digits += skipDigits();
-    }
-    bool whole = digits > 0;
-    if (whole && i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
-        ++i;
-        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-        whole = skipDigits() > 0;
-    }
-    if (!whole || i != number.size()) return false;
+    if (number.empty() || IsBlank(number[0]) || LeadingNumberLength(number) != number.size())
+        return false;
     value = ParseNumber(number);
     return std::isfinite(value);
 }
