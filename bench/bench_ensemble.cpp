@@ -22,8 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Runs zarnlab-cli with `args` (output thrown away); gives its wall seconds, or -1.
-double Run(const std::vector<std::string>& args) {
+// Runs zarnlab-cli with `args` (output thrown away); gives its wall seconds, or -1, and its
+// own peak resident memory in `peakKb` when asked.
+double Run(const std::vector<std::string>& args, long* peakKb = nullptr) {
     std::vector<std::string> all = {ZARN_BIN_DIR "/zarnlab-cli"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -38,8 +39,11 @@ double Run(const std::vector<std::string>& args) {
         _exit(127);
     }
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         return -1;
+    if (peakKb) *peakKb = usage.ru_maxrss;
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -61,22 +65,23 @@ std::vector<std::string> Task(const char* net, const char* cycles, int members, 
             "--jobs", std::to_string(jobs)};
 }
 
-long PeakChildKb() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
+// The peak resident memory of one run of zarnlab-cli, in KB.
+long PeakKb(const std::vector<std::string>& args) {
+    long kb = 0;
+    if (Run(args, &kb) < 0) {
+        std::fprintf(stderr, "zarnlab-cli failed\n");
+        std::exit(1);
+    }
+    return kb;
 }
 
 } // namespace
 
 int main() {
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
-    // Peak memory: children run one after another, and the peak is the largest so far, so the
-    // smaller run goes first, and both before any other.
-    Run(Task("32-128-128-1", "1", 1, 1));
-    const long oneKb = PeakChildKb();
-    Run(Task("32-128-128-1", "1", 8, 8));
-    const long eightKb = PeakChildKb();
+    // Peak memory: each run's own, not the largest of all children so far.
+    const long oneKb = PeakKb(Task("32-128-128-1", "1", 1, 1));
+    const long eightKb = PeakKb(Task("32-128-128-1", "1", 8, 8));
     std::printf("peak memory 32-128-128-1: one member %ld KB, 8 members %ld KB, %.0f KB a further "
                 "member\n", oneKb, eightKb, double(eightKb - oneKb) / 7);
     // A long table, which the members share: a further member adds its network and, while the
@@ -85,10 +90,8 @@ int main() {
     std::vector<std::string> longOne = Task("4-7-1", "1", 1, 1), longEight = Task("4-7-1", "1", 8, 8);
     longOne.insert(longOne.end(), longTable.begin(), longTable.end());
     longEight.insert(longEight.end(), longTable.begin(), longTable.end());
-    Run(longOne);
-    const long longOneKb = PeakChildKb();
-    Run(longEight);
-    const long longEightKb = PeakChildKb();
+    const long longOneKb = PeakKb(longOne);
+    const long longEightKb = PeakKb(longEight);
     std::printf("peak memory 4-7-1 on 500001 rows: one member %ld KB, 8 members %ld KB, %.0f KB a "
                 "further member (%.1f bytes a row)\n", longOneKb, longEightKb,
                 double(longEightKb - longOneKb) / 7, double(longEightKb - longOneKb) * 1024 / 7 / 500001);
