@@ -35,19 +35,6 @@ std::string OutputFile(const std::string& name) {
 // Stands for the timer as the sender of the training runs, as automatic training sends them.
 const char TimerSender = 0;
 
-// The data table as tab-separated UTF-8 text: the title row, then every row, LF line ends.
-std::string TableText(const DataTable& table) {
-    std::string text;
-    for (int row = 0; row < table.RowCount(); ++row) {
-        for (int col = 0; col < table.ColCount(); ++col) {
-            if (col > 0) text += '\t';
-            text += table.Cell(col, row);
-        }
-        text += '\n';
-    }
-    return Cp1250ToUtf8(text);
-}
-
 // The summary: what the workbench last reported, as the labels show it.
 void PrintSummary(const WorkbenchResults& results, bool withBestRun, bool withValidation) {
     const PredictionErrors& e = results.errors.closedLoop;
@@ -249,7 +236,8 @@ private:
 
     bool Table() {
         return !o.table || Write(*o.table, [&](const std::string& path) {
-            return ReplaceFileContent(path, TableText(workbench.StringGridData()));
+            const std::string text = TabSeparatedText(workbench.StringGridData());
+            return ReplaceFileContent(path, Cp1250ToUtf8(text));
         });
     }
 
