@@ -329,9 +329,12 @@ EvaluationErrors TFormBase::ErrorsBeside(const PredictionErrors& closedLoop) {
 
 bool TFormBase::Evaluate() {
     bool saved = false;
+    // With other members, the closed loop's outputs too: the ensemble's mean takes them.
+    std::vector<double> outputs;
     EvaluationResult result = EvaluateTable(state.network, InputWidth(), table,
                                             form.TrackBarProc().Position(), spare,
-                                            validationPercent);
+                                            validationPercent,
+                                            ensembleNetworks.empty() ? nullptr : &outputs);
     // The other forecasters on the same rows and parts, and the forecast past the end.
     state.predictions = PredictRows(state.network, InputWidth(), table, Parts(), forecastSteps,
                                     ForecastXStep());
@@ -360,7 +363,7 @@ bool TFormBase::Evaluate() {
     forecastDrawn = forecastSteps > 0;
     ShowPartMarks(result.learnedEndX);
     ShowOneStep();
-    EvaluateEnsembleNow(errors);
+    EvaluateEnsembleNow(errors, std::move(outputs));
     return saved;
 }
 

@@ -9,19 +9,16 @@ EnsembleMember TFormBase::EnsembleMemberNow() {
     return member;
 }
 
-EnsembleEvaluation TFormBase::EvaluateEnsembleOf(const std::vector<EnsembleMember>& others) {
-    const EnsembleMember self = EnsembleMemberNow();
+EnsembleEvaluation TFormBase::EvaluateEnsembleOf(const EnsembleMember& self,
+                                                 const std::vector<EnsembleMember>& others) {
     std::vector<const EnsembleMember*> members{&self};
     for (const EnsembleMember& member : others) members.push_back(&member);
     EnsembleEvaluation result =
         EvaluateEnsemble(members, InputWidth(), table, LearnedPercent(), validationPercent, spare);
-    // The baselines and the closed-loop column follow the mean's table; the one-step
-    // predictions and the forecast become the members' mean.
-    state.predictions = PredictRows(state.network, InputWidth(), table, Parts(), forecastSteps,
-                                    ForecastXStep());
-    // The CSV names its columns after the data file's header, as a single network's does.
-    state.predictions.titleX = state.tableSource.titleX;
-    state.predictions.titleY = state.tableSource.titleY;
+    // The predictions stay the first member's evaluation's (its rows, parts, baselines and
+    // titles); the closed-loop column follows the mean's table, and the one-step predictions
+    // and the forecast become the members' mean.
+    ReadClosedLoop(table, state.predictions);
     MeanOfMembersPredictions(members, table, state.predictions);
     form.GridChanged();
     state.results.errors = ErrorsBeside(result.mean.errors);
@@ -128,7 +125,7 @@ std::vector<ChartBandPoint> SpreadBandOf(const RowPredictions& predictions) {
 
 } // namespace
 
-bool TFormBase::EvaluateEnsembleNow(const EvaluationErrors& own) {
+bool TFormBase::EvaluateEnsembleNow(const EvaluationErrors& own, std::vector<double> ownOutputs) {
     state.results.ensembleMembers = 0;
     state.results.ensembleSpread = {};
     memberErrors.clear();
@@ -142,7 +139,10 @@ bool TFormBase::EvaluateEnsembleNow(const EvaluationErrors& own) {
         others.push_back(EnsembleMemberOf(*network));
         memberErrors.push_back(others.back().errors);
     }
-    const EnsembleEvaluation result = EvaluateEnsembleOf(others);
+    // The workbench's own member is the evaluation just made: its outputs, errors and
+    // predictions, not evaluated again.
+    const EnsembleMember self{std::move(ownOutputs), own, state.predictions};
+    const EnsembleEvaluation result = EvaluateEnsembleOf(self, others);
     state.results.ensembleMembers = int(others.size()) + 1;
     state.results.ensembleSpread = result.closedLoopSpread;
     // The series on demand follow the mean too: its forecast, and its one-step prediction

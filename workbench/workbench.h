@@ -253,7 +253,10 @@ public:
     // (each trained and evaluated on the same table, workbench/ensemble/ensemble.h): the table's
     // output columns, the errors, their labels and the chart become the members' mean
     // prediction's (the one-step series is left empty); gives the members' spreads too.
-    EnsembleEvaluation EvaluateEnsembleOf(const std::vector<EnsembleMember>& others);
+    // `self` is this workbench's member as its last evaluation left it (EnsembleMemberNow), the
+    // predictions of that evaluation still in the workbench.
+    EnsembleEvaluation EvaluateEnsembleOf(const EnsembleMember& self,
+                                          const std::vector<EnsembleMember>& others);
 
     // ---- the ensemble (commands_ensemble.cpp)
     // The members of the runs from now on (workbench/ensemble/ensemble.h): 1, a single network
@@ -281,10 +284,11 @@ private:
     // The members' part of a run that StartTraining cuts: every member, built anew at a fresh
     // start (and a member that does not exist yet at any start).
     void CutEnsembleRun(TrainingStart& start);
-    // After the evaluation of the workbench's network (`own`, its errors): with other members,
-    // the table, the errors, the labels and the chart become their mean's, with the spread's
-    // band; gives whether it did.
-    bool EvaluateEnsembleNow(const EvaluationErrors& own);
+    // After the evaluation of the workbench's network (`own`, its errors; `ownOutputs`, its
+    // closed loop's outputs, asked of that evaluation while there are other members): with
+    // other members, the table, the errors, the labels and the chart become their mean's, with
+    // the spread's band; gives whether it did.
+    bool EvaluateEnsembleNow(const EvaluationErrors& own, std::vector<double> ownOutputs);
     // The save of an ensemble: NAME-1.ini ... NAME-K.ini beside the index `index`, then the
     // index.
     void SaveEnsemble(const std::string& index);

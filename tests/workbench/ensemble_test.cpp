@@ -121,7 +121,7 @@ TEST(Ensemble, TheMeanPredictionIsWrittenOverTheFirstMembersTable) {
         const std::string table = one[0]->TableText();
         const EvaluationErrors own = one[0]->state.results.errors;
         EnsembleEvaluation e;
-        ASSERT_TRUE(RunCommand(one[0]->form, [&] { e = one[0]->wb.EvaluateEnsembleOf({}); }));
+        ASSERT_TRUE(RunCommand(one[0]->form, [&] { e = one[0]->wb.EvaluateEnsembleOf(one[0]->wb.EnsembleMemberNow(), {}); }));
         EXPECT_EQ(e.rowSpread[size_t(one[0]->wb.StringGridData().RowCount() - 1)].sd, 0);
         EXPECT_EQ(one[0]->TableText(), table);
         EXPECT_EQ(one[0]->state.results.errors.closedLoop.whole.error, own.closedLoop.whole.error);
@@ -145,8 +145,16 @@ TEST(Ensemble, TheMeanPredictionIsWrittenOverTheFirstMembersTable) {
     EXPECT_EQ(std::string(first.Cell(normOut, row)), FormatNumber(first1.outputs[size_t(row)]));
     const double a = first1.outputs[size_t(row)], b = second.outputs[size_t(row)];
     EnsembleEvaluation e;
-    ASSERT_TRUE(RunCommand(two[0]->form, [&] { e = two[0]->wb.EvaluateEnsembleOf({second}); }));
+    ASSERT_TRUE(RunCommand(two[0]->form, [&] { e = two[0]->wb.EvaluateEnsembleOf(first1, {second}); }));
     EXPECT_EQ(std::string(first.Cell(normOut, row)), FormatNumber((a + b) / 2));
+    // The predictions' closed loop is the mean's "Y out", no longer the first member's own;
+    // their one-step prediction is the members' mean.
+    const RowPredictions& mean = two[0]->state.predictions;
+    const int yOut = first.ColumnIndex(DataTable::TitleYOut);
+    EXPECT_EQ(mean.closedLoop[size_t(row)], ParseNumber(first.Cell(yOut, row)));
+    EXPECT_NE(mean.closedLoop[size_t(row)], first1.predictions.closedLoop[size_t(row)]);
+    EXPECT_EQ(mean.oneStep[size_t(row)],
+              (first1.predictions.oneStep[size_t(row)] + second.predictions.oneStep[size_t(row)]) / 2);
     EXPECT_EQ(e.rowSpread[size_t(row)].min, std::min(a, b));
     EXPECT_EQ(e.rowSpread[size_t(row)].max, std::max(a, b));
     EXPECT_EQ(e.closedLoopSpread.unseen.error.min, std::min(ownA, ownB));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 #include "text/cp1250.h"
 #include "text/text.h"
@@ -14,6 +15,12 @@
 namespace {
 
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
+// A row's closed-loop prediction as its "Y out" cell holds it: none for an empty or non-finite
+// cell.
+double ClosedLoopOf(std::string_view cell) {
+    return cell.empty() || IsNonFiniteNumber(cell) ? None : ParseNumber(cell);
+}
 
 } // namespace
 
@@ -107,9 +114,7 @@ RowPredictions PredictRows(ZARN_NETWORK& network, int inputWidth, const DataTabl
         const double yOut = y.FromNorm(output);
         result.oneStep[t] = yOut;
         oneStep.Add(t, std::fabs(output - yNorm[t]), std::fabs(yOut - ys[t]));
-        const std::string_view cell = table.Cell(colYOut, t);
-        if (!cell.empty())
-            result.closedLoop[t] = IsNonFiniteNumber(cell) ? None : ParseNumber(cell);
+        result.closedLoop[t] = ClosedLoopOf(table.Cell(colYOut, t));
     }
     result.oneStepErrors = oneStep.Means(result.varianceY);
     if (std::isnan(xStep))
@@ -117,6 +122,14 @@ RowPredictions PredictRows(ZARN_NETWORK& network, int inputWidth, const DataTabl
     result.forecast = ForecastPastEnd(network, width, result.x, ys, yNorm, y,
                                       result.autoregressionModel, forecastSteps, xStep);
     return result;
+}
+
+void ReadClosedLoop(const DataTable& table, RowPredictions& predictions) {
+    const int rows = table.RowCount();
+    const int colYOut = table.ColumnIndex(DataTable::TitleYOut);
+    predictions.closedLoop.assign(static_cast<size_t>(rows), None);
+    for (int t = static_cast<int>(std::max<int64_t>(predictions.firstRow, 1)); t < rows; ++t)
+        predictions.closedLoop[t] = ClosedLoopOf(table.Cell(colYOut, t));
 }
 
 std::vector<ChartPoint> ForecastPoints(const ForecastSteps& forecast) {

@@ -52,6 +52,11 @@ struct RowPredictions {
 RowPredictions PredictRows(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                            const TableParts& parts, int forecastSteps, double xStep);
 
+// The closed-loop column of PredictRows anew, from the table's "Y out" cells as they are now
+// (after an ensemble wrote its mean over the network's outputs); the rest of `predictions`
+// stays.
+void ReadClosedLoop(const DataTable& table, RowPredictions& predictions);
+
 // The baselines' part of PredictRows: the autoregression fitted on the learned rows, and
 // persistence's and its predictions and errors into `result` (whose varianceY is set), from
 // "Y" and "Y norm" by row (row 0 unused), turned back into Y by `y`.
