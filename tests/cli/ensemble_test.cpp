@@ -5,36 +5,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/process.h"
+#include "tests/support/cli_output.h"
 
 namespace {
 
 using nlohmann::json;
 using zarn_test::Outcome;
-
-Outcome RunIn(const std::vector<std::string>& args, const zarn_test::TempDir& dir) {
-    Outcome o = zarn_test::RunCli(args, dir.Path(), dir.Path(), std::chrono::seconds(120));
-    EXPECT_TRUE(o.exited) << o.Describe();
-    return o;
-}
+using zarn_test::Record;
+using zarn_test::RunIn;
+using zarn_test::SummaryValue;
 
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
     return args;
-}
-
-std::string SummaryValue(const std::string& out, const std::string& key) {
-    const std::string text = "\n" + out;
-    const size_t at = text.find("\n" + key + "=");
-    if (at == std::string::npos) return "<missing>";
-    const size_t from = at + key.size() + 2;
-    return text.substr(from, text.find('\n', from) - from);
-}
-
-// The last line of standard output as JSON.
-json Record(const std::string& out) {
-    const size_t start = out.rfind('\n', out.size() - 2);
-    return json::parse(out.substr(start == std::string::npos ? 0 : start + 1));
 }
 
 const std::vector<std::string> Base = {"--net", "2-4-1", "--function", "y=sin(x)*cos(x/3)",

@@ -7,37 +7,17 @@
 #include <filesystem>
 #include <regex>
 
-#include "tests/support/process.h"
+#include "tests/support/cli_output.h"
 #include "text/sha256.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using zarn_test::LastLine;
 using zarn_test::Outcome;
-
-Outcome RunIn(const std::vector<std::string>& args, const zarn_test::TempDir& dir) {
-    Outcome o = zarn_test::RunCli(args, dir.Path(), dir.Path(), std::chrono::seconds(120));
-    EXPECT_TRUE(o.exited) << o.Describe();
-    return o;
-}
-
-// The last line of standard output, without its line end; `before` gets what precedes it.
-std::string LastLine(const std::string& out, std::string* before = nullptr) {
-    if (out.empty() || out.back() != '\n') return "";
-    const size_t start = out.rfind('\n', out.size() - 2);
-    const size_t from = start == std::string::npos ? 0 : start + 1;
-    if (before) *before = out.substr(0, from);
-    return out.substr(from, out.size() - 1 - from);
-}
-
-std::string SummaryValue(const std::string& out, const std::string& key) {
-    const std::string text = "\n" + out;
-    const size_t at = text.find("\n" + key + "=");
-    if (at == std::string::npos) return "<missing>";
-    const size_t from = at + key.size() + 2;
-    return text.substr(from, text.find('\n', from) - from);
-}
+using zarn_test::RunIn;
+using zarn_test::SummaryValue;
 
 TEST(CliJson, AddsOneLineAndChangesNothingElse) {
     zarn_test::TempDir dir("zarn_json");

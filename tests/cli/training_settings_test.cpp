@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "tests/support/process.h"
+#include "tests/support/cli_output.h"
 
 #include <filesystem>
 #include <sstream>
@@ -16,6 +16,7 @@ namespace {
 using nlohmann::json;
 using zarn_test::Outcome;
 using zarn_test::ReadAll;
+using zarn_test::Record;
 
 class TrainingSettingsCli : public ::testing::Test {
 protected:
@@ -37,10 +38,6 @@ protected:
     std::string Network(const std::string& name) const {
         const std::string content = File(name);
         return content.substr(0, content.find("[TRAINING RECORD]"));
-    }
-    static json Record(const std::string& out) {
-        const size_t start = out.rfind('\n', out.size() - 2);
-        return json::parse(out.substr(start == std::string::npos ? 0 : start + 1));
     }
 
     zarn_test::TempDir temp{"zarn_training_settings"};
