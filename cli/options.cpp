@@ -416,7 +416,8 @@ file's values of that option):
   --ensemble LIST, --seed LIST
                     whole numbers and ranges separated by ",": 40..80:10 is 40, 50, ...,
                     80; 1..20 counts by 1
-  --function TEXT, --from X, --to X, --step X, --select-by WHAT, --load FILE
+  --function TEXT, --from X, --to X, --step X, --normalise-on WHICH,
+  --normalise-range A..B, --select-by WHAT, --load FILE
                     one value each time the option is given; repeat it for more
   --continue        given to every run
   --list            print each run's zarnlab-cli command line instead of running it (with

@@ -11,13 +11,16 @@
 //                 decimal numbers (with a point: "," separates them) and ranges separated by
 //                 ",": 0.05..0.2:0.05 (0.05, 0.1, 0.15, 0.2, counted exactly), 0.1,0.3; each
 //                 run gets the value's shortest exact text, within the setting's range
-//   --function, --from, --to, --step, --load
+//   --validation, --forecast, --ensemble
+//                 whole numbers and ranges, as --percent
+//   --function, --from, --to, --step, --normalise-on, --normalise-range, --select-by, --load
 //                 one value per occurrence (a function may hold commas, a range box reads a
 //                 decimal comma); repeat the option for more
 //   --continue    a flag, given to every run
 // A value given twice counts once, where it first came.
-// The runs are every combination: the options in the order above, --load first, each
-// option's values in the order given, the last option (--seed) changing fastest.
+// The runs are every combination: the options in one fixed order (the rules' table in
+// sweep_plan.cpp: --load first, --seed last), each option's values in the order given, the
+// last option (--seed) changing fastest.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

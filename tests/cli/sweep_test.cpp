@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sweep/sweep_plan.h"
 #include "tests/support/process.h"
 
 namespace {
@@ -215,6 +216,28 @@ TEST_F(SweepTest, TaskByTaskAndTheSlurmScriptGiveTheList) {
     EXPECT_EQ(Lines(narrowed.out).size(), 2u);
     EXPECT_NE(narrowed.out.find("--net 2-3-1 --percent 60 --cycles 30 --seed 7\n"),
               std::string::npos) << narrowed.out;
+}
+
+// Every workbench option that a sweep takes is named in the sweep's own options, so that
+// neither --help nor the manual page made from it leaves one out.
+TEST_F(SweepTest, HelpNamesEveryOptionASweepTakes) {
+    const std::string whole = Run({"--help"}).out;
+    const std::string sweep = Run({"sweep", "--help"}).out;
+    const size_t from = sweep.find("Sweep options");
+    const size_t to = sweep.find("Runs are every combination", from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string options = sweep.substr(from, to - from);
+    const std::regex option("--[a-z][a-z-]*");
+    std::set<std::string> taken;
+    for (auto it = std::sregex_iterator(whole.begin(), whole.end(), option);
+         it != std::sregex_iterator(); ++it)
+        if (SweepPlan::Known(it->str())) taken.insert(it->str());
+    EXPECT_GT(taken.size(), 15u);
+    for (const std::string& name : taken) {
+        const std::regex named("(^|[ ,])" + name + "([ ,\\n]|$)");
+        EXPECT_TRUE(std::regex_search(options, named)) << name;
+    }
 }
 
 TEST_F(SweepTest, ListedCommandsAreQuotedForTheShell) {
