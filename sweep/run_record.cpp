@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -69,14 +70,10 @@ json ConfigJson(const RunConfig& c) {
     return config;
 }
 
-// The labels' values, the means of the learned and of the unseen rows apart, and the run that
-// a patience kept.
-// The forecasting keys of ForecastErrorKeys, in that order.
-void PutForecastErrors(json& results, const EvaluationErrors& errors) {
-    auto put = [&](const std::string& key, bool has, double value) {
-        if (has) PutNumber(results, key, value);
-        else results[key] = nullptr;
-    };
+// Gives each forecasting key of the results with its value to `put` (key, has, value): the one
+// list of those keys, which the line writes and ForecastErrorKeys offers the report.
+void ForEachForecastError(const EvaluationErrors& errors,
+                          const std::function<void(const std::string&, bool, double)>& put) {
     const PredictionErrors& c = errors.closedLoop;
     put("error_validation", c.validation.has, c.validation.error);
     put("error_test", c.test.has, c.test.error);
@@ -104,6 +101,15 @@ void PutForecastErrors(json& results, const EvaluationErrors& errors) {
         }
 }
 
+void PutForecastErrors(json& results, const EvaluationErrors& errors) {
+    ForEachForecastError(errors, [&](const std::string& key, bool has, double value) {
+        if (has) PutNumber(results, key, value);
+        else results[key] = nullptr;
+    });
+}
+
+// The labels' values, the means of the learned and of the unseen rows apart, and the run that
+// a patience kept.
 json ResultsJson(const WorkbenchResults& r, const RunConfig& c, const PredictionErrorsSpread& s) {
     const PredictionErrors& e = r.errors.closedLoop;
     json results = {
@@ -167,12 +173,8 @@ const char* ExitName(RunExit exit) {
 
 const std::vector<std::string>& ForecastErrorKeys() {
     static const std::vector<std::string> keys = [] {
-        std::vector<std::string> k = {"error_validation", "error_test", "error_validation_norm",
-                                      "error_test_norm"};
-        for (const char* prediction : {"one_step", "closed_loop", "persistence", "ar"})
-            for (const char* part : {"validation", "test", "unseen", "learned"})
-                for (const char* kind : {"mae", "rmse", "nmse"})
-                    k.push_back(std::string(prediction) + "_" + part + "_" + kind);
+        std::vector<std::string> k;
+        ForEachForecastError({}, [&](const std::string& key, bool, double) { k.push_back(key); });
         // The report's default first.
         std::rotate(k.begin(), k.begin() + 4, k.begin() + 5);
         return k;
