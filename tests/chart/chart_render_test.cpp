@@ -25,6 +25,14 @@
 
 namespace {
 
+// The bytes of a file the chart wrote.
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // sin(x) over 0..12.6 split at the middle, outputs and errors from the fifth point on.
 ChartSeriesSet SineSeries() {
     ChartSeriesSet series;
@@ -72,12 +80,10 @@ TEST(RenderChart, WritesSvgForASvgNameAndTakesTheGivenSize) {
     std::string error;
     const std::string svg = dir.filePath(QStringLiteral("chart.SVG")).toStdString();
     ASSERT_TRUE(RenderChart(SineSeries(), svg, error, 400, 300)) << error;
-    std::ifstream in(svg);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find("<svg"), std::string::npos);
-    EXPECT_NE(text.str().find("viewBox=\"0 0 400 300\""), std::string::npos);
-    EXPECT_NE(text.str().find("Y učená"), std::string::npos);
+    const std::string text = FileText(svg);
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("viewBox=\"0 0 400 300\""), std::string::npos);
+    EXPECT_NE(text.find("Y učená"), std::string::npos);
 
     const std::string png = dir.filePath(QStringLiteral("small.png")).toStdString();
     ASSERT_TRUE(RenderChart(SineSeries(), png, error, 300, 200)) << error;
@@ -172,12 +178,10 @@ TEST(RenderChart, TheAxesTakeTheTitlesOfADataFilesHeader) {
     std::string error;
     const std::string svg = dir.filePath(QStringLiteral("titled.svg")).toStdString();
     ASSERT_TRUE(RenderChart(SineSeries(), ChartAxisTitles{"year", "value"}, svg, error)) << error;
-    std::ifstream in(svg);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_NE(text.str().find(">year<"), std::string::npos);
-    EXPECT_NE(text.str().find(">value<"), std::string::npos);
-    EXPECT_EQ(text.str().find(">Y a Y out<"), std::string::npos);
+    const std::string text = FileText(svg);
+    EXPECT_NE(text.find(">year<"), std::string::npos);
+    EXPECT_NE(text.find(">value<"), std::string::npos);
+    EXPECT_EQ(text.find(">Y a Y out<"), std::string::npos);
 }
 
 } // namespace
