@@ -10,18 +10,8 @@
 EnsembleControls::EnsembleControls(QWidget* parent, TFormBase& workbench, RunCommand run,
                                    QList<QWidget*> resting)
     : QObject(parent), workbench(workbench), run(std::move(run)), resting(std::move(resting)) {
-    caption = new QLabel(tr("Ensemble"), parent);
-    caption->setObjectName(QStringLiteral("LabelEnsemble"));
-    box = new QSpinBox(parent);
-    box->setObjectName(QStringLiteral("SpinEnsemble"));
-    box->setRange(1, MaxEnsembleMembers);
-    box->setValue(1);
-    box->setSpecialValueText(tr("vyp."));
-    box->setToolTip(Hint());
-    caption->setToolTip(Hint());
-    caption->setBuddy(box);
-    box->setAccessibleName(tr("Ensemble"));
-    box->setAccessibleDescription(Hint());
+    box = NewSpinBox(parent, "SpinEnsemble", 1, MaxEnsembleMembers, tr("vyp."));
+    caption = NewCaption(box, "LabelEnsemble", tr("Ensemble"), Hint());
     connect(box, &QSpinBox::valueChanged, this, [this](int members) { Changed(members); });
 }
 

@@ -33,20 +33,14 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
     split->setStyleSheet(QStringLiteral("color: #505050"));
     split->setToolTip(SplitHint());
 
-    patienceCaption = new QLabel(tr("Trpělivost"), window);
-    patienceCaption->setObjectName(QStringLiteral("LabelPatience"));
-    patience = new QSpinBox(window);
-    patience->setObjectName(QStringLiteral("SpinPatience"));
-    patience->setRange(0, 9999);
-    patience->setSpecialValueText(tr("vyp."));
-    const QString patienceHint =
+    patience = NewSpinBox(window, "SpinPatience", 0, 9999, tr("vyp."));
+    patienceCaption = NewCaption(
+        patience, "LabelPatience", tr("Trpělivost"),
         tr("Počet běhů Auto učení za sebou, které nezlepšily průměrnou chybu |Y out - Y| "
            "neučené části (řádků za učenou částí, které učení nikdy nevidělo): po tolika "
            "bězích Auto učení skončí samo a vrátí síť s nejmenší touto chybou, běh, který "
            "průběh učení značí jako nejlepší, nebo síť, ze které začalo (z paměti, ne ze "
-           "souboru). vyp. (0): učí se, dokud políčko neodškrtnete");
-    patience->setToolTip(patienceHint);
-    patienceCaption->setToolTip(patienceHint);
+           "souboru). vyp. (0): učí se, dokud políčko neodškrtnete"));
     connect(patience, &QSpinBox::valueChanged, this,
             [this](int runs) { this->workbench.SetPatience(runs); });
 
@@ -61,20 +55,14 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
         this->workbench.SetAutoSaveBy(index == 1 ? ::AutoSaveBy::Unseen : ::AutoSaveBy::Whole);
     });
 
-    validationCaption = new QLabel(tr("Validace %"), window);
-    validationCaption->setObjectName(QStringLiteral("LabelValidation"));
-    validation = new QSpinBox(window);
-    validation->setObjectName(QStringLiteral("SpinValidation"));
-    validation->setRange(0, 100);
-    validation->setSpecialValueText(tr("vyp."));
-    const QString validationHint =
+    validation = NewSpinBox(window, "SpinValidation", 0, 100, tr("vyp."));
+    validationCaption = NewCaption(
+        validation, "LabelValidation", tr("Validace %"),
         tr("Kolik procent neučených řádků (od prvního za učenou částí) tvoří validační část; "
            "zbytek je testovací část. Trpělivost, Auto save podle neučené části a výběr sítě "
            "se řídí validační částí a testovací nikdy nečtou, takže její chyby zůstávají "
            "poctivým odhadem. vyp. (0): celá neučená část je testovací. Platí od dalšího "
-           "výpočtu");
-    validation->setToolTip(validationHint);
-    validationCaption->setToolTip(validationHint);
+           "výpočtu"));
     connect(validation, &QSpinBox::valueChanged, this,
             [this](int percent) { this->workbench.SetValidationPercent(percent); });
 
@@ -94,19 +82,13 @@ GeneralisationControls::GeneralisationControls(QWidget* window, TFormBase& workb
                                                  : ::SelectBy::OneStep);
     });
 
-    forecastCaption = new QLabel(tr("Předpověď"), window);
-    forecastCaption->setObjectName(QStringLiteral("LabelForecast"));
-    forecast = new QSpinBox(window);
-    forecast->setObjectName(QStringLiteral("SpinForecast"));
-    forecast->setRange(0, 1000000);
-    forecast->setSpecialValueText(tr("vyp."));
-    const QString forecastHint =
+    forecast = NewSpinBox(window, "SpinForecast", 0, 1000000, tr("vyp."));
+    forecastCaption = NewCaption(
+        forecast, "LabelForecast", tr("Předpověď"),
         tr("Kolik kroků za poslední řádek tabulky síť předpoví, na vlastních výstupech od "
            "posledních skutečných hodnot; X pokračuje krokem funkce nebo rozestupem posledních "
            "dvou X souboru. Graf ji kreslí jako řadu „Předpověď“. vyp. (0): žádná. Platí od "
-           "dalšího výpočtu");
-    forecast->setToolTip(forecastHint);
-    forecastCaption->setToolTip(forecastHint);
+           "dalšího výpočtu"));
     connect(forecast, &QSpinBox::valueChanged, this,
             [this](int steps) { this->workbench.SetForecastSteps(steps); });
 }

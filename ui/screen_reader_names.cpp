@@ -12,7 +12,8 @@ struct Named {
     const char* describedBy = nullptr; // object name of a label whose whole text describes it
 };
 
-// The boxes by their captions, and the controls without a caption of their own.
+// The boxes by their captions, and the controls without a caption of their own (the settings
+// panel's boxes are named by their captions as they are made).
 const Named Names[] = {
     {"EditNet", QT_TRANSLATE_NOOP("BaseWindow", "Tvar neuronové sítě"), "Label1"},
     {"EditFce", QT_TRANSLATE_NOOP("BaseWindow", "Funkce"), "Label4"},
@@ -31,11 +32,8 @@ const Named Names[] = {
     {"LearningChart", QT_TRANSLATE_NOOP("BaseWindow", "Průběh učení")},
     {"HorizonChart", QT_TRANSLATE_NOOP("BaseWindow", "Chyba podle horizontu")},
     {"ChartTabs", QT_TRANSLATE_NOOP("BaseWindow", "Pohledy na výsledky")},
-    {"SpinPatience", QT_TRANSLATE_NOOP("BaseWindow", "Trpělivost")},
     {"ComboAutoSaveBy", QT_TRANSLATE_NOOP("BaseWindow", "Podle které chyby ukládá Auto save")},
-    {"SpinValidation", QT_TRANSLATE_NOOP("BaseWindow", "Validace %")},
     {"ComboSelectBy", QT_TRANSLATE_NOOP("BaseWindow", "Podle které chyby se vybírá síť")},
-    {"SpinForecast", QT_TRANSLATE_NOOP("BaseWindow", "Předpověď")},
     {"SpinHorizon", QT_TRANSLATE_NOOP("BaseWindow", "Kolik kroků dopředu (H)")},
     {"LabelSplit", QT_TRANSLATE_NOOP("BaseWindow", "Chyby učené a neučené části")},
     {"MainMenu", QT_TRANSLATE_NOOP("BaseWindow", "Hlavní nabídka")},

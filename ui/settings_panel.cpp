@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpinBox>
 
 namespace {
 
@@ -22,6 +23,26 @@ QFormLayout* Rows(QGroupBox* group) {
 }
 
 } // namespace
+
+QSpinBox* NewSpinBox(QWidget* parent, const char* name, int minimum, int maximum,
+                     const QString& off) {
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setRange(minimum, maximum);
+    box->setSpecialValueText(off);
+    return box;
+}
+
+QLabel* NewCaption(QWidget* box, const char* name, const QString& text, const QString& hint) {
+    auto* caption = new QLabel(text, box->parentWidget());
+    caption->setObjectName(QLatin1String(name));
+    caption->setToolTip(hint);
+    caption->setBuddy(box);
+    box->setToolTip(hint);
+    box->setAccessibleName(text);
+    box->setAccessibleDescription(hint);
+    return caption;
+}
 
 SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelSettings"));
@@ -43,12 +64,10 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void SettingsPanel::Add(QFormLayout* group, QLabel* caption, QWidget* box) {
-    if (caption != nullptr) {
-        caption->setBuddy(box);
+    if (caption != nullptr)
         group->addRow(caption, box);
-    } else {
+    else
         group->addRow(box);
-    }
     group->parentWidget()->show();
 }
 

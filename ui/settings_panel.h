@@ -8,13 +8,23 @@
 class QFormLayout;
 class QGroupBox;
 class QLabel;
+class QSpinBox;
+
+// A spin box named `name` on `parent`, from `minimum` to `maximum`, whose lowest value reads
+// `off` ("vyp."): the panel's boxes that a setting of their lowest value switches off.
+QSpinBox* NewSpinBox(QWidget* parent, const char* name, int minimum, int maximum,
+                     const QString& off);
+// The caption of `box`, named `name`, made on the box's parent: the caption is the box's
+// buddy, both show `hint` as their tooltip, and a screen reader names the box by the caption
+// and describes it by the hint.
+QLabel* NewCaption(QWidget* box, const char* name, const QString& text, const QString& hint);
 
 class SettingsPanel : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsPanel(QWidget* parent);
 
-    // A box and its caption (or a box that carries its own, when `caption` is null) at the end
+    // A box and its caption (NewCaption's, or null for a box that carries its own) at the end
     // of a group; the panel takes them as its children.
     void AddTraining(QLabel* caption, QWidget* box);
     void AddSelection(QLabel* caption, QWidget* box);

@@ -28,17 +28,11 @@ TrainingSettingsControls::TrainingSettingsControls(QWidget* parent, TFormBase& w
                                {"LabelWeightDecay", "EditWeightDecay"}};
     for (TrainingSetting which : TrainingSettingList) {
         const int i = IndexOf(which);
-        captions[i] = new QLabel(Caption(which), parent);
-        captions[i]->setObjectName(QLatin1String(names[i][0]));
         boxes[i] = new QLineEdit(parent);
         boxes[i]->setObjectName(QLatin1String(names[i][1]));
         // Room for a value such as 0.0005 and a little more: the boxes stay compact.
         boxes[i]->setFixedWidth(boxes[i]->fontMetrics().horizontalAdvance(QStringLiteral("0.00000")) + 14);
-        boxes[i]->setToolTip(Hint(which));
-        captions[i]->setToolTip(Hint(which));
-        captions[i]->setBuddy(boxes[i]);
-        boxes[i]->setAccessibleName(Caption(which));
-        boxes[i]->setAccessibleDescription(Hint(which));
+        captions[i] = NewCaption(boxes[i], names[i][0], Caption(which), Hint(which));
     }
     Show(workbench.Training());
 }

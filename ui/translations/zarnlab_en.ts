@@ -4,16 +4,8 @@
 <context>
     <name>BaseWindow</name>
     <message>
-        <source>Validace %</source>
-        <translation>Validation %</translation>
-    </message>
-    <message>
         <source>Podle které chyby se vybírá síť</source>
         <translation>The error by which the network is chosen</translation>
-    </message>
-    <message>
-        <source>Předpověď</source>
-        <translation>Forecast</translation>
     </message>
     <message>
         <source>Uložit předpovědi (CSV)...</source>
@@ -238,10 +230,6 @@
     <message>
         <source>Kolik kroků dopředu (H)</source>
         <translation>How many steps ahead (H)</translation>
-    </message>
-    <message>
-        <source>Trpělivost</source>
-        <translation>Patience</translation>
     </message>
     <message>
         <source>Podíl učených dat v procentech</source>
