@@ -9,14 +9,17 @@
 #include <string>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include "tests/ui/paced_run.h"
 #include "tests/ui/test_support.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/window_settings.h"
 
 namespace {
 
@@ -133,6 +137,60 @@ TEST_F(CommandGateTest, TheViewsMenusBeginNothingWhileADialogIsOpen) {
     ChooseFromContextMenu(Find<QWidget>("LearningChart"), U("Uložit jako CSV..."));
     HandlePendingEvents();
     EXPECT_EQ(opened, QStringList{QStringLiteral("LearningCsvDialog")});
+}
+
+// The menu bar's entries, by their keys or however triggered, begin their commands through
+// the gate too: while the load dialog waits, no entry opens a dialog or box of its own,
+// switches the tab, forgets the recent files or starts a run.
+TEST_F(CommandGateTest, TheMenuBarBeginsNothingWhileADialogIsOpen) {
+    const QString file = dir.filePath(QStringLiteral("net.ini"));
+    SaveNetworkAs(file); // a recent file, which the forgetting entries would drop
+    ASSERT_FALSE(WindowSettings::Shared().RecentFiles().isEmpty());
+    QStringList opened; // dialogs and boxes that a refused command should not have opened
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(top);
+                dialog != nullptr && dialog->isVisible() &&
+                dialog->objectName() != QLatin1String("OpenDialog")) {
+                opened << dialog->objectName();
+                dialog->reject();
+            }
+    });
+    closer.start();
+    auto* tabs = Find<QTabBar>("ChartTabs");
+    QStringList triggered;
+    OnNextModal([&](QWidget* modal) {
+        // The keys as a user presses them at the window behind the dialog, then every entry
+        // as its key would trigger it (quitting and the help, which begins no command, aside).
+        for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_S),
+                                       QKeySequence(Qt::CTRL | Qt::Key_O),
+                                       QKeySequence(Qt::CTRL | Qt::Key_3)})
+            QTest::keySequence(window.get(), key);
+        for (QAction* entry : Find<QMenuBar>("MainMenu")->findChildren<QAction*>()) {
+            const QString name = entry->objectName();
+            if (!name.startsWith(QLatin1String("Action")) || name == QLatin1String("ActionQuit") ||
+                name == QLatin1String("ActionHelp"))
+                continue;
+            triggered << name;
+            entry->trigger();
+        }
+        ranInside = Probe().Running();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Click("BitBtnLoad");
+    EXPECT_TRUE(triggered.contains(QStringLiteral("ActionExportTable"))) << triggered.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(triggered.contains(QStringLiteral("ActionClearRecent")));
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(ranInside);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_FALSE(WindowSettings::Shared().RecentFiles().isEmpty());
+    EXPECT_TRUE(Find<QWidget>("Chart")->isVisible());
+    // Once no command is in progress, the same entry opens its dialog.
+    Find<QAction>("ActionExportTable")->trigger();
+    HandlePendingEvents();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TableSaveDialog")});
 }
 
 TEST_F(CommandGateTest, NoRunStartsWhileTheDataFileDialogIsOpen) {
