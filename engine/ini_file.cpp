@@ -82,6 +82,14 @@ std::string SystemReason(int err) { return std::string(" (") + std::strerror(err
 
 } // namespace
 
+bool IniFile::SameKey(std::string_view a, std::string_view b) {
+    const auto& lower = LowerTable();
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower[static_cast<unsigned char>(x)] == lower[static_cast<unsigned char>(y)];
+           });
+}
+
 struct IniFile::Section {
     struct AddedKey {
         std::string key;

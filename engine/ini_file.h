@@ -54,6 +54,9 @@ public:
     // written: ZarnError naming the file, and nothing changes.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
+    // Whether the file takes two keys (or section names) for one: equal but for letter case.
+    static bool SameKey(std::string_view a, std::string_view b);
+
     // Removes the lines of the keys of `section` for which `stale(key)` (the key as the file
     // spells it) is true, in memory only; the first line of each key name is asked, as the
     // reads see it. Every other line stays as it is.

@@ -70,13 +70,6 @@ bool ParseList(std::string_view text, double* values, int32_t count, double& las
 }
 
 
-// Keys compared as the INI file matches them, without regard to ASCII letter case.
-bool SameKey(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 // `pattern`: the file name at %1, the further texts at %2 on.
 [[noreturn]] void RefuseLoad(const char* pattern, const std::string& fileName,
                              MessagePart detail = std::string()) {
@@ -185,8 +178,9 @@ void ZARN_NETWORK::SaveToFile(const std::string& fileName, const std::string& pa
         for (const auto& [key, value] : extra->keys) ini.WriteString(extra->name, key, value);
         if (!extra->absentKeys.empty())
             ini.RemoveKeys(extra->name, [&](std::string_view key) {
-                return std::any_of(extra->absentKeys.begin(), extra->absentKeys.end(),
-                                   [&](const std::string& absent) { return SameKey(key, absent); });
+                return std::any_of(
+                    extra->absentKeys.begin(), extra->absentKeys.end(),
+                    [&](const std::string& absent) { return IniFile::SameKey(key, absent); });
             });
     }
     // All keys reach the file together, or none does.

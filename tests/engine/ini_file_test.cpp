@@ -163,6 +163,27 @@ TEST_F(IniFileTest, MissingOrUnreadableFileReadsEmpty) {
     EXPECT_EQ(folder.ReadString("S", "k", "d"), "d");
 }
 
+// SameKey is the file's own match of keys: what it calls one key, a read finds under either
+// spelling, ASCII and Windows-1250 capitals alike; what it keeps apart, a read does too.
+TEST_F(IniFileTest, SameKeyIsTheMatchThatReadsUse) {
+    const struct {
+        const char *inFile, *asked;
+        bool same;
+    } cases[] = {
+        {"Momentum", "MOMENTUM", true}, {"\xDAtlum", "\xFAtlum", true}, // Útlum, útlum
+        {"\x8A", "\x9A", true},        {"\xD7", "\xF7", false},         // Š š; × ÷
+        {"a", "b", false},              {"ab", "a", false},
+    };
+    const std::string path = Path("keys.ini");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inFile);
+        EXPECT_EQ(IniFile::SameKey(c.inFile, c.asked), c.same);
+        EXPECT_EQ(IniFile::SameKey(c.asked, c.inFile), c.same);
+        Write(path, std::string("[S]\n") + c.inFile + "=v\n");
+        EXPECT_EQ(IniFile(path).ReadString("S", c.asked, "d"), c.same ? "v" : "d");
+    }
+}
+
 TEST_F(IniFileTest, NewFileGets0644LessTheUmask) {
     mode_t old = umask(027);
     std::string path = Path("new.ini");
