@@ -5,6 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,29 @@ TEST(ReadWholeDecimal, TheWholeTextOneFiniteNumberOrNothing) {
             EXPECT_EQ(value, c.value) << c.text;
             EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
         }
+    }
+}
+
+// A setting's text reads back as the very double, every double: random bit patterns (all
+// magnitudes, subnormals, both signs) and values of the size settings have; plain digits while
+// they take at most 20 characters.
+TEST(ShortestNumber, ReadsBackAsTheSameBits) {
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {{0.1, "0.1"}, {0.0001, "0.0001"}, {1e-30, "1e-30"}, {0.1 + 0.2, "0.30000000000000004"},
+                 {0, "0"},     {-2.5, "-2.5"},     {1e25, "1e+25"}};
+    for (const auto& c : cases) EXPECT_EQ(ShortestNumber(c.v), c.text);
+    std::mt19937_64 random(20270101);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (i % 2 == 1) v = std::ldexp(double(bits >> 11) * 0x1p-53, int(random() % 80) - 60);
+        if (!std::isfinite(v)) continue;
+        const std::string text = ShortestNumber(v);
+        const double back = ParseNumber(text);
+        ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
     }
 }
 
