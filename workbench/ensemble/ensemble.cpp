@@ -75,14 +75,6 @@ EnsembleEvaluation EvaluateEnsemble(const std::vector<const EnsembleMember*>& me
     return result;
 }
 
-namespace {
-
-RowPredictions::Spread RowSpread(const std::vector<double>& values) {
-    const Spread s = SpreadOf(values);
-    return {s.sd, s.min, s.max};
-}
-
-} // namespace
 
 void MeanOfMembersPredictions(const std::vector<const EnsembleMember*>& members,
                               const DataTable& table, RowPredictions& mean) {
@@ -106,8 +98,8 @@ void MeanOfMembersPredictions(const std::vector<const EnsembleMember*>& members,
             sum += oneStep[m];
         }
         mean.oneStep[t] = sum / k;
-        mean.oneStepSpread[t] = RowSpread(oneStep);
-        mean.closedLoopSpread[t] = RowSpread(closedLoop);
+        mean.oneStepSpread[t] = SpreadOf(oneStep);
+        mean.closedLoopSpread[t] = SpreadOf(closedLoop);
         sums.Add(int64_t(t), std::fabs(y.ToNorm(mean.oneStep[t]) - yNorm[t]),
                  std::fabs(mean.oneStep[t] - mean.y[t]));
     }
@@ -123,6 +115,6 @@ void MeanOfMembersPredictions(const std::vector<const EnsembleMember*>& members,
             sum += steps[m];
         }
         f.network[s] = sum / k;
-        mean.forecastSpread[s] = RowSpread(steps);
+        mean.forecastSpread[s] = SpreadOf(steps);
     }
 }

@@ -35,9 +35,6 @@ uint64_t MemberSeed(uint64_t seed, int member);
 
 // The standard deviation (divided by count - 1; 0 for fewer than two), the least and the largest
 // of `count` values, summed in their order.
-struct Spread {
-    double sd = 0, min = 0, max = 0;
-};
 Spread SpreadOf(const std::vector<double>& values);
 
 // The members' spread of one part's mean errors (MeanErrors::error and ::errorNorm).

@@ -184,9 +184,8 @@ std::string PredictionsCsv(const RowPredictions& p) {
         out += ",one_step_sd,one_step_min,one_step_max,closed_loop_sd,closed_loop_min,closed_loop_max";
     out += '\n';
     // The spread's three fields, empty where there is none.
-    auto appendSpread = [&](const std::vector<RowPredictions::Spread>& column, size_t i, bool has) {
-        for (double RowPredictions::Spread::*field :
-             {&RowPredictions::Spread::sd, &RowPredictions::Spread::min, &RowPredictions::Spread::max}) {
+    auto appendSpread = [&](const std::vector<Spread>& column, size_t i, bool has) {
+        for (double Spread::*field : {&Spread::sd, &Spread::min, &Spread::max}) {
             out += ',';
             if (has && i < column.size()) AppendShortest(out, column[i].*field);
         }

@@ -22,6 +22,12 @@ struct ForecastSteps {
     std::vector<double> x, network, persistence, autoregression; // in Y units, one per step
 };
 
+// The members' spread of one value: the standard deviation (divided by count - 1), the least
+// and the largest (ensemble.h, SpreadOf).
+struct Spread {
+    double sd = 0, min = 0, max = 0;
+};
+
 struct RowPredictions {
     TableParts parts;
     int64_t firstRow = 0;  // the first predicted row; none before it (and none when >= rows)
@@ -40,9 +46,6 @@ struct RowPredictions {
     // one-step and closed-loop predictions, and by forecast step of their forecasts, in Y
     // units; empty for a single network. With them the CSV gains the columns
     // one_step_sd,one_step_min,one_step_max,closed_loop_sd,closed_loop_min,closed_loop_max.
-    struct Spread {
-        double sd = 0, min = 0, max = 0;
-    };
     std::vector<Spread> oneStepSpread, closedLoopSpread, forecastSpread;
 };
 
