@@ -316,14 +316,8 @@ void TFormBase::ButtonVypocetClick(Sender) {
 }
 
 EvaluationErrors TFormBase::ErrorsBeside(const PredictionErrors& closedLoop) {
-    EvaluationErrors errors;
-    errors.closedLoop = closedLoop;
-    if (errors.Has()) {
-        errors.oneStep = state.predictions.oneStepErrors;
-        errors.persistence = state.predictions.persistenceErrors;
-        errors.autoregression = state.predictions.autoregressionErrors;
-        errors.selection = RuleError(errors);
-    }
+    EvaluationErrors errors = EvaluationErrorsOf(closedLoop, state.predictions);
+    if (errors.Has()) errors.selection = RuleError(errors);
     return errors;
 }
 

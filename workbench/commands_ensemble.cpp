@@ -65,13 +65,10 @@ EnsembleMember TFormBase::EnsembleMemberOf(ZARN_NETWORK& network) {
                                                   spare, validationPercent, &member.outputs);
     member.predictions = PredictRows(network, InputWidth(), table, Parts(), forecastSteps,
                                      ForecastXStep());
-    member.errors.closedLoop = result.errors;
-    if (member.errors.Has()) {
-        member.errors.oneStep = member.predictions.oneStepErrors;
-        member.errors.persistence = member.predictions.persistenceErrors;
-        member.errors.autoregression = member.predictions.autoregressionErrors;
-        if (selectBy != SelectBy::Horizon) member.errors.selection = SelectionError(member.errors, selectBy);
-    }
+    member.errors = EvaluationErrorsOf(result.errors, member.predictions);
+    // The horizon's rule error is the workbench's network's only (RuleError).
+    if (member.errors.Has() && selectBy != SelectBy::Horizon)
+        member.errors.selection = SelectionError(member.errors, selectBy);
     // The mean takes a member's one-step, closed-loop and forecast predictions; the table's
     // X and Y and the baselines are the first member's: a member keeps no copy of them.
     for (std::vector<double>* kept : {&member.predictions.x, &member.predictions.y,

@@ -124,6 +124,18 @@ RowPredictions PredictRows(ZARN_NETWORK& network, int inputWidth, const DataTabl
     return result;
 }
 
+EvaluationErrors EvaluationErrorsOf(const PredictionErrors& closedLoop,
+                                    const RowPredictions& predictions) {
+    EvaluationErrors errors;
+    errors.closedLoop = closedLoop;
+    if (errors.Has()) {
+        errors.oneStep = predictions.oneStepErrors;
+        errors.persistence = predictions.persistenceErrors;
+        errors.autoregression = predictions.autoregressionErrors;
+    }
+    return errors;
+}
+
 void ReadClosedLoop(const DataTable& table, RowPredictions& predictions) {
     const int rows = table.RowCount();
     const int colYOut = table.ColumnIndex(DataTable::TitleYOut);

@@ -55,6 +55,11 @@ struct RowPredictions {
 RowPredictions PredictRows(ZARN_NETWORK& network, int inputWidth, const DataTable& table,
                            const TableParts& parts, int forecastSteps, double xStep);
 
+// An evaluation's errors but the rules' one: the closed loop's given and, when it has means,
+// beside them the one-step prediction's and the baselines' of `predictions`.
+EvaluationErrors EvaluationErrorsOf(const PredictionErrors& closedLoop,
+                                    const RowPredictions& predictions);
+
 // The closed-loop column of PredictRows anew, from the table's "Y out" cells as they are now
 // (after an ensemble wrote its mean over the network's outputs); the rest of `predictions`
 // stays.
