@@ -515,14 +515,8 @@ TEST_F(DesktopTest, AFileFromTheCommandLineIsOpenedAsADroppedOne) {
     EXPECT_EQ(EditText("EditFce"), QLatin1String("y=cos(x)"));
     EXPECT_EQ(window->windowTitle(), QLatin1String("a351.ini"));
 
-    QString refused;
-    OnNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        refused = box->text();
-        box->accept();
-    });
-    window->OpenFile(elsewhere.filePath(QStringLiteral("missing.ini")));
+    const QString refused =
+        NextBoxText([&] { window->OpenFile(elsewhere.filePath(QStringLiteral("missing.ini"))); });
     EXPECT_TRUE(refused.contains(QLatin1String("missing.ini"))) << refused.toStdString();
     EXPECT_EQ(window->windowTitle(), QLatin1String("a351.ini"));
 }

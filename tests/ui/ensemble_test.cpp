@@ -5,7 +5,6 @@
 // changes nothing.
 #include <QCheckBox>
 #include <QFile>
-#include <QMessageBox>
 #include <QProcess>
 #include <QSpinBox>
 #include <QtCharts/QAreaSeries>
@@ -178,12 +177,7 @@ TEST_F(EnsembleWindowTest, AnIndexOfMembersOfTwoShapesLoadsTheFirstAlone) {
     const QString index = dir.filePath(QStringLiteral("two.ini"));
     OnNextModal([&](QWidget* dialog) {
         // After the file's choice, the message of the member that cannot join.
-        OnNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            shown = box->text();
-            box->accept();
-        });
+        TakeNextMessageBox(shown);
         ChooseInDialog(dialog, index);
     });
     Click("BitBtnLoad");

@@ -64,18 +64,6 @@ protected:
     std::unique_ptr<BaseWindow> window;
 };
 
-QString NextBoxText(const std::function<void()>& action) {
-    QString text;
-    OnNextModal([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        text = box->text();
-        box->accept();
-    });
-    action();
-    return text;
-}
-
 QString MessageLanguageTest::BoxAfter(const char* edit, const char* text, const char* button) {
     window->findChild<QLineEdit*>(QLatin1String(edit))->setText(QLatin1String(text));
     return NextBoxText([&] { window->findChild<QPushButton*>(QLatin1String(button))->click(); });

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -58,6 +59,24 @@ inline void OnNextModal(std::function<void(QWidget*)> handle) {
         }
     });
     poll->start();
+}
+
+// The next modal widget must be a message box: its text goes into `text`, and it is accepted.
+inline void TakeNextMessageBox(QString& text) {
+    OnNextModal([&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        text = box->text();
+        box->accept();
+    });
+}
+
+// The text of the message box that `action` shows (accepted); empty if none showed.
+inline QString NextBoxText(const std::function<void()>& action) {
+    QString text;
+    TakeNextMessageBox(text);
+    action();
+    return text;
 }
 
 // Handles every event already waiting (the window system's, and calls and events posted

@@ -337,14 +337,8 @@ TEST_F(RememberingTest, FilesOpenedAndSavedGoFirstAndOneThatIsGoneIsSaidAndDropp
     EXPECT_EQ(window->windowTitle(), QStringLiteral("net.ini"));
 
     ASSERT_TRUE(QFile::remove(table));
-    QString said;
-    OnNextModal([&said](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        said = box->text();
-        box->accept();
-    });
-    WindowProbe(*window).OpenRecentFile({table, RecentFileKind::Data});
+    const QString said =
+        NextBoxText([&] { WindowProbe(*window).OpenRecentFile({table, RecentFileKind::Data}); });
     EXPECT_TRUE(said.contains(table)) << said.toStdString();
     expected = {{net, RecentFileKind::Network}};
     EXPECT_EQ(Recent(), expected);
