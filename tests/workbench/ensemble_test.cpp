@@ -75,13 +75,7 @@ struct Member {
         form.editPocet.text = "30";
         ASSERT_TRUE(RunCommand(form, [&] { wb.ButtonNaucitClick(&form); }));
     }
-    std::string TableText() const {
-        std::string text;
-        const DataTable& t = wb.StringGridData();
-        for (int r = 0; r < t.RowCount(); ++r)
-            for (int c = 0; c < t.ColCount(); ++c) text += std::string(t.Cell(c, r)) + '\t';
-        return text;
-    }
+    std::string TableText() const { return TabSeparatedText(wb.StringGridData()); }
     HeadlessForm form;
     ProgramState state;
     TFormBase wb;
