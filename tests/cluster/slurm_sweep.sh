@@ -25,6 +25,21 @@ started=$SECONDS
 work=$(mktemp -d /tmp/zarn-slurm.XXXXXX)
 chmod 755 "$work"
 pids=()
+# Stops daemons by their pids: TERM, and KILL for one still there 20 s later (a slurmd that
+# keeps retrying a controller that has gone may not end on TERM), so that the test never hangs
+# in its cleanup.
+stop_daemons() {
+  local pid deadline
+  for pid in "$@"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  deadline=$((SECONDS + 20))
+  for pid in "$@"; do
+    while kill -0 "$pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
 stop_all() {
   local status=$?
   if [ -n "${SLURM_CONF:-}" ] && [ -f "$SLURM_CONF" ]; then
@@ -34,13 +49,7 @@ stop_all() {
       sleep 0.2
     done
   fi
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_daemons "${pids[@]}"
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     local log
     for log in "$work"/log/*.log "$work"/munge/munged.log; do
@@ -74,11 +83,9 @@ wait_for 60 "munge socket" test -S "$socket"
 
 # The node says it has 4 processors, whatever the machine has (config_overrides), so that the
 # throttle, not the processors, is what limits the tasks at once.
-ctld_port=$(free_port)
-slurmd_port=$(free_port)
-while [ "$slurmd_port" = "$ctld_port" ]; do slurmd_port=$(free_port); done
 export SLURM_CONF=$work/slurm.conf
-cat >"$SLURM_CONF" <<EOF
+write_conf() {
+  cat >"$SLURM_CONF" <<EOF
 ClusterName=zarntest
 SlurmctldHost=localhost(127.0.0.1)
 SlurmctldPort=$ctld_port
@@ -107,14 +114,40 @@ KillWait=5
 NodeName=localhost NodeAddr=127.0.0.1 CPUs=4 State=UNKNOWN
 PartitionName=zarn Nodes=localhost Default=YES MaxTime=INFINITE State=UP
 EOF
-# In the foreground (-D), their messages go to their log files; what they print besides goes to
-# a log of its own.
-slurmctld -D -f "$SLURM_CONF" >"$work/log/slurmctld.out.log" 2>&1 &
-pids+=($!)
-slurmd -D -N localhost -f "$SLURM_CONF" >"$work/log/slurmd.out.log" 2>&1 &
-pids+=($!)
+}
 node_idle() { [ "$(sinfo -h -N -o %t 2>/dev/null)" = idle ]; }
-wait_for 240 "idle node in sinfo" node_idle
+# A free port may be taken by another program between the look and the daemon's bind
+# ("Address already in use"): the pair starts again on other ports, three times at most.
+up=false
+for attempt in 1 2 3; do
+  ctld_port=$(free_port)
+  slurmd_port=$(free_port)
+  while [ "$slurmd_port" = "$ctld_port" ]; do slurmd_port=$(free_port); done
+  write_conf
+  # In the foreground (-D), their messages go to their log files; what they print besides goes
+  # to a log of its own.
+  slurmctld -D -f "$SLURM_CONF" >"$work/log/slurmctld.out.log" 2>&1 &
+  ctld_pid=$!
+  slurmd -D -N localhost -f "$SLURM_CONF" >"$work/log/slurmd.out.log" 2>&1 &
+  slurmd_pid=$!
+  pids+=("$ctld_pid" "$slurmd_pid")
+  deadline=$((SECONDS + 240))
+  while ! node_idle && [ "$SECONDS" -lt "$deadline" ] &&
+        kill -0 "$ctld_pid" 2>/dev/null && kill -0 "$slurmd_pid" 2>/dev/null; do
+    sleep 0.2
+  done
+  if node_idle; then
+    up=true
+    break
+  fi
+  grep -qs "Address already in use" "$work"/log/*.log || break
+  echo "a port was taken (attempt $attempt): starting Slurm again on other ports"
+  stop_daemons "$ctld_pid" "$slurmd_pid"
+  pids=("${pids[@]:0:${#pids[@]}-2}")
+  rm -rf "$work/state"/* "$work/spool"/*
+  for log in "$work"/log/slurm*.log; do mv "$log" "$log.attempt$attempt"; done
+done
+$up || fail "no idle node in sinfo"
 echo "Slurm up (slurmctld port $ctld_port, slurmd port $slurmd_port) in $((SECONDS - started)) s"
 
 # A sweep of 12 short runs, and the reference: the sweep's own threads.
