@@ -218,6 +218,25 @@ TEST_F(CommandGateTest, NoRunStartsBehindTheMessageBoxOfAFailedFill) {
     Find<QCheckBox>("CheckBoxAuto")->setChecked(false);
 }
 
+TEST_F(CommandGateTest, ADropWhileAnotherCommandsDialogIsOpenDoesNothing) {
+    const QString saved = dir.filePath(QStringLiteral("net.ini"));
+    SaveNetworkAs(saved);
+    const QString other = dir.filePath(QStringLiteral("other.ini"));
+    ASSERT_TRUE(QFile::copy(saved, other));
+    Set("EditNet", "3-3-1");
+    bool accepted = true;
+    OnNextModal([&](QWidget* modal) {
+        accepted = DropOnto(window.get(), other);
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Click("ButtonSoubor");
+    EXPECT_FALSE(accepted);
+    // Not loaded behind the dialog, nor after it.
+    HandlePendingEvents();
+    EXPECT_EQ(window->windowTitle(), QLatin1String("net.ini"));
+    EXPECT_EQ(Find<QLineEdit>("EditNet")->text(), QLatin1String("3-3-1"));
+}
+
 TEST_F(CommandGateTest, ADropDuringARunDoesNothing) {
     const QString file = dir.filePath(QStringLiteral("net.ini"));
     SaveNetworkAs(file);
